@@ -1,0 +1,69 @@
+# One static library per subsystem folder, its sources globbed, so that a folder is
+# a module with nothing else to edit when a file is added.
+#
+# Components and engine systems register themselves with static initialisers, so
+# modules are shared libraries: nothing in them is dropped at link time, and every
+# initialiser runs when the program starts.
+
+set(MG_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+    -Wno-missing-field-initializers)
+if(MINIGOLF_WERROR)
+  list(APPEND MG_WARNINGS -Werror)
+endif()
+
+add_library(mg_options INTERFACE)
+target_compile_options(mg_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:${MG_WARNINGS}>)
+target_include_directories(mg_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+target_compile_definitions(mg_options INTERFACE
+  MG_SOURCE_DIR="${PROJECT_SOURCE_DIR}" GLM_FORCE_SILENT_WARNINGS)
+if(MINIGOLF_SANITIZE)
+  target_compile_options(mg_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                         -fno-sanitize-recover=undefined)
+  target_link_options(mg_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# mg_module(NAME DIRS dir... [DEPS target...])
+function(mg_module name)
+  cmake_parse_arguments(M "" "" "DIRS;DEPS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS M_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+         ${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp ${PROJECT_SOURCE_DIR}/src/${dir}/*.h)
+    list(APPEND sources ${found})
+  endforeach()
+  if(NOT sources)
+    # A module whose folder is still empty builds as an empty library.
+    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${stub} "namespace { [[maybe_unused]] int empty_module; }\n")
+    set(sources ${stub})
+  endif()
+  add_library(${name} SHARED ${sources})
+  target_link_libraries(${name} PUBLIC mg_options ${M_DEPS})
+  target_link_options(${name} PRIVATE -Wl,--no-as-needed)
+endfunction()
+
+# mg_link(TARGET module...): links modules into an executable.
+function(mg_link target)
+  target_link_libraries(${target} PRIVATE mg_options ${ARGN})
+  target_link_options(${target} PRIVATE -Wl,--no-as-needed)
+endfunction()
+
+# mg_test(NAME DIR dir DEPS module...): one GoogleTest program per test folder.
+function(mg_test name)
+  cmake_parse_arguments(T "" "DIR" "DEPS" ${ARGN})
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${T_DIR}/*.cpp)
+  if(NOT found)
+    return()
+  endif()
+  add_executable(${name} ${found})
+  mg_link(${name} ${T_DEPS} GTest::gtest GTest::gmock mg_testsupport)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;MG_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# mg_bench(NAME FILE file DEPS module...)
+function(mg_bench name)
+  cmake_parse_arguments(B "" "FILE" "DEPS" ${ARGN})
+  add_executable(${name} ${PROJECT_SOURCE_DIR}/bench/${B_FILE})
+  mg_link(${name} ${B_DEPS} benchmark::benchmark)
+endfunction()

@@ -1,0 +1,43 @@
+#pragma once
+// Application services: the persistent data directory, the development-build
+// flag, quitting, and opening a web address in the system browser.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/core/event.h"
+
+namespace eng {
+
+class Application {
+ public:
+  // $XDG_DATA_HOME/minigolf, else ~/.local/share/minigolf; set by --data-dir.
+  static const std::filesystem::path& persistentDataPath();
+  static void SetPersistentDataPath(std::filesystem::path path);
+
+  static bool isDevelopmentBuild();
+  static void SetDevelopmentBuild(bool dev);
+
+  static bool isHeadless();
+  static void SetHeadless(bool headless);
+
+  // Asks the main loop to stop after this frame; quitting is raised first.
+  static void Quit();
+  static bool quitRequested();
+  static Event<>& quitting();
+
+  // Opens http and https addresses in the system browser (no shell involved).
+  // Anything else is refused and logged. Returns whether a browser was started.
+  static bool OpenURL(const std::string& url);
+  // Tests and the headless runner replace the launcher to observe the call.
+  static void SetUrlOpener(std::function<bool(const std::string&)> opener);
+
+  static inline int targetFrameRate = 60;
+  static inline std::string version = "1.0.0";
+  static inline std::string identifier = "com.minigolf.game";
+
+  static void ResetForTests();
+};
+
+}  // namespace eng

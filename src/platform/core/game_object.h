@@ -1,0 +1,177 @@
+#pragma once
+// A scene object: a transform, components, a name, one tag, a layer (0..31), a
+// static flag and an active state. Owned by its Scene; refer to it with
+// Ref<GameObject>, which answers false once it is destroyed.
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/transform.h"
+
+namespace eng {
+
+class Component;
+class Scene;
+
+class GameObject : public Object {
+ public:
+  GameObject(Scene& scene, std::string name);
+  ~GameObject() override;
+
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;
+  bool isStatic = false;
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  Scene& scene() const { return *scene_; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+  bool CompareTag(std::string_view t) const { return tag == t; }
+
+  // Creates a new object in the active scene.
+  static GameObject* Create(std::string name, Transform* parent = nullptr);
+
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "AddComponent takes a Component type");
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    AddComponentObject(std::move(c));
+    return raw;
+  }
+  // Adds a component made elsewhere (templates create components by type name).
+  Component* AddComponentObject(std::unique_ptr<Component> component);
+
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->lifecycle().destroyed) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->lifecycle().destroyed) out.push_back(t);
+    return out;
+  }
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    T* found = nullptr;
+    VisitSubtree(includeInactive, [&](const GameObject& go) {
+      if (!found) found = go.GetComponent<T>();
+      return found == nullptr;
+    });
+    return found;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    VisitSubtree(includeInactive, [&](const GameObject& go) {
+      for (T* t : go.GetComponents<T>()) out.push_back(t);
+      return true;
+    });
+    return out;
+  }
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+      if (T* c = t->gameObject().GetComponent<T>()) return c;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  Component* GetComponentByTypeName(std::string_view typeName) const;
+
+  // Calls the method of that name, registered with the type's reflection entry, on
+  // every component of this object (Send) or of this object and all below it
+  // (Broadcast). The argument is passed when the method takes one.
+  void SendMessage(std::string_view method, const struct MessageArg& arg) const;
+  void SendMessage(std::string_view method) const;
+  void BroadcastMessage(std::string_view method, const struct MessageArg& arg) const;
+  void BroadcastMessage(std::string_view method) const;
+
+  // Searches every loaded scene.
+  static GameObject* Find(std::string_view name);  // active objects only; "a/b" paths too
+  static GameObject* FindWithTag(std::string_view tag);
+  static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+
+  // Engine bookkeeping.
+  void OnParentChanged();
+  void SetScene(Scene& scene) { scene_ = &scene; }
+  int RootIndex() const;
+  bool destroyPending() const { return destroyPending_; }
+  bool dying = false;  // destruction has begun
+  void MarkDestroyPending() { destroyPending_ = true; }
+  void UpdateActiveInHierarchy(bool parentActive);
+  template <class F>
+  void VisitSubtree(bool includeInactive, F&& visit) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    if (!visit(*this)) return;
+    for (Transform* c : transform_.children()) {
+      c->gameObject().VisitSubtree(includeInactive, visit);
+    }
+  }
+  void RemoveDestroyedComponents();
+  std::unique_ptr<Component> TakeComponent(Component* c);
+
+ private:
+  Scene* scene_;
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool destroyPending_ = false;
+};
+
+// A value passed with SendMessage / BroadcastMessage.
+struct MessageArg {
+  enum class Kind { None, Int, Float, Bool, String } kind = Kind::None;
+  long i = 0;
+  double f = 0;
+  bool b = false;
+  std::string s;
+  static MessageArg None() { return {}; }
+  static MessageArg Int(long v) { MessageArg a; a.kind = Kind::Int; a.i = v; a.f = double(v); return a; }
+  static MessageArg Float(double v) { MessageArg a; a.kind = Kind::Float; a.f = v; a.i = long(v); return a; }
+  static MessageArg Bool(bool v) { MessageArg a; a.kind = Kind::Bool; a.b = v; return a; }
+  static MessageArg String(std::string v) { MessageArg a; a.kind = Kind::String; a.s = std::move(v); return a; }
+};
+
+// Destroys an object (with its children) or a component at the end of the frame,
+// after OnDisable and OnDestroy. delay > 0 waits that many scaled seconds first.
+void Destroy(GameObject* object, float delay = 0.f);
+void Destroy(Component* component, float delay = 0.f);
+// At once, inside the current call. Use only outside iteration (tests, scene teardown).
+void DestroyImmediate(GameObject* object);
+// Keeps an object (a root) alive across scene loads.
+void DontDestroyOnLoad(GameObject* object);
+
+template <class T>
+T* FindObjectOfType(bool includeInactive = false);
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+  return gameObject_->GetComponentInParent<T>();
+}
+
+}  // namespace eng
+
+#include "platform/core/scene.h"

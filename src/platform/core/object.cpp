@@ -1,0 +1,56 @@
+#include "platform/core/object.h"
+
+#include <cassert>
+
+namespace eng {
+
+namespace {
+struct Slot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+struct HandleTable {
+  std::vector<Slot> slots{Slot{}};  // slot 0 is never used
+  std::vector<uint32_t> free;
+};
+HandleTable& Table() {
+  static HandleTable table;
+  return table;
+}
+}  // namespace
+
+Object::Object() {
+  HandleTable& t = Table();
+  if (!t.free.empty()) {
+    index_ = t.free.back();
+    t.free.pop_back();
+  } else {
+    index_ = static_cast<uint32_t>(t.slots.size());
+    t.slots.push_back({});
+  }
+  Slot& s = t.slots[index_];
+  s.object = this;
+  generation_ = s.generation;
+}
+
+Object::~Object() { InvalidateHandle(); }
+
+void Object::InvalidateHandle() {
+  if (index_ == 0) return;
+  HandleTable& t = Table();
+  Slot& s = t.slots[index_];
+  assert(s.object == this);
+  s.object = nullptr;
+  if (++s.generation == 0) s.generation = 1;  // generation 0 means "no object"
+  t.free.push_back(index_);
+  index_ = 0;
+}
+
+Object* Object::Resolve(uint32_t index, uint32_t generation) {
+  const HandleTable& t = Table();
+  if (index == 0 || index >= t.slots.size()) return nullptr;
+  const Slot& s = t.slots[index];
+  return s.generation == generation ? s.object : nullptr;
+}
+
+}  // namespace eng

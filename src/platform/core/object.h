@@ -1,0 +1,68 @@
+#pragma once
+// Every engine object (game object or component) has a slot in one handle table.
+// References between objects are Ref<T>: an index and a generation. A Ref to a
+// destroyed object answers false instead of dangling, which is what game code
+// relies on for its "has it been destroyed?" checks.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  uint32_t handleIndex() const { return index_; }
+  uint32_t handleGeneration() const { return generation_; }
+  // Stable for the object's life, unique across the process run.
+  uint64_t instanceId() const { return (uint64_t(generation_) << 32) | index_; }
+
+  // Resolves a handle; nullptr when the object is gone.
+  static Object* Resolve(uint32_t index, uint32_t generation);
+
+ protected:
+  // Called when destruction has been decided (before the object is freed), so that
+  // handles stop resolving at once.
+  void InvalidateHandle();
+
+ private:
+  uint32_t index_ = 0;
+  uint32_t generation_ = 0;
+};
+
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* target) {  // NOLINT: implicit, like a pointer
+    if (target) {
+      index_ = target->handleIndex();
+      generation_ = target->handleGeneration();
+    }
+  }
+  template <class U>
+  Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+
+  T* get() const {
+    if (generation_ == 0) return nullptr;
+    return static_cast<T*>(Object::Resolve(index_, generation_));
+  }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const Ref& o) const { return index_ == o.index_ && generation_ == o.generation_; }
+  bool operator==(const T* p) const { return get() == p; }
+  void reset() { index_ = generation_ = 0; }
+
+ private:
+  uint32_t index_ = 0;
+  uint32_t generation_ = 0;
+};
+
+}  // namespace eng
