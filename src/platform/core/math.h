@@ -43,6 +43,13 @@ inline Color Lerp(const Color& a, const Color& b, float t) {
           a.a + (b.a - a.a) * t};
 }
 
+// A half-line: origin plus distance times a unit direction.
+struct Ray {
+  Vec3 origin{0};
+  Vec3 direction{0, 0, 1};
+  Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 namespace vec {
 inline constexpr Vec3 zero{0, 0, 0};
 inline constexpr Vec3 one{1, 1, 1};
