@@ -12,7 +12,7 @@
 namespace testing_support {
 
 class EngineTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override;
   void TearDown() override;
 

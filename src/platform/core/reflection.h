@@ -97,8 +97,10 @@ class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-  template <class F>
-  TypeBuilder& Field(std::string name, F T::*member) {
+  // The member may belong to a base class of T.
+  template <class F, class B>
+    requires std::is_base_of_v<B, T>
+  TypeBuilder& Field(std::string name, F B::*member) {
     using Codec = FieldCodec<F>;
     FieldInfo f;
     f.name = std::move(name);

@@ -112,6 +112,9 @@ void ApplyObjectKeys(GameObject& go, const Json& j, const std::string& path) {
 GameObject* Build(const Json& j, const std::string& path, Transform* parent, Scene& scene,
                   std::vector<PendingRef>& refs, int depth);
 
+// The first object of the tree being built, so a failed build can be removed whole.
+GameObject* gFirstCreated = nullptr;
+
 GameObject* BuildNode(const Json& j, const std::string& path, Transform* parent, Scene& scene,
                       std::vector<PendingRef>& refs, int depth) {
   if (depth > 64) throw TemplateError(path, "templates nest deeper than 64 (a cycle?)");
@@ -124,6 +127,7 @@ GameObject* BuildNode(const Json& j, const std::string& path, Transform* parent,
     return go;
   }
   GameObject* go = scene.CreateGameObject(j.value("name", std::string("GameObject")), parent);
+  if (!gFirstCreated) gFirstCreated = go;
   ApplyObjectKeys(*go, j, path);
   if (j.contains("active") && !j["active"].get<bool>()) go->SetActive(false);
   if (j.contains("components")) {
@@ -227,6 +231,8 @@ GameObject* Resources::InstantiateJson(const Json& tmpl, const std::string& path
   std::vector<PendingRef> refs;
   e.BeginActivationBatch();
   GameObject* root = nullptr;
+  GameObject* const outerFirst = gFirstCreated;
+  gFirstCreated = nullptr;
   try {
     root = Build(tmpl, path, parent, target, refs, 0);
     for (PendingRef& r : refs) {
@@ -240,10 +246,12 @@ GameObject* Resources::InstantiateJson(const Json& tmpl, const std::string& path
     }
   } catch (...) {
     // Nothing half-built survives: the partial tree goes before anything wakes up.
-    if (root) e.DestroyObjectNow(root);
+    if (gFirstCreated) e.DestroyObjectNow(gFirstCreated);
+    gFirstCreated = outerFirst;
     e.EndActivationBatch();
     throw;
   }
+  gFirstCreated = outerFirst;
   e.EndActivationBatch();
   return root;
 }
