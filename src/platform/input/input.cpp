@@ -1,5 +1,7 @@
 #include "platform/input/input.h"
 
+#include "platform/core/screen.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -414,15 +416,16 @@ bool Input::anyKeyDown() {
   return !S().keysDown.empty() || S().down[0] || S().down[1] || S().down[2];
 }
 
-int Input::screenWidth() { return S().width; }
-int Input::screenHeight() { return S().height; }
+// The drawing surface's size is kept in one place, eng::Screen.
+int Input::screenWidth() { return Screen::width; }
+int Input::screenHeight() { return Screen::height; }
 void Input::SetScreenSize(int width, int height) {
   if (width <= 0 || height <= 0) {
     Log::Warning("input", "ignored a screen size of ", width, " x ", height);
     return;
   }
-  S().width = width;
-  S().height = height;
+  Screen::width = width;
+  Screen::height = height;
 }
 void Input::SetPointerScale(float scale) {
   if (!(scale > 0.f)) {

@@ -118,7 +118,7 @@ class Input {
   static bool anyKey();
   static bool anyKeyDown();
 
-  // Screen size in pixels, set by the window (the headless default is 1080 x 1920).
+  // Screen size in pixels: eng::Screen's (set by the window; 540 x 960 by default).
   static int screenWidth();
   static int screenHeight();
   static void SetScreenSize(int width, int height);
@@ -137,12 +137,6 @@ class Input {
   static void BeginFrame();
   // Forgets all state, pending events and extra sources (tests, scene resets).
   static void Reset();
-};
-
-// Screen size, for code that thinks of it as the screen rather than as input.
-struct Screen {
-  static int width() { return Input::screenWidth(); }
-  static int height() { return Input::screenHeight(); }
 };
 
 }  // namespace eng
