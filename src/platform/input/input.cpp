@@ -81,10 +81,6 @@ struct State {
   std::set<std::string> keysHeld, keysDown, keysUp;
   // Events held back to the next frame (a second change of the same pointer or key).
   std::vector<InputEvent> deferred;
-  // Screen.
-  int width = 1080;
-  int height = 1920;
-  float pointerScale = 1.f;
   std::set<std::string> unknownAxes;
 
   ScriptedInput scripted;
@@ -151,6 +147,13 @@ bool ConflictsThisFrame(const InputEvent& e) {
   }
 }
 
+std::string Channel(const InputEvent& e) {
+  using T = InputEvent::Type;
+  if (e.type == T::KeyDown || e.type == T::KeyUp) return "key:" + e.key;
+  if (e.type == T::Scroll) return {};
+  return e.pointerId == kMousePointer ? "mouse" : "touch:" + std::to_string(e.finger);
+}
+
 void Apply(const InputEvent& e) {
   State& s = S();
   using T = InputEvent::Type;
@@ -161,6 +164,8 @@ void Apply(const InputEvent& e) {
           Log::Warning("input", "ignored a press of mouse button ", e.button);
           return;
         }
+        // Moving to where the press lands is not movement (a finger lands anywhere).
+        if (e.button == 0) s.mouseFrameStart += e.position - s.mouse;
         MouseButton(e.button, true, e.position);
       } else {
         if (FindTouch(e.finger)) return;  // already down
@@ -173,7 +178,10 @@ void Apply(const InputEvent& e) {
         t.began = true;
         t.primary = !HasPrimaryTouch();
         s.tracked.push_back(t);
-        if (t.primary) MouseButton(0, true, e.position);
+        if (t.primary) {
+          s.mouseFrameStart += e.position - s.mouse;
+          MouseButton(0, true, e.position);
+        }
       }
       break;
     case T::PointerMove:
@@ -333,12 +341,15 @@ void Input::BeginFrame() {
   s.sdl.Collect(events);
   for (InputSource* src : s.extra) src->Collect(events);
 
-  for (size_t i = 0; i < events.size(); ++i) {
-    const InputEvent& e = events[i];
-    if (ConflictsThisFrame(e)) {
-      // Keep the order: this event and everything after it wait for the next frame.
-      s.deferred.assign(events.begin() + static_cast<long>(i), events.end());
-      break;
+  // A second press or release of the same pointer or key waits for the next frame,
+  // and so does everything after it on that pointer or key, to keep their order.
+  std::set<std::string> held;
+  for (const InputEvent& e : events) {
+    const std::string channel = Channel(e);
+    if (!channel.empty() && (held.count(channel) || ConflictsThisFrame(e))) {
+      held.insert(channel);
+      s.deferred.push_back(e);
+      continue;
     }
     Apply(e);
   }
@@ -360,9 +371,6 @@ void Input::Reset() {
   s.keysDown.clear();
   s.keysUp.clear();
   s.deferred.clear();
-  s.width = 1080;
-  s.height = 1920;
-  s.pointerScale = 1.f;
   s.unknownAxes.clear();
   s.scripted.Clear();
   s.sdl.events.clear();
@@ -432,7 +440,7 @@ void Input::SetPointerScale(float scale) {
     Log::Warning("input", "ignored a pointer scale of ", scale);
     return;
   }
-  S().pointerScale = scale;
+  Screen::pixelScale = scale;
 }
 
 ScriptedInput& Input::scripted() { return S().scripted; }
@@ -446,9 +454,9 @@ void Input::RemoveSource(InputSource* source) { std::erase(S().extra, source); }
 
 void Input::HandleSdlEvent(const SDL_Event& ev) {
   State& s = S();
-  const float k = s.pointerScale;
+  const float k = Screen::pixelScale;
   auto windowPoint = [&](int x, int y) {
-    return Vec2(static_cast<float>(x) * k, static_cast<float>(s.height) - static_cast<float>(y) * k);
+    return Vec2(static_cast<float>(x) * k, static_cast<float>(Screen::height) - static_cast<float>(y) * k);
   };
   auto mouseButton = [](uint8_t b) {
     switch (b) {
@@ -491,8 +499,8 @@ void Input::HandleSdlEvent(const SDL_Event& ev) {
       const bool isDown = ev.type == SDL_FINGERDOWN;
       const int finger = s.sdl.FingerFor(ev.tfinger.fingerId, isDown);
       if (finger < 0) return;
-      const Vec2 p(ev.tfinger.x * static_cast<float>(s.width),
-                   (1.f - ev.tfinger.y) * static_cast<float>(s.height));
+      const Vec2 p(ev.tfinger.x * static_cast<float>(Screen::width),
+                   (1.f - ev.tfinger.y) * static_cast<float>(Screen::height));
       T type = isDown ? T::PointerDown : ev.type == SDL_FINGERUP ? T::PointerUp : T::PointerMove;
       s.sdl.events.push_back(
           {.type = type, .pointerId = kTouchPointer, .finger = finger, .position = p});

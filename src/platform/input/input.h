@@ -122,7 +122,8 @@ class Input {
   static int screenWidth();
   static int screenHeight();
   static void SetScreenSize(int width, int height);
-  // Window coordinates times this give screen pixels (high-density displays).
+  // Window coordinates times this give screen pixels (high-density displays);
+  // the same value as eng::Screen::pixelScale.
   static void SetPointerScale(float scale);
 
   // Sources. The scripted source always exists; the SDL window feeds its events
