@@ -1,6 +1,88 @@
-#include <cstdio>
+// minigolf: the game, its headless runner and its tools.
 
-int main() {
-  std::puts("minigolf");
-  return 0;
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <random>
+
+#include "app/game_app.h"
+#include "platform/core/application.h"
+#include "platform/core/clock.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/reset_hooks.h"
+#include "platform/runner/command_line.h"
+#include "platform/runner/scenario.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A data directory of its own for a headless run, removed afterwards.
+class TemporaryDataDir {
+ public:
+  TemporaryDataDir() {
+    std::string pattern = (fs::temp_directory_path() / "minigolf-run-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~TemporaryDataDir() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto parsed = eng::CommandLine::Parse(args, error);
+  if (!parsed) {
+    std::fprintf(stderr, "minigolf: %s\n", error.c_str());
+    return 2;
+  }
+  eng::CommandLine cl = *parsed;
+  if (cl.help) {
+    std::fputs(eng::CommandLine::Usage().c_str(), stdout);
+    return 0;
+  }
+  if (!cl.screenshot.empty() && cl.frames < 0) cl.frames = 90;
+
+  std::unique_ptr<TemporaryDataDir> tempData;
+  if (!cl.dataDir.empty()) {
+    std::error_code ec;
+    fs::create_directories(cl.dataDir, ec);
+    if (ec) {
+      std::fprintf(stderr, "minigolf: cannot use data directory %s: %s\n", cl.dataDir.c_str(),
+                   ec.message().c_str());
+      return 2;
+    }
+    eng::Application::SetPersistentDataPath(cl.dataDir);
+  } else if (cl.headless) {
+    tempData = std::make_unique<TemporaryDataDir>();
+    eng::Application::SetPersistentDataPath(tempData->path());
+  }
+  eng::Application::SetHeadless(cl.headless);
+  eng::Application::SetDevelopmentBuild(cl.dev);
+  eng::Random::InitState(cl.seed ? *cl.seed : (cl.headless ? 1 : std::random_device{}()));
+  if (!cl.clock.empty()) eng::Clock::SetFixed(*eng::DateTime::Parse(cl.clock));
+  else if (cl.headless) eng::Clock::SetFixed(eng::DateTime::FromParts(2026, 1, 1, 12, 0, 0));
+
+  std::unique_ptr<eng::ScenarioRunner> runner;
+  if (!cl.scenario.empty()) {
+    try {
+      runner = std::make_unique<eng::ScenarioRunner>(eng::Scenario::Load(cl.scenario), std::cout);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "minigolf: %s\n", e.what());
+      return 2;
+    }
+  }
+  return golf::RunGame(cl, runner.get());
 }

@@ -1,0 +1,134 @@
+#include "platform/runner/command_line.h"
+
+#include <charconv>
+
+#include "platform/core/clock.h"
+
+namespace eng {
+
+namespace {
+bool ToInt(const std::string& s, long long& out) {
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, out);
+  return ec == std::errc() && p == end;
+}
+}  // namespace
+
+std::string CommandLine::Usage() {
+  return R"(Usage: minigolf [options]
+
+Play:
+  --level N            start the game scene on level N (1-based)
+  --mode M             mode 0 (orchard), 1 (desert island) or 2 (frosty isle)
+  --fullscreen         start full screen (F11 toggles)
+  --size WxH           window size in pixels (default 540x960)
+  --gles               ask for an OpenGL ES 3.0 context
+  --dev                development build: in-game console and developer messages
+
+Headless runs (no window, no sound, fixed 1/60 s frames):
+  --headless           run without a window
+  --scenario FILE      play a scenario file (see docs/scenarios.md); implies --headless
+  --seed N             seed of the random source (default 1)
+  --clock "YYYY-MM-DD HH:MM:SS"
+                       set the wall clock (it then advances with game time)
+  --data-dir DIR       persistent data directory (default: XDG data home; a fresh
+                       temporary folder in headless runs)
+  --frames N           stop after N frames
+  --screenshot FILE    write the last frame to a PNG file (needs a window or offscreen GL)
+  --demo NAME          open a demo scene instead of the game
+
+  --help               this text
+)";
+}
+
+std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args,
+                                              std::string& error) {
+  CommandLine c;
+  auto value = [&](size_t& i, const std::string& flag) -> std::optional<std::string> {
+    if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+      error = flag + " needs a value";
+      return std::nullopt;
+    }
+    return args[++i];
+  };
+  auto number = [&](size_t& i, const std::string& flag, long long min, long long max,
+                    long long& out) {
+    auto v = value(i, flag);
+    if (!v) return false;
+    if (!ToInt(*v, out) || out < min || out > max) {
+      error = flag + " takes a whole number from " + std::to_string(min) + " to " +
+              std::to_string(max) + ", not '" + *v + "'";
+      return false;
+    }
+    return true;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    long long n = 0;
+    if (a == "--help" || a == "-h") c.help = true;
+    else if (a == "--headless") c.headless = true;
+    else if (a == "--dev") c.dev = true;
+    else if (a == "--gles") c.gles = true;
+    else if (a == "--fullscreen") c.fullscreen = true;
+    else if (a == "--scenario") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      c.scenario = *v;
+      c.headless = true;
+    } else if (a == "--seed") {
+      if (!number(i, a, 0, (1LL << 62), n)) return std::nullopt;
+      c.seed = static_cast<uint64_t>(n);
+    } else if (a == "--clock") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      if (!DateTime::Parse(*v)) {
+        error = "--clock takes \"YYYY-MM-DD HH:MM:SS\", not '" + *v + "'";
+        return std::nullopt;
+      }
+      c.clock = *v;
+    } else if (a == "--data-dir") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      c.dataDir = *v;
+    } else if (a == "--frames") {
+      if (!number(i, a, 0, 100000000, n)) return std::nullopt;
+      c.frames = static_cast<int>(n);
+    } else if (a == "--screenshot") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      c.screenshot = *v;
+    } else if (a == "--demo") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      c.demo = *v;
+    } else if (a == "--level") {
+      if (!number(i, a, 1, 10000, n)) return std::nullopt;
+      c.level = static_cast<int>(n);
+    } else if (a == "--mode") {
+      if (!number(i, a, 0, 2, n)) return std::nullopt;
+      c.mode = static_cast<int>(n);
+    } else if (a == "--size") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      const size_t x = v->find('x');
+      long long w = 0, h = 0;
+      if (x == std::string::npos || !ToInt(v->substr(0, x), w) || !ToInt(v->substr(x + 1), h) ||
+          w < 64 || h < 64 || w > 8192 || h > 8192) {
+        error = "--size takes WIDTHxHEIGHT, e.g. 540x960, not '" + *v + "'";
+        return std::nullopt;
+      }
+      c.width = static_cast<int>(w);
+      c.height = static_cast<int>(h);
+    } else if (a.starts_with("--")) {
+      // Tool options the app knows (course checker and friends) pass through.
+      c.extra.push_back(a);
+      if (i + 1 < args.size() && !args[i + 1].starts_with("--")) c.extra.push_back(args[++i]);
+    } else {
+      error = "unexpected argument '" + a + "' (try --help)";
+      return std::nullopt;
+    }
+  }
+  return c;
+}
+
+}  // namespace eng

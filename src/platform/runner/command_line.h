@@ -1,0 +1,33 @@
+#pragma once
+// The game's command line.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct CommandLine {
+  bool help = false;
+  bool headless = false;
+  bool dev = false;
+  bool gles = false;
+  bool fullscreen = false;
+  std::string scenario;     // --scenario FILE
+  std::optional<uint64_t> seed;
+  std::string clock;        // --clock "YYYY-MM-DD HH:MM:SS"
+  std::string dataDir;      // --data-dir DIR
+  int frames = -1;          // --frames N: stop after N frames
+  std::string screenshot;   // --screenshot FILE (PNG of the last frame)
+  std::string demo;         // --demo NAME
+  int level = -1;           // --level N (one-based)
+  int mode = -1;            // --mode M (0, 1, 2)
+  int width = 540, height = 960;
+  std::vector<std::string> extra;  // tool options handled by the app (--check-courses ...)
+
+  // Parses argv; on a mistake returns nullopt and writes the reason to error.
+  static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);
+  static std::string Usage();
+};
+
+}  // namespace eng

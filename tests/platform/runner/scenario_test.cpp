@@ -1,0 +1,153 @@
+// The headless runner drives a tiny scene through scripted input and prints probes.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/reflection.h"
+#include "platform/input/input.h"
+#include "platform/runner/command_line.h"
+#include "platform/runner/scenario.h"
+#include "platform/storage/stored_settings.h"
+#include "support/engine_test.h"
+
+namespace {
+
+using eng::Json;
+using testing_support::EngineTest;
+
+// Counts presses and remembers where the pointer was released.
+class Clicker : public eng::Component {
+ public:
+  int presses = 0;
+  eng::Vec2 releasedAt{0};
+  bool held = false;
+  void Update() override {
+    if (eng::Input::GetMouseButtonDown(0)) ++presses;
+    held = eng::Input::GetMouseButton(0);
+    if (eng::Input::GetMouseButtonUp(0)) {
+      const eng::Vec3 p = eng::Input::mousePosition();
+      releasedAt = {p.x, p.y};
+    }
+  }
+};
+eng::TypeRegistration<Clicker> reg("TestClicker", [](auto& t) {
+  t.Field("presses", &Clicker::presses).Field("releasedAt", &Clicker::releasedAt).Field("held", &Clicker::held);
+});
+
+std::vector<Json> RunScenario(EngineTest& t, const std::string& text, int* failures = nullptr) {
+  std::ostringstream out;
+  eng::ScenarioRunner runner(eng::Scenario::Parse(text, "test"), out);
+  for (int frame = 0; frame < 2000; ++frame) {
+    if (!runner.BeforeFrame(1.f / 60.f)) break;
+    t.Frames(1);
+  }
+  if (failures) *failures = runner.failures();
+  std::vector<Json> lines;
+  std::istringstream in(out.str());
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(Json::parse(line));
+  return lines;
+}
+
+class ScenarioTest : public EngineTest {
+ public:
+  void SetUp() override {
+    EngineTest::SetUp();
+    scene().CreateGameObject("Ball")->AddComponent<Clicker>();
+    eng::ScenarioHooks::worldToScreen = [](const eng::Vec3& p) {
+      return std::optional<eng::Vec2>(eng::Vec2(100 + p.x * 10, 200 + p.z * 10));
+    };
+  }
+  void TearDown() override {
+    eng::ScenarioHooks::worldToScreen = nullptr;
+    EngineTest::TearDown();
+  }
+};
+
+TEST_F(ScenarioTest, DragsProbesAndSettingsPrintOneLineEach) {
+  int failures = -1;
+  const auto lines = RunScenario(*this, R"(
+    # a press on the ball, dragged back, released
+    drag @Ball by 0 -150 over 10
+    wait 2
+    probe Ball TestClicker.presses
+    probe Ball TestClicker.releasedAt
+    set "level" int 4
+    get "level" int
+    get "missing" string
+    expect Ball TestClicker.held == false
+    wait-until Ball TestClicker.presses >= 1 timeout 1
+  )", &failures);
+  EXPECT_EQ(failures, 0);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0]["value"], 1);
+  EXPECT_EQ(lines[1]["value"], Json::array({100.0, 50.0}));
+  EXPECT_EQ(lines[2]["value"], 4);
+  EXPECT_TRUE(lines[3]["value"].is_null());
+  EXPECT_EQ(lines[4]["ok"], true);
+  EXPECT_EQ(eng::StoredSettings::GetInt("level", 0), 4);
+}
+
+TEST_F(ScenarioTest, FailuresAreReportedWithTheirLine) {
+  int failures = 0;
+  const auto lines = RunScenario(*this, "probe Nobody X.y\nexpect Ball TestClicker.presses == 3\n",
+                                 &failures);
+  EXPECT_EQ(failures, 1);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_TRUE(lines[0].contains("error"));  // a probe that finds nothing says why
+  EXPECT_EQ(lines[1]["ok"], false);
+  EXPECT_EQ(lines[1]["line"], 2);
+}
+
+TEST_F(ScenarioTest, WaitUntilGivesUpAfterItsTimeout) {
+  int failures = 0;
+  const auto lines = RunScenario(*this, "wait-until Ball TestClicker.presses == 5 timeout 0.5\n", &failures);
+  EXPECT_EQ(failures, 1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0]["error"].get<std::string>().find("timed out"), std::string::npos);
+}
+
+TEST(ScenarioParseTest, MalformedStepsNameTheLine) {
+  struct Case {
+    const char* text;
+    const char* expect;
+  };
+  for (const Case& c : {Case{"jump 3", "test:1: unknown step 'jump'"},
+                        Case{"wait\n", "test:1: 'wait' takes"},
+                        Case{"\n\nprobe \"unterminated", "test:3: unterminated quote"}}) {
+    try {
+      eng::Scenario::Parse(c.text, "test");
+      ADD_FAILURE() << c.text;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.expect), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(CommandLineTest, OptionsAndTheirMistakes) {
+  std::string err;
+  auto ok = eng::CommandLine::Parse({"--scenario", "a.txt", "--seed", "7", "--clock",
+                                     "2026-05-01 08:30:00", "--level", "3", "--frames", "20"},
+                                    err);
+  ASSERT_TRUE(ok) << err;
+  EXPECT_TRUE(ok->headless);
+  EXPECT_EQ(*ok->seed, 7u);
+  EXPECT_EQ(ok->level, 3);
+  EXPECT_EQ(ok->frames, 20);
+  struct Bad {
+    std::vector<std::string> args;
+    const char* expect;
+  };
+  for (const Bad& b : {Bad{{"--level", "zero"}, "--level takes a whole number"},
+                       Bad{{"--mode", "3"}, "--mode takes a whole number from 0 to 2"},
+                       Bad{{"--clock", "tomorrow"}, "--clock takes"},
+                       Bad{{"--seed"}, "--seed needs a value"},
+                       Bad{{"stray"}, "unexpected argument 'stray'"}}) {
+    err.clear();
+    EXPECT_FALSE(eng::CommandLine::Parse(b.args, err));
+    EXPECT_NE(err.find(b.expect), std::string::npos) << err;
+  }
+}
+
+}  // namespace
