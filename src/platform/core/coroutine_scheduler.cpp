@@ -8,7 +8,7 @@
 namespace eng {
 
 CoroutineScheduler::~CoroutineScheduler() {
-  for (Record& r : records_) DestroyFrames(r);
+  for (auto& r : records_) DestroyFrames(*r);
 }
 
 void CoroutineScheduler::DestroyFrames(Record& r) {
@@ -18,32 +18,26 @@ void CoroutineScheduler::DestroyFrames(Record& r) {
 
 CoroutineHandle CoroutineScheduler::Start(Component& owner, Routine routine) {
   if (!routine.valid()) return {};
-  Record r{++nextId_, Ref<Component>(&owner), &owner, {routine.Release()}, false};
-  const uint64_t id = r.id;
+  auto r = std::make_unique<Record>(
+      Record{++nextId_, Ref<Component>(&owner), &owner, {routine.Release()}, false});
+  const uint64_t id = r->id;
+  Record& rec = *r;
   records_.push_back(std::move(r));
-  // Runs at once up to the first wait. The vector may grow while it runs, so the
-  // record is found again by position.
+  // Runs at once up to the first wait.
   ++running_;
-  Drive(records_.back());
+  Drive(rec);
   --running_;
   Sweep();
   return {id};
 }
 
-void CoroutineScheduler::Drive(Record& first) {
-  const uint64_t id = first.id;
-  auto find = [this, id]() -> Record* {
-    for (auto it = records_.rbegin(); it != records_.rend(); ++it)
-      if (it->id == id) return &*it;
-    return nullptr;
-  };
+void CoroutineScheduler::Drive(Record& record) {
   ++running_;
-  Record* r = &first;
-  while (r && !r->stopped && !r->stack.empty()) {
+  Record* r = &record;  // records are not freed while running_ > 0
+  while (!r->stopped && !r->stack.empty()) {
     Routine::Handle h = r->stack.back();
     h.resume();
-    r = find();  // resuming may have started other sequences
-    if (!r || r->stopped) break;
+    if (r->stopped) break;
     if (h.done()) {
       h.destroy();
       r->stack.pop_back();
@@ -64,14 +58,16 @@ void CoroutineScheduler::Drive(Record& first) {
     }
     break;
   }
-  if (r && r->stack.empty()) r->stopped = true;
+  if (r->stack.empty()) r->stopped = true;
   --running_;
 }
 
 bool CoroutineScheduler::Finished(uint64_t id) const {
-  for (const Record& r : records_)
-    if (r.id == id) return r.stopped;
-  return true;
+  // Ids grow with position: binary search.
+  auto it = std::lower_bound(records_.begin(), records_.end(), id,
+                             [](const std::unique_ptr<Record>& r, uint64_t v) { return r->id < v; });
+  if (it == records_.end() || (*it)->id != id) return true;
+  return (*it)->stopped;
 }
 
 bool CoroutineScheduler::Ready(const WaitState& w, SchedulerPhase phase) const {
@@ -98,7 +94,7 @@ void CoroutineScheduler::Run(SchedulerPhase phase) {
   ++running_;
   const size_t n = records_.size();
   for (size_t i = 0; i < n; ++i) {
-    Record* r = &records_[i];
+    Record* r = records_[i].get();
     if (r->stopped || r->stack.empty()) continue;
     Component* owner = r->owner.get();
     if (!owner) {
@@ -116,29 +112,29 @@ void CoroutineScheduler::Run(SchedulerPhase phase) {
 
 void CoroutineScheduler::Sweep() {
   if (running_ > 0) return;
-  for (Record& r : records_)
-    if (r.stopped) DestroyFrames(r);
-  std::erase_if(records_, [](const Record& r) { return r.stopped; });
+  for (auto& r : records_)
+    if (r->stopped) DestroyFrames(*r);
+  std::erase_if(records_, [](const std::unique_ptr<Record>& r) { return r->stopped; });
   std::erase_if(invocations_, [](const Invocation& i) { return i.cancelled; });
 }
 
 void CoroutineScheduler::Stop(CoroutineHandle handle) {
-  for (Record& r : records_)
-    if (r.id == handle.id) r.stopped = true;
+  for (auto& r : records_)
+    if (r->id == handle.id) r->stopped = true;
   Sweep();
 }
 
 void CoroutineScheduler::StopAllOf(const Component& owner) {
-  for (Record& r : records_)
-    if (r.ownerRaw == &owner) r.stopped = true;
+  for (auto& r : records_)
+    if (r->ownerRaw == &owner) r->stopped = true;
   Sweep();
 }
 
 void CoroutineScheduler::StopAllOfObject(const GameObject& object) {
-  for (Record& r : records_) {
-    if (r.stopped) continue;
-    Component* c = r.owner.get();
-    if (!c || &c->gameObject() == &object) r.stopped = true;
+  for (auto& r : records_) {
+    if (r->stopped) continue;
+    Component* c = r->owner.get();
+    if (!c || &c->gameObject() == &object) r->stopped = true;
   }
   Sweep();
 }
@@ -149,7 +145,7 @@ bool CoroutineScheduler::IsRunning(CoroutineHandle handle) const {
 
 size_t CoroutineScheduler::runningCount() const {
   return static_cast<size_t>(std::count_if(records_.begin(), records_.end(),
-                                           [](const Record& r) { return !r.stopped; }));
+                                           [](const std::unique_ptr<Record>& r) { return !r->stopped; }));
 }
 
 void CoroutineScheduler::Invoke(Component& owner, std::function<void()> call, float delay,

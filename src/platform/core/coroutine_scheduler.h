@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/core/coroutine.h"
@@ -59,7 +60,8 @@ class CoroutineScheduler {
   static void DestroyFrames(Record& r);
   void Sweep();
 
-  std::vector<Record> records_;
+  // Owned one by one so a record stays put while sequences start others.
+  std::vector<std::unique_ptr<Record>> records_;
   std::vector<Invocation> invocations_;
   uint64_t nextId_ = 0;
   int running_ = 0;  // nesting of Run/Drive; sweeping waits until 0
