@@ -30,6 +30,7 @@ struct DrawItem {
   bool castShadows = true;
   bool receiveShadows = true;
   bool billboard = false;  // geometry already faces the camera (lines, particles)
+  const Texture* texture = nullptr;  // replaces the material's "_BaseMap" (sprites)
   const GameObject* object = nullptr;
   uint64_t sequence = 0;  // creation order of the renderer, to keep ties stable
 };
