@@ -1,0 +1,27 @@
+#pragma once
+// The praise texts of a holed ball (perfect, great, nice) and the last-shot warning.
+// Each waits politely for the pause panel (and the warning also for the out-of-shots
+// panel) to close before it shows.
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+
+namespace golf {
+
+class DisplayWinTexts : public eng::Component {
+ public:
+  eng::Ref<eng::GameObject> greatText, lastShotText, niceText, perfectText;
+  eng::Ref<eng::GameObject> pausePanel, outOfShotsPanel;
+
+  void DisplayPerfectText();
+  void DisplayNiceText();
+  void DisplayGreatText();
+  void DisplayLastShotText();
+
+ private:
+  eng::Routine ShowAfterPause(eng::Ref<eng::GameObject> text);
+  eng::Routine ShowGreat();
+  eng::Routine ShowLastShot();
+};
+
+}  // namespace golf

@@ -1,0 +1,296 @@
+#include "menus/menu_controller.h"
+
+#include "level/exclusion_list.h"
+#include "level/game_manager.h"
+#include "level/level_manager.h"
+#include "level/level_type.h"
+#include "level/progress_links.h"
+#include "level/tutorial.h"
+#include "menus/load_new_scene.h"
+#include "menus/menu_manager.h"
+#include "menus/new_rewarded.h"
+#include "menus/panel_widgets.h"
+#include "persistence/save_keys.h"
+#include "platform/core/clock.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/reflection.h"
+#include "platform/core/reset_hooks.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/time.h"
+#include "platform/tween/tween_animation.h"
+#include "services/ads/ads_manager.h"
+#include "services/remote_config/remote_config_manager.h"
+
+namespace golf {
+
+namespace {
+
+using Type = LevelType::Type;
+
+eng::ResetHook resetInstance{"MenuController", [] { MenuController::instance.reset(); }};
+
+eng::TypeRegistration<MenuController> reg("MenuController", [](auto& t) {
+  t.Field("luckShotEnabled", &MenuController::luckShotEnabled);
+  t.Method("GetExtraShotCall", &MenuController::GetExtraShotCall);
+  t.Method("SkipLevelCall", &MenuController::SkipLevelCall);
+  t.Method("GetDoubleRewardCall", &MenuController::GetDoubleRewardCall);
+  t.Method("NextLevel", &MenuController::NextLevel);
+  t.Method("NextRandomLevel", &MenuController::NextRandomLevel);
+  t.Method("RandomLevel", &MenuController::RandomLevel);
+  t.Method("RestartScene", &MenuController::RestartScene);
+  t.Method("GoToMainMenu", &MenuController::GoToMainMenu);
+  t.Method("MenuScene", &MenuController::MenuScene);
+  t.Method("MainMenuAd", &MenuController::MainMenuAd);
+  t.Method("ExtraShotRewind", &MenuController::ExtraShotRewind);
+  t.Method("ExtraShotNoThanksEvent", &MenuController::ExtraShotNoThanksEvent);
+  t.Method("analyticsLoseEvents", &MenuController::analyticsLoseEvents);
+  t.Method("SkipTransition", &MenuController::SkipTransition);
+  t.Method("StopTime", &MenuController::StopTime);
+  t.Method("StartTime", &MenuController::StartTime);
+  t.Method("LuckyShotPlay", &MenuController::LuckyShotPlay);
+  t.Method("LuckyShotReplay", &MenuController::LuckyShotReplay);
+  t.Method("LuckShotBackBtn", &MenuController::LuckShotBackBtn);
+  t.Method("LuckShotNotThanks", &MenuController::LuckShotNotThanks);
+});
+
+RemoteConfigManager& Remote() { return RemoteConfigManager::Ensure(); }
+void LogEvent(const std::string& name) { Remote().LogEvent(name); }
+std::string Level() { return std::to_string(SaveKeys::Level.Get()); }
+
+constexpr int kMenuScene = 1;
+constexpr int kGameScene = 2;
+
+}  // namespace
+
+void MenuController::Awake() { instance = this; }
+
+void MenuController::Start() {
+  instance = this;
+  gameManager = GetComponent<GameManager>();
+  if (LevelType::type == Type::LUCKY_SHOT || Tutorial::IsTutorial) return;
+  switch (MenuManager::Ensure().selectedMode) {
+    case 0: Remote().SetScreen("green_orchard_gameplay_screen"); break;
+    case 1: Remote().SetScreen("desert_island_gameplay_screen"); break;
+    case 2: Remote().SetScreen("frosty_isle_gameplay_screen"); break;
+    default: break;
+  }
+}
+
+// ---- rewarded offers -----------------------------------------------------------
+
+void MenuController::GetExtraShotCall() { RequestRewarded([this] { ExtraShot(); }); }
+void MenuController::SkipLevelCall() { RequestRewarded([this] { SkipLevel(); }); }
+
+void MenuController::GetDoubleRewardCall() {
+  if (LevelType::type == Type::MINI_GAME) {
+    AdsManager::Ensure().ShowRewarded(-1, true, nullptr, nullptr, nullptr, [this] { DoubleReward(); });
+    return;
+  }
+  RequestRewarded([this] { DoubleReward(); });
+}
+
+void MenuController::ExtraShot() {
+  LogEvent("level_" + Level() + "_outofshots_2moreshots");
+  if (gameManager) {
+    links::AddShotsAllowed(gameManager->headsUpDisplay.get(), 2);
+    gameManager->outOfShots = false;
+    eng::TweenAnimation::RewindById("jump");
+    gameManager->lastShotTextDisplayed = false;
+    gameManager->extraShotTaken = true;
+  }
+  // The "rewarded_received" event follows from the standard request.
+}
+
+void MenuController::SkipLevel() {
+  LogEvent("losepanel_level_" + Level() + "_levelskipped");
+  SaveKeys::Level.Set(SaveKeys::Level.Get() + 1);
+  RandomLevel();
+}
+
+void MenuController::DoubleReward() {
+  if (!gameManager) return;
+  const int r = gameManager->rewardAmount;
+  links::AddCoins(r);
+  gameManager->rewardAmount = 2 * r;
+  gameManager->DisplayRewardAmount(r, 2 * r, 0);
+  links::PlaySound(gameManager->audioManager.get(), "PlayCoinSound");
+  widgets::SetActive(gameManager->doubleButton, false);
+  if (LevelType::type != Type::MINI_GAME)
+    LogEvent("winpanel_level_" + std::to_string(SaveKeys::Level.Get() - 1) + "_doublerewarded");
+}
+
+// ---- level flow ----------------------------------------------------------------
+
+void MenuController::RandomLevel() {
+  if (LevelManager::currentLevel == 1 && SaveKeys::RunCount.Get() == 1) SaveKeys::RunCount.Set(2);
+  MenuManager& menu = MenuManager::Ensure();
+  int n = SaveKeys::Level.Get();
+  menu.selectedMode = n % 3 != 0 ? 0 : (n % 2 != 0 ? 2 : 1);
+  if (n > 50) n = eng::Random::Range(20, 50);
+  menu.selectedLevel = n;
+  RestartScene();
+}
+
+bool MenuController::NextLevelExcluded() const {
+  const int level = MenuManager::Ensure().selectedLevel;
+  return IsLevelInList("LevelWinAdExclude", Remote().GetString("LevelWinAdExclude"), level);
+}
+
+void MenuController::NextRandomLevel() {
+  if (LevelType::type == Type::MINI_GAME) {
+    if (gameManager) gameManager->ReloadScene();
+    return;
+  }
+  LogEvent("winpanel_level_" + std::to_string(LevelManager::currentLevel) + "_continue");
+  const bool ad = AdsManager::Ensure().CanShow_Ads() && !NextLevelExcluded() &&
+                  Remote().GetBool("LevelWinAd");
+  RandomLevel();
+  if (ad) RequestInterstitial();
+}
+
+void MenuController::NextLevel() {
+  LogEvent("_winpanel_level_" + Level() + "_continue");
+  if (LevelManager::currentLevel == 1 && SaveKeys::RunCount.Get() == 1) SaveKeys::RunCount.Set(2);
+  MenuManager& menu = MenuManager::Ensure();
+  if (LevelManager::currentLevel < LevelManager::totalLevels) {
+    if (gameManager) gameManager->UnlockNextLevel();
+    menu.selectedLevel = LevelManager::currentLevel + 1;
+    RestartScene();
+  } else if (menu.selectedMode < menu.totalModes - 1) {
+    if (gameManager) gameManager->UnlockNextMode();
+    if (!eng::SceneManager::HasBuildScene(kMenuScene)) {
+      // Without a menu to land on, the next mode starts at its first level.
+      menu.selectedMode += 1;
+      menu.selectedLevel = 1;
+      RestartScene();
+      return;
+    }
+    GoToMainMenu();
+  } else if (gameManager) {
+    if (widgets::IsActive(gameManager->winGamePanel)) widgets::PlayTweenBackwards(gameManager->winTween.get());
+    else if (widgets::IsActive(gameManager->losePanel)) widgets::PlayTweenBackwards(gameManager->loseTween.get());
+  }
+}
+
+void MenuController::RestartScene() {
+  eng::Time::timeScale = 1;
+  if (gameManager) gameManager->ReloadScene();
+  else eng::SceneManager::LoadScene(kGameScene);
+  Remote().SetScreen("gameplay_loading_screen");
+}
+
+void MenuController::MenuScene() {
+  eng::Time::timeScale = 1;
+  // Until the menu scene is part of the build, the way home replays the game scene.
+  const int target = eng::SceneManager::HasBuildScene(kMenuScene) ? kMenuScene : kGameScene;
+  LoadNewScene* loader = gameManager && gameManager->loadingScreen
+                             ? gameManager->loadingScreen->GetComponent<LoadNewScene>()
+                             : nullptr;
+  if (!loader) {
+    eng::SceneManager::LoadScene(target);
+    return;
+  }
+  loader->sceneIndex = target;
+  gameManager->loadingScreen->SetActive(true);
+}
+
+bool MenuController::LevelFailHomeAd() const {
+  if (gameManager && widgets::IsActive(gameManager->pausePanel)) return false;
+  return Remote().GetBool("LevelFailHomeAd");
+}
+
+bool MenuController::PauseHomeAd() const {
+  if (gameManager && widgets::IsActive(gameManager->losePanel)) return false;
+  return Remote().GetBool("PauseHomeAd");
+}
+
+void MenuController::GoToMainMenu() {
+  MenuScene();
+  if (LevelFailHomeAd() || PauseHomeAd()) RequestInterstitial();
+  Remote().SetScreen("gameplay_loading_screen");
+}
+
+void MenuController::MainMenuAd() { RequestInterstitial(); }
+
+void MenuController::ExtraShotRewind() {
+  if (!gameManager) return;
+  if (gameManager->extraShotTaken) {
+    widgets::PlayTweenBackwards(gameManager->outOfShotsPanel.get());
+    widgets::SetActive(gameManager->uiCam, false);
+    // Play goes on with the two extra shots.
+    widgets::SetActive(gameManager->outOfShotsPanel, false);
+    for (auto* ref : {&gameManager->playerCam, &gameManager->pauseButton, &gameManager->levelUIPanel,
+                      &gameManager->inventory})
+      widgets::SetActive(*ref, true);
+    return;
+  }
+  widgets::SetActive(gameManager->outOfShotsPanel, false);
+  widgets::SetActive(gameManager->losePanel, true);
+  if (LevelManager::instance) LevelManager::instance->DestroyLevelObjects();
+  analyticsLoseEvents();
+}
+
+void MenuController::ExtraShotNoThanksEvent() { LogEvent("level_" + Level() + "_outofshots_nothanks"); }
+void MenuController::analyticsLoseEvents() { LogEvent("level_" + Level() + "_lose"); }
+
+void MenuController::SkipTransition() {
+  if (!gameManager) return;
+  widgets::SetActive(gameManager->overlookCam, false);
+  widgets::SetActive(gameManager->playerCam, true);
+  widgets::SetActive(gameManager->skipTransitionButton, false);
+  gameManager->playerActive = true;
+  const Type type = LevelType::type;
+  if (type == Type::LUCKY_SHOT || type == Type::MINI_GAME || type == Type::PVP || Tutorial::IsTutorial)
+    return;
+  for (auto* ref : {&gameManager->inventory, &gameManager->pauseButton, &gameManager->levelUIPanel})
+    widgets::SetActive(*ref, true);
+  if (gameManager->newRewarded) {
+    gameManager->newRewarded->ActivateKitButton();
+    gameManager->newRewarded->ActivateTrailButton();
+  }
+}
+
+void MenuController::StopTime() { eng::Time::timeScale = 0; }
+void MenuController::StartTime() { eng::Time::timeScale = 1; }
+
+// ---- lucky shot ----------------------------------------------------------------
+
+void MenuController::LuckyShotPlay() {
+  if (SaveKeys::LuckyShotCount.Get() > 0) {
+    SaveKeys::LuckyShotCount.Set(SaveKeys::LuckyShotCount.Get() - 1);
+  } else if (SaveKeys::FreeShotCount.Get() == 1) {
+    SaveKeys::LuckyShotTime.Set(eng::Clock::Now().AddDays(1));
+    SaveKeys::FreeShotCount.Set(0);
+  }
+  Remote().SetScreen("luckyshot_gameplay_screen");
+}
+
+void MenuController::LuckyShotReplay() {
+  MenuManager& menu = MenuManager::Ensure();
+  menu.selectedKit = menu.selectedLevel = menu.selectedMode = 0;
+  LevelType::type = Type::LUCKY_SHOT;
+  RestartScene();
+}
+
+void MenuController::LuckShotBackBtn() {
+  if (!luckShotEnabled) {
+    GoToMainMenu();
+    return;
+  }
+  luckShotEnabled = false;
+  LevelType::type = Type::NORMAL;
+  MenuManager& menu = MenuManager::Ensure();
+  int n = SaveKeys::Level.Get();
+  menu.selectedMode = SaveKeys::ModeCheck.Get();
+  if (n > 50) n = eng::Random::Range(0, 50);
+  menu.selectedLevel = n;
+  RestartScene();
+}
+
+void MenuController::LuckShotNotThanks() {
+  RequestInterstitial();
+  MenuScene();
+}
+
+}  // namespace golf
