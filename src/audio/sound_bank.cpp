@@ -1,0 +1,214 @@
+#include "audio/sound_bank.h"
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "audio/sound_names.h"
+#include "audio/sound_recipes.h"
+#include "platform/audio/audio_clips.h"
+#include "platform/audio/synth.h"
+#include "platform/core/application.h"
+#include "platform/core/log.h"
+
+namespace golf {
+
+namespace fs = std::filesystem;
+using Kind = SoundSpec::Kind;
+
+namespace {
+
+// Makes music on one background thread, in request order.
+class Worker {
+ public:
+  ~Worker() {
+    {
+      std::lock_guard lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+  void Push(std::function<void()> job) {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    wake_.notify_all();
+  }
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [&] { return jobs_.empty() && !busy_; });
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return quit_ || !jobs_.empty(); });
+      if (jobs_.empty()) return;  // quitting with nothing queued
+      auto job = std::move(jobs_.front());
+      jobs_.pop_front();
+      busy_ = true;
+      lock.unlock();
+      job();
+      lock.lock();
+      busy_ = false;
+      idle_.notify_all();
+      if (quit_) {
+        jobs_.clear();
+        idle_.notify_all();
+        return;
+      }
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  std::deque<std::function<void()>> jobs_;
+  std::thread thread_;
+  bool busy_ = false;
+  bool quit_ = false;
+};
+
+struct Bank {
+  std::mutex mutex;
+  std::map<std::string, eng::AudioClipPtr, std::less<>> clips;
+  bool cache = true;
+  Worker worker;  // last: joined first on exit
+};
+Bank& B() {
+  static Bank b;
+  return b;
+}
+
+// Answer template look-ups by clip name.
+[[maybe_unused]] const bool registered = [] {
+  eng::AudioClips::AddProvider([](std::string_view name) -> eng::AudioClipPtr {
+    return SoundBank::Spec(name) ? SoundBank::Get(name) : nullptr;
+  });
+  return true;
+}();
+
+void Finish(eng::WavData& d, const SoundSpec& spec) {
+  if (d.samples.empty()) return;
+  if (spec.kind == Kind::Effect) {
+    eng::synth::Mono& m = d.samples;
+    eng::synth::FadeEdges(m, d.frequency, 0.0005, 0.01);
+    eng::synth::Normalize(m, 1, d.frequency, spec.loudnessDb, SoundBank::kPeakDb, 0.1);
+  } else {
+    // Loops: their average level counts (window = the whole clip).
+    const double whole = double(d.samples.size() / size_t(d.channels)) / d.frequency;
+    eng::synth::Normalize(d.samples, d.channels, d.frequency, spec.loudnessDb, SoundBank::kPeakDb, whole);
+  }
+}
+
+fs::path CacheFile(std::string_view name) {
+  return SoundBank::CacheDirectory() /
+         (std::string(name) + "-v" + std::to_string(SoundBank::kVersion) + ".wav");
+}
+
+void MakeMusic(eng::AudioClipPtr clip, bool useCache) {
+  const std::string name = clip->name();
+  const fs::path file = CacheFile(name);
+  if (useCache) {
+    std::error_code ec;
+    if (fs::exists(file, ec)) {
+      if (auto wav = eng::ReadWav(file); wav && wav->channels == 2 && !wav->samples.empty()) {
+        clip->SetData(wav->channels, wav->frequency, std::move(wav->samples));
+        return;
+      }
+      eng::Log::Warning("audio", "cached music ", file.string(), " is unusable; making it again");
+    }
+  }
+  eng::WavData d = SoundBank::Render(name);
+  if (d.samples.empty()) {
+    clip->MarkFailed("nothing was made");
+    return;
+  }
+  if (useCache) eng::WriteWav(file, d.samples, d.channels, d.frequency, eng::WavFormat::Float32);
+  clip->SetData(d.channels, d.frequency, std::move(d.samples));
+}
+
+}  // namespace
+
+const std::vector<SoundSpec>& SoundBank::Catalogue() {
+  static const std::vector<SoundSpec> specs = {
+      {sounds::kFall, Kind::Effect, 0.5, 1.5, -15.f},
+      {sounds::kWall, Kind::Effect, 0.1, 0.6, -15.f},
+      {sounds::kObstacle, Kind::Effect, 0.2, 0.8, -15.f},
+      {sounds::kHit, Kind::Effect, 0.1, 0.5, -14.f},
+      {sounds::kPot, Kind::Effect, 1.0, 2.5, -15.f},
+      {sounds::kWin, Kind::Effect, 1.0, 3.0, -15.f},
+      {sounds::kOutOfShots, Kind::Effect, 0.5, 1.5, -15.f},
+      {sounds::kLose, Kind::Effect, 1.0, 3.0, -15.f},
+      {sounds::kEndGame, Kind::Effect, 1.5, 4.0, -15.f},
+      {sounds::kClick, Kind::Effect, 0.02, 0.2, -18.f},
+      {sounds::kPurchase, Kind::Effect, 0.5, 2.0, -15.f},
+      {sounds::kCoin, Kind::Effect, 0.5, 1.5, -16.f},
+      {sounds::kCoinSingle, Kind::Effect, 0.2, 1.0, -16.f},
+      {sounds::kPop, Kind::Effect, 0.05, 0.4, -16.f},
+      {sounds::kThud, Kind::Effect, 0.15, 0.8, -15.f},
+      {sounds::kStretch, Kind::Effect, 0.2, 0.8, -18.f},
+      {sounds::kSmallClick, Kind::Effect, 0.02, 0.2, -19.f},
+      {sounds::kBigClick, Kind::Effect, 0.05, 0.3, -16.f},
+      {sounds::kCancel, Kind::Effect, 0.1, 0.5, -17.f},
+      {sounds::kRollGround, Kind::Loop, 1.0, 4.0, -18.f},
+      {sounds::kRollWood, Kind::Loop, 1.0, 4.0, -18.f},
+      {sounds::kRollPipe, Kind::Loop, 1.0, 4.0, -18.f},
+      {sounds::kFirework, Kind::Loop, 2.0, 8.0, -19.f},
+      {sounds::kMusicForest, Kind::Music, 12.0, 60.0, -20.f},
+      {sounds::kMusicDesert, Kind::Music, 12.0, 60.0, -20.f},
+      {sounds::kMusicWinter, Kind::Music, 12.0, 60.0, -20.f},
+      {sounds::kMusicMenu, Kind::Music, 12.0, 60.0, -20.f},
+  };
+  return specs;
+}
+
+const SoundSpec* SoundBank::Spec(std::string_view name) {
+  for (const SoundSpec& s : Catalogue())
+    if (name == s.name) return &s;
+  return nullptr;
+}
+
+eng::WavData SoundBank::Render(std::string_view name) {
+  const SoundSpec* spec = Spec(name);
+  if (!spec) return {};
+  eng::WavData d = spec->kind == Kind::Music ? recipes::RenderMusic(name) : recipes::RenderEffect(name);
+  Finish(d, *spec);
+  return d;
+}
+
+eng::AudioClipPtr SoundBank::Get(std::string_view name) {
+  const SoundSpec* spec = Spec(name);
+  if (!spec) {
+    eng::Log::Error("audio", "the game has no clip named '", name, "'");
+    return nullptr;
+  }
+  Bank& b = B();
+  std::unique_lock lock(b.mutex);
+  if (auto it = b.clips.find(name); it != b.clips.end()) return it->second;
+  if (spec->kind == Kind::Music) {
+    auto clip = eng::AudioClip::CreatePending(std::string(name));
+    b.clips.emplace(std::string(name), clip);
+    const bool cache = b.cache;
+    b.worker.Push([clip, cache] { MakeMusic(clip, cache); });
+    return clip;
+  }
+  lock.unlock();  // effects are quick, but not worth holding others up for
+  eng::WavData d = Render(name);
+  auto clip = eng::AudioClip::Create(std::string(name), d.channels, d.frequency, std::move(d.samples));
+  lock.lock();
+  return b.clips.emplace(std::string(name), clip).first->second;
+}
+
+fs::path SoundBank::CacheDirectory() { return eng::Application::persistentDataPath() / "cache" / "audio"; }
+
+void SoundBank::SetCacheEnabled(bool enabled) {
+  std::lock_guard lock(B().mutex);
+  B().cache = enabled;
+}
+
+void SoundBank::WaitForBackgroundWork() { B().worker.Wait(); }
+
+}  // namespace golf

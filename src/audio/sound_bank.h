@@ -1,0 +1,55 @@
+#pragma once
+// Every clip the game plays, made by the game itself (see sound_names.h for the
+// names). Effects and texture loops are made the first time they are asked for
+// (a few milliseconds each). Music loops take longer: the first request returns a
+// clip that is still loading while a background thread makes it (or reads it from
+// the cache under the data directory); a source told to play it starts as soon as
+// it is ready.
+//
+// The bank also answers eng::AudioClips look-ups, so templates can name clips:
+//   { "type": "AudioSource", "clip": "music_forest", "loop": true }
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/wav_file.h"
+
+namespace golf {
+
+struct SoundSpec {
+  enum class Kind { Effect, Loop, Music };
+  const char* name;
+  Kind kind;
+  double minSeconds, maxSeconds;  // the length it must have
+  float loudnessDb;               // loudest 100 ms (loops: whole-clip RMS), dBFS
+};
+
+class SoundBank {
+ public:
+  static constexpr int kRate = 48000;
+  // Peak ceiling after normalising: under -1 dBFS even after 16-bit rounding.
+  static constexpr float kPeakDb = -1.1f;
+  // Bumped whenever a recipe changes, so stale cached music is made again.
+  static constexpr int kVersion = 1;
+
+  static const std::vector<SoundSpec>& Catalogue();
+  static const SoundSpec* Spec(std::string_view name);
+
+  // Makes the finished clip data now, on this thread (normalised, deterministic).
+  // Empty samples for an unknown name.
+  static eng::WavData Render(std::string_view name);
+
+  // The shared clip of that name (nullptr and a logged error when unknown).
+  static eng::AudioClipPtr Get(std::string_view name);
+
+  // Music is cached as WAV files here (<data dir>/cache/audio).
+  static std::filesystem::path CacheDirectory();
+  static void SetCacheEnabled(bool enabled);
+  // Blocks until the background thread has nothing left to do.
+  static void WaitForBackgroundWork();
+};
+
+}  // namespace golf
