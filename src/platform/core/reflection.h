@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -148,6 +149,22 @@ class TypeBuilder {
                                Plain v{};
                                FieldCodec<Plain>::Read(j, v, nullptr);
                                (static_cast<T&>(c).*method)(v);
+                             }});
+    return *this;
+  }
+  // Two arguments, passed as the JSON array [a, b].
+  template <class A, class B2>
+  TypeBuilder& Method(std::string name, void (T::*method)(A, B2)) {
+    using PlainA = std::decay_t<A>;
+    using PlainB = std::decay_t<B2>;
+    info_.methods.push_back({std::move(name), true, [method](Component& c, const Json& j) {
+                               if (!j.is_array() || j.size() != 2)
+                                 throw std::invalid_argument("expected two arguments [a, b], got " + j.dump());
+                               PlainA a{};
+                               PlainB b{};
+                               FieldCodec<PlainA>::Read(j[0], a, nullptr);
+                               FieldCodec<PlainB>::Read(j[1], b, nullptr);
+                               (static_cast<T&>(c).*method)(a, b);
                              }});
     return *this;
   }
