@@ -2,7 +2,13 @@
 
 #include "platform/core/component.h"
 #include "platform/core/log.h"
+#include "persistence/coins_save_system.h"
+#include "persistence/level_save_system.h"
+#include "persistence/mode_save_system.h"
 #include "platform/core/reflection.h"
+#include "store/coins_controller.h"
+#include "store/kit.h"
+#include "store/so_reference.h"
 
 namespace golf::links {
 
@@ -59,11 +65,29 @@ void SetReadyCircleVisible(eng::Component* readyCircle, bool visible) {
 
 float RingRadius(const std::string&) { return 0.f; }
 
-int KitCoinMultiplier(int) { return 1; }
-void AddCoins(int) {}
-void UnlockLevel(int, int) {}
-bool IsModeUnlocked(int) { return false; }
-void UnlockMode(int) {}
+int KitCoinMultiplier(int kitIndex) {
+  const SO_Reference* catalogue = SO_Reference::instance.get();
+  if (!catalogue || kitIndex < 0 || kitIndex >= static_cast<int>(catalogue->kits.size()) ||
+      !catalogue->kits[kitIndex]) {
+    eng::Log::Warning(kLog, "kit ", kitIndex, " is not in the catalogue; paying without a multiplier");
+    return 1;
+  }
+  return catalogue->kits[kitIndex]->coinMultiplier;
+}
+
+void AddCoins(int coins) {
+  if (CoinsController* wallet = CoinsController::instance.get()) {
+    wallet->coins += coins;
+    CoinsSaveSystem::SaveCoins(wallet->coins);
+    return;
+  }
+  // No coin controller in this scene: pay into the stored balance all the same.
+  CoinsSaveSystem::SaveCoins(CoinsSaveSystem::LoadCoins() + coins);
+}
+
+void UnlockLevel(int modeIndex, int levelIndex) { LevelSaveSystem().UnlockLevel(modeIndex, levelIndex); }
+bool IsModeUnlocked(int modeIndex) { return ModeSaveSystem::CheckMode(modeIndex); }
+void UnlockMode(int modeIndex) { ModeSaveSystem::UnlockMode(modeIndex); }
 
 void PlaySound(eng::Component* audioManager, const std::string& operation) {
   if (audioManager) eng::CallMethod(*audioManager, operation);
