@@ -1,0 +1,176 @@
+#pragma once
+// A course as its author wrote it: a grid of fairway cells with heights, and a list
+// of pieces that do not fit a grid (pipes, spirals, fans, rotating obstacles,
+// ramps, bridges, scenery). The file format is described in docs/course-format.md;
+// ParseCourse checks everything a builder relies on, so a broken file fails here
+// with a message naming the file, the grid row and column or the piece.
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace golf {
+
+using eng::Vec3;
+
+// A broken course file. The message starts with the file name.
+class CourseError : public std::runtime_error {
+ public:
+  explicit CourseError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Compass directions on the grid: North is up the screen (+Z, away from the
+// player at the start), East is to the right (+X).
+enum class Dir { North, East, South, West };
+
+enum class CellKind {
+  Void,     // ' '  nothing; a fairway edge facing it gets a border
+  Gap,      // '_'  nothing, and no border: the ball falls off here
+  Fairway,  // '.'
+  Start,    // 'S'  fairway with the tee ("Player Position")
+  Cup,      // 'H'  fairway with the cup and flag
+  Slope,    // '^' '>' 'v' '<'  rises one height step per cell towards the arrow
+  Block,    // '#'  fairway with a solid block filling the cell
+  Bumper,   // 'o'  fairway with a round bouncy post in the middle
+  BridgeX,  // '='  a narrow plank with rails, running East-West
+  BridgeZ,  // '|'  a narrow plank with rails, running North-South
+};
+
+struct Cell {
+  CellKind kind = CellKind::Void;
+  int level = 0;         // height in steps; for a slope, the height of its low edge
+  Dir dir = Dir::North;  // slopes: the way up
+  bool floor() const { return kind != CellKind::Void && kind != CellKind::Gap; }
+};
+
+// Positions of pieces are in grid units: [column, row] with integers at cell
+// centres, rows counted from the top of the grid. Heights are in steps.
+struct GridPoint {
+  float col = 0, row = 0;
+};
+
+struct RotatorPiece {  // a bar or windmill turned by obj_rotation
+  GridPoint at;
+  float level = 0;     // floor height under it (steps); taken from the grid when absent
+  bool hasLevel = false;
+  char axis = 'y';     // 'y': a sweeping bar; 'z': a windmill facing the player; 'x'
+  float length = 2.f;  // tip to tip, in cells
+  int arms = 2;        // 1: from the hub to one side; 2: through the hub; 4: a cross
+  float speed = 90.f;  // degrees per second
+  bool clockwise = true;
+  float offset = 0.f;  // starting angle in degrees
+};
+
+struct FanPiece {  // blades spun by torque (FanRotation)
+  GridPoint at;
+  float level = 0;
+  bool hasLevel = false;
+  float radius = 1.f;   // blade tip radius, in cells
+  int blades = 4;
+  float torque = 40.f;  // rotationSpeed
+  float maxSpeed = 3.f; // radians per second
+};
+
+struct PathPoint {
+  GridPoint at;
+  float level = 0;  // height of the floor the ball rolls on inside the tube, in steps
+};
+
+struct PipePiece {
+  std::vector<PathPoint> path;  // at least two points; ends are open
+  float radius = 0.36f;         // inner radius, world units
+};
+
+struct SpiralPiece {
+  GridPoint at;            // centre of the helix
+  float top = 4, bottom = 0;  // steps
+  float inner = 0.5f, outer = 1.5f;  // radii in cells
+  float start = 270.f;     // compass angle of the entry at the top (0 = North, 90 = East)
+  float turns = 1.5f;
+  bool clockwise = true;   // seen from above
+};
+
+struct PlankPiece {  // "ramp" and "bridge": an inclined or level plank between two points
+  GridPoint from, to;
+  float fromLevel = 0, toLevel = 0;
+  float width = 1.f;   // cells
+  bool rails = true;
+  bool bridge = false; // wooden deck instead of fairway
+};
+
+struct WallPiece {
+  GridPoint from, to;
+  float level = 0;
+  bool hasLevel = false;
+  float height = 0.4f;     // world units above the floor
+  float thickness = 0.2f;  // world units
+};
+
+struct BlockPiece {
+  GridPoint at;
+  float level = 0;
+  bool hasLevel = false;
+  Vec3 size{1.f, 0.5f, 1.f};  // x and z in cells, y in world units
+  float rotation = 0.f;       // degrees about the vertical
+};
+
+struct BumperPiece {
+  GridPoint at;
+  float level = 0;
+  bool hasLevel = false;
+  float radius = 0.2f;  // world units
+};
+
+enum class PropKind { Tree, Pine, Bush, Rock, Flowers, Fence, Lamp };
+
+struct PropPiece {  // scenery: drawn, never collides
+  PropKind kind = PropKind::Tree;
+  GridPoint at;
+  float level = 0;
+  bool hasLevel = false;
+  float scale = 1.f;
+  float rotation = 0.f;
+  GridPoint to;  // fences run from `at` to `to`
+};
+
+using Piece = std::variant<RotatorPiece, FanPiece, PipePiece, SpiralPiece, PlankPiece, WallPiece,
+                           BlockPiece, BumperPiece, PropPiece>;
+
+struct CourseDesc {
+  std::string file;   // for messages
+  std::string title;
+  int par = 2;
+  int allowedShots = 3;
+  int completionReward = 50;
+  float cell = 1.f;   // world units per grid cell
+  float step = 0.25f; // world units per height step
+  int width = 0, depth = 0;  // grid columns and rows
+  std::vector<Cell> cells;   // row-major, row 0 at the top (far end)
+  std::vector<Piece> pieces;
+  std::vector<std::string> pieceNames;  // "piece 3 (pipe)" for messages and listings
+
+  const Cell& at(int col, int row) const { return cells[size_t(row) * size_t(width) + size_t(col)]; }
+  bool inside(int col, int row) const { return col >= 0 && row >= 0 && col < width && row < depth; }
+  // Cell outside the grid counts as void.
+  Cell get(int col, int row) const { return inside(col, row) ? at(col, row) : Cell{}; }
+
+  // World position of a grid point on the floor plane (y = 0).
+  Vec3 World(GridPoint p) const;
+  float Height(float level) const { return level * step; }
+  // Floor height at a grid point (surface of the cell under it, slopes interpolated),
+  // in steps; 0 outside the grid.
+  float LevelAt(GridPoint p) const;
+};
+
+// Parses a course file's text. Throws CourseError naming the file and the place.
+CourseDesc ParseCourse(const std::string& text, const std::string& fileName);
+CourseDesc ParseCourseJson(const nlohmann::json& j, const std::string& fileName);
+CourseDesc LoadCourseFile(const std::string& path);
+
+const char* PieceTypeName(const Piece& piece);
+
+}  // namespace golf
