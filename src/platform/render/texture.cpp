@@ -108,6 +108,7 @@ using Shader = float (*)(float u, float v);  // coverage at (u, v) in -1..1
 std::shared_ptr<Texture> Procedural(const std::string& name, int size, Shader coverage) {
   auto t = std::make_shared<Texture>(size, size);
   t->name = name;
+  t->wrapMode = WrapMode::Clamp;
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       const float u = (float(x) + 0.5f) / float(size) * 2.f - 1.f;
@@ -122,6 +123,7 @@ std::shared_ptr<Texture> MakeBuiltin(const std::string& name) {
   constexpr int kSize = 128;
   if (name == "builtin/white") {
     auto t = std::make_shared<Texture>(4, 4);
+    t->wrapMode = WrapMode::Clamp;
     std::fill(t->mutablePixels().begin(), t->mutablePixels().end(), uint8_t(255));
     t->name = name;
     t->Apply();

@@ -64,7 +64,7 @@ class Texture {
   int height() const { return height_; }
   std::string name;
   FilterMode filterMode = FilterMode::Bilinear;
-  WrapMode wrapMode = WrapMode::Clamp;
+  WrapMode wrapMode = WrapMode::Repeat;
   bool mipmaps = false;
 
   const std::vector<uint8_t>& pixels() const { return pixels_; }
