@@ -115,9 +115,12 @@ class TypeBuilder {
     info_.fields.push_back(std::move(f));
     return *this;
   }
-  // A field behind a getter and setter.
-  template <class V>
-  TypeBuilder& Property(std::string name, V (T::*getter)() const, void (T::*setter)(V)) {
+  // A field behind a getter and setter (the setter may take the value or a const
+  // reference; pass nullptr for a read-only property).
+  template <class V, class B, class SetArg = V>
+    requires std::is_base_of_v<B, T>
+  TypeBuilder& Property(std::string name, V (B::*getter)() const,
+                        void (B::*setter)(SetArg) = nullptr) {
     using Plain = std::decay_t<V>;
     using Codec = FieldCodec<Plain>;
     FieldInfo f;
@@ -135,6 +138,11 @@ class TypeBuilder {
     }
     info_.fields.push_back(std::move(f));
     return *this;
+  }
+  template <class V, class B>
+    requires std::is_base_of_v<B, T>
+  TypeBuilder& Property(std::string name, V (B::*getter)() const, std::nullptr_t) {
+    return Property<V, B, std::decay_t<V>>(std::move(name), getter, nullptr);
   }
   TypeBuilder& Method(std::string name, void (T::*method)()) {
     info_.methods.push_back({std::move(name), false, [method](Component& c, const Json&) {
