@@ -189,10 +189,17 @@ eng::AudioClipPtr SoundBank::Get(std::string_view name) {
   std::unique_lock lock(b.mutex);
   if (auto it = b.clips.find(name); it != b.clips.end()) return it->second;
   if (spec->kind == Kind::Music) {
-    auto clip = eng::AudioClip::CreatePending(std::string(name));
+    // Made when first played (or preloaded), on the background thread.
+    auto clip = eng::AudioClip::CreatePending(std::string(name), [](eng::AudioClipPtr c) {
+      Bank& bank = B();
+      bool cache;
+      {
+        std::lock_guard l(bank.mutex);
+        cache = bank.cache;
+      }
+      bank.worker.Push([c, cache] { MakeMusic(c, cache); });
+    });
     b.clips.emplace(std::string(name), clip);
-    const bool cache = b.cache;
-    b.worker.Push([clip, cache] { MakeMusic(clip, cache); });
     return clip;
   }
   lock.unlock();  // effects are quick, but not worth holding others up for
@@ -207,6 +214,10 @@ fs::path SoundBank::CacheDirectory() { return eng::Application::persistentDataPa
 void SoundBank::SetCacheEnabled(bool enabled) {
   std::lock_guard lock(B().mutex);
   B().cache = enabled;
+}
+
+void SoundBank::Preload(std::string_view name) {
+  if (eng::AudioClipPtr clip = Get(name)) clip->LoadAudioData();
 }
 
 void SoundBank::WaitForBackgroundWork() { B().worker.Wait(); }

@@ -1,10 +1,10 @@
 #pragma once
 // Every clip the game plays, made by the game itself (see sound_names.h for the
 // names). Effects and texture loops are made the first time they are asked for
-// (a few milliseconds each). Music loops take longer: the first request returns a
-// clip that is still loading while a background thread makes it (or reads it from
-// the cache under the data directory); a source told to play it starts as soon as
-// it is ready.
+// (a few milliseconds each). Music loops take longer: a music clip stays loading
+// until it is first played (or preloaded), then a background thread makes it (or
+// reads it from the cache under the data directory) and a source told to play it
+// starts as soon as it is ready.
 //
 // The bank also answers eng::AudioClips look-ups, so templates can name clips:
 //   { "type": "AudioSource", "clip": "music_forest", "loop": true }
@@ -44,6 +44,9 @@ class SoundBank {
 
   // The shared clip of that name (nullptr and a logged error when unknown).
   static eng::AudioClipPtr Get(std::string_view name);
+
+  // Starts making a clip now (music in the background) so it is ready when played.
+  static void Preload(std::string_view name);
 
   // Music is cached as WAV files here (<data dir>/cache/audio).
   static std::filesystem::path CacheDirectory();

@@ -67,7 +67,7 @@ void AddBrass(Mono& out, double at, double seconds, float hz, float gain, float 
 
 // A bell or chime (FM with an inharmonic ratio) plus a plain partial for body.
 void AddBell(Mono& out, double at, float hz, float gain, float t60 = 1.4f) {
-  AddFm(out, R, at, hz, t60, gain, {.ratio = 3.5f, .index = 2.2f, .sustainIndex = 0.15f,
+  AddFm(out, R, at, hz, t60, gain, {.ratio = 3.5f, .index = 1.3f, .sustainIndex = 0.1f,
                                     .indexT60 = 0.5f, .attack = 0.001f, .t60 = t60, .release = 0.05f});
   AddFm(out, R, at, hz * 2.f, t60 * 0.6f, gain * 0.25f,
         {.ratio = 1.41f, .index = 0.6f, .sustainIndex = 0.1f, .indexT60 = 0.3f, .attack = 0.001f,

@@ -16,8 +16,20 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int
   return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::CreatePending(std::string name) {
-  return std::make_shared<AudioClip>(std::move(name), LoadState::Loading);
+std::shared_ptr<AudioClip> AudioClip::CreatePending(std::string name, Loader loader) {
+  auto clip = std::make_shared<AudioClip>(std::move(name), LoadState::Loading);
+  clip->loader_ = std::move(loader);
+  return clip;
+}
+
+void AudioClip::LoadAudioData() {
+  Loader loader;
+  {
+    std::lock_guard lock(mutex_);
+    if (state_ != LoadState::Loading || !loader_) return;
+    loader.swap(loader_);
+  }
+  loader(shared_from_this());
 }
 
 int AudioClip::channels() const {

@@ -5,12 +5,15 @@
 //
 // A clip can be created before its samples exist (long music made in the
 // background): it stays Loading until SetData hands the samples over; sources
-// that were asked to play it start as soon as it is Loaded.
+// that were asked to play it start as soon as it is Loaded. A pending clip may
+// carry a loader that is started by the first LoadAudioData (a source playing the
+// clip asks for it), so clips nobody plays cost nothing.
 //
 // Clips are found by name in AudioClips (see audio_clips.h); in templates a clip
 // field holds that name.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,15 +23,18 @@
 
 namespace eng {
 
-class AudioClip {
+class AudioClip : public std::enable_shared_from_this<AudioClip> {
  public:
+  // Starts making the samples (on any thread) and ends with SetData or MarkFailed.
+  using Loader = std::function<void(std::shared_ptr<AudioClip>)>;
+
   enum class LoadState { Loading, Loaded, Failed };
 
   // A loaded clip. `samples` is interleaved when channels == 2.
   static std::shared_ptr<AudioClip> Create(std::string name, int channels, int frequency,
                                            std::vector<float> samples);
   // A clip whose samples arrive later through SetData (or MarkFailed).
-  static std::shared_ptr<AudioClip> CreatePending(std::string name);
+  static std::shared_ptr<AudioClip> CreatePending(std::string name, Loader loader = nullptr);
 
   const std::string& name() const { return name_; }
   int channels() const;
@@ -48,6 +54,8 @@ class AudioClip {
   // sample count that does not fill whole frames, non-finite samples) fails the clip.
   void SetData(int channels, int frequency, std::vector<float> samples);
   void MarkFailed(const std::string& reason);
+  // Runs the loader once, if there is one and the clip is still loading.
+  void LoadAudioData();
 
   AudioClip(std::string name, LoadState state);
 
@@ -58,6 +66,7 @@ class AudioClip {
   int channels_ = 1;
   int frequency_ = 48000;
   std::shared_ptr<const std::vector<float>> buffer_;
+  Loader loader_;
 };
 
 using AudioClipPtr = std::shared_ptr<AudioClip>;

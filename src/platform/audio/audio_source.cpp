@@ -82,6 +82,7 @@ void AudioSource::Play() {
     case AudioClip::LoadState::Loading:
       waiting_ = true;
       sys->WaitForClip(*this);
+      clip_->LoadAudioData();
       break;
     case AudioClip::LoadState::Failed: break;  // already logged by the clip
   }
