@@ -1,0 +1,3 @@
+#pragma once
+// MeshFilter and MeshRenderer live with the other renderers.
+#include "platform/render/renderer.h"
