@@ -30,7 +30,10 @@ AudioSource::~AudioSource() = default;
 void AudioSource::SetVolume(float volume) {
   volume_ = SafeVolume(volume);
   ApplyVolume();
-  if (AudioSystem* sys = AudioSystem::Get())
+  // Recorded only while something sounds (templates set volumes before the
+  // source even has an object).
+  const bool sounding = voice_ || waiting_ || !oneShots_.empty();
+  if (AudioSystem* sys = AudioSystem::Get(); sys && sounding)
     sys->Record({.kind = AudioEvent::Kind::Volume, .clip = clip_ ? clip_->name() : "",
                  .object = name(), .source = instanceId(), .volume = Effective(), .loop = loop_});
 }
