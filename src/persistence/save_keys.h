@@ -23,98 +23,125 @@
 #include <string_view>
 
 #include "platform/core/clock.h"
+#include "platform/storage/stored_settings.h"
 
 namespace golf {
 
-struct IntKey {
-  std::string key;
+// A key with its type and absent value. K is std::string_view for the fixed keys
+// (constants, usable at any time, even during static initialisation) and
+// std::string for keys composed from a code or number.
+template <class K>
+struct BasicIntKey {
+  K key;
   int defaultValue = 0;
   bool flushed = false;
 
-  int Get() const;
-  int Get(int otherDefault) const;  // for keys whose default comes from a scene value
-  void Set(int value) const;
-  bool Exists() const;
-  void Delete() const;
+  int Get() const { return eng::StoredSettings::GetInt(key, defaultValue); }
+  // For keys whose absent value comes from a scene value ("NextMiniGameLevel").
+  int Get(int otherDefault) const { return eng::StoredSettings::GetInt(key, otherDefault); }
+  void Set(int value) const {
+    eng::StoredSettings::SetInt(key, value);
+    if (flushed) eng::StoredSettings::Save();
+  }
+  bool Exists() const { return eng::StoredSettings::HasKey(key); }
+  void Delete() const {
+    eng::StoredSettings::DeleteKey(key);
+    if (flushed) eng::StoredSettings::Save();
+  }
 };
 
 struct FloatKey {
-  std::string key;
+  std::string_view key;
   float defaultValue = 0.f;
 
-  float Get() const;
-  void Set(float value) const;
-  bool Exists() const;
+  float Get() const { return eng::StoredSettings::GetFloat(key, defaultValue); }
+  void Set(float value) const { eng::StoredSettings::SetFloat(key, value); }
+  bool Exists() const { return eng::StoredSettings::HasKey(key); }
 };
 
-// Text that holds a JSON record; the save stores read and write these.
+// Text that holds a JSON record of a save store; every change is flushed.
 struct RecordKey {
-  std::string key;
+  std::string_view key;
 
-  std::string Get() const;  // "" when absent
-  void Set(std::string_view text) const;  // always flushed
-  bool Exists() const;
-  void Delete() const;  // flushed
+  std::string Get() const { return eng::StoredSettings::GetString(key); }  // "" when absent
+  void Set(std::string_view text) const {
+    eng::StoredSettings::SetString(key, text);
+    eng::StoredSettings::Save();
+  }
+  bool Exists() const { return eng::StoredSettings::HasKey(key); }
+  void Delete() const {
+    eng::StoredSettings::DeleteKey(key);
+    eng::StoredSettings::Save();
+  }
 };
 
-struct DateTimeKey {
-  std::string key;
+// Now when absent; text that does not parse is logged and also reads as now.
+eng::DateTime ReadStoredDateTime(std::string_view key);
 
-  eng::DateTime Get() const;  // now when absent or unreadable
-  void Set(const eng::DateTime& value) const;
-  bool Exists() const;
+template <class K>
+struct BasicDateTimeKey {
+  K key;
+
+  eng::DateTime Get() const { return ReadStoredDateTime(key); }
+  void Set(const eng::DateTime& value) const { eng::StoredSettings::SetString(key, value.ToString()); }
+  bool Exists() const { return eng::StoredSettings::HasKey(key); }
 };
+
+using IntKey = BasicIntKey<std::string_view>;
+using ComposedIntKey = BasicIntKey<std::string>;
+using DateTimeKey = BasicDateTimeKey<std::string_view>;
+using ComposedDateTimeKey = BasicDateTimeKey<std::string>;
 
 namespace SaveKeys {
 
 // Records of the save stores (text, JSON), flushed on every change.
-inline const RecordKey PlayerCoins{"Player Coins"};     // {"coins":500}; created with 500 on first read
-inline const RecordKey KitsAvailable{"Kits Available"};  // {"kitAvailable":[{"kitCode":..,"isAvailable":..}]}
-inline const RecordKey ModesData{"Modes Data"};          // {"isModeUnlocked":[true,false,false]}
+inline constexpr RecordKey PlayerCoins{"Player Coins"};     // {"coins":500}; created with 500 on first read
+inline constexpr RecordKey KitsAvailable{"Kits Available"};  // {"kitAvailable":[{"kitCode":..,"isAvailable":..}]}
+inline constexpr RecordKey ModesData{"Modes Data"};          // {"isModeUnlocked":[true,false,false]}
 
 // Progress.
-inline const IntKey PostUpdateLevel{"Post Update Level", 0};  // levels per mode at the last menu start
-inline const IntKey Level{"level", 1};                        // running level number across all modes
-inline const IntKey NextMiniGameLevel{"NextMiniGameLevel", 0};  // absent: the level manager's initialLevel
-inline const IntKey RunCount{"Run Count", 0};                 // 0: start-up plays the tutorial
-inline const IntKey ModeCheck{"modecheck", 0};                // never written; always 0
+inline constexpr IntKey PostUpdateLevel{"Post Update Level", 0};  // levels per mode at the last menu start
+inline constexpr IntKey Level{"level", 1};                        // running level number across all modes
+inline constexpr IntKey NextMiniGameLevel{"NextMiniGameLevel", 0};  // absent: the level manager's initialLevel
+inline constexpr IntKey RunCount{"Run Count", 0};                 // 0: start-up plays the tutorial
+inline constexpr IntKey ModeCheck{"modecheck", 0};                // never written; always 0
 
 // Kit and trail choice and unlocking.
-inline const IntKey SelectedKit{"SelectedKit", 0};      // index of the equipped kit
-inline const IntKey SelectedTrail{"SelectedTrail", 0};  // position of the equipped trail
-inline const IntKey TrailPopUpped{"trailPopUpped", 0};
-IntKey KitAds(std::string_view kitCode);      // "kit_" + code + "_ads": adverts watched towards the kit
-IntKey TrailAds(std::string_view trailKey);   // "trail_" + key + "_ads"
-IntKey TrailOwned(std::string_view trailKey);  // "trail_" + key: 1 when owned
+inline constexpr IntKey SelectedKit{"SelectedKit", 0};      // index of the equipped kit
+inline constexpr IntKey SelectedTrail{"SelectedTrail", 0};  // position of the equipped trail
+inline constexpr IntKey TrailPopUpped{"trailPopUpped", 0};
+ComposedIntKey KitAds(std::string_view kitCode);      // "kit_" + code + "_ads": adverts watched towards the kit
+ComposedIntKey TrailAds(std::string_view trailKey);   // "trail_" + key + "_ads"
+ComposedIntKey TrailOwned(std::string_view trailKey);  // "trail_" + key: 1 when owned
 
 // Lucky shot.
-inline const IntKey LuckyShotCount{"Lucky Shot Count", 0};  // banked plays
-inline const IntKey FreeShotCount{"Free Shot Count", 0};    // 1: the free play is available
-inline const DateTimeKey LuckyShotTime{"Lucky Shot Time"};  // when the next free play is ready
+inline constexpr IntKey LuckyShotCount{"Lucky Shot Count", 0};  // banked plays
+inline constexpr IntKey FreeShotCount{"Free Shot Count", 0};    // 1: the free play is available
+inline constexpr DateTimeKey LuckyShotTime{"Lucky Shot Time"};  // when the next free play is ready
 
 // Timed rewards.
-inline const DateTimeKey NextHourlyReward{"Next Hourly Reward"};
-DateTimeKey FreeReward(int slot);  // "Free Reward " + slot (zero-based, decimal)
-inline const IntKey MyRewardKey{"MY_REWARD_KEY", 0, true};  // running total claimed; flushed
+inline constexpr DateTimeKey NextHourlyReward{"Next Hourly Reward"};
+ComposedDateTimeKey FreeReward(int slot);  // "Free Reward " + slot (zero-based, decimal)
+inline constexpr IntKey MyRewardKey{"MY_REWARD_KEY", 0, true};  // running total claimed; flushed
 
 // Power-ups.
-inline const IntKey FreeHands{"freeHands", 2};
-inline const IntKey Rewinds{"rewinds", 2};
-inline const IntKey InventoryPopUp{"inventoryPopUp", 0};
+inline constexpr IntKey FreeHands{"freeHands", 2};
+inline constexpr IntKey Rewinds{"rewinds", 2};
+inline constexpr IntKey InventoryPopUp{"inventoryPopUp", 0};
 
 // Match.
-inline const IntKey PlayerAvatar{"PlayerAvatar", 0};
-inline const IntKey PvpPopUpped{"pvpPopUpped", 0};
+inline constexpr IntKey PlayerAvatar{"PlayerAvatar", 0};
+inline constexpr IntKey PvpPopUpped{"pvpPopUpped", 0};
 
 // Sound.
-inline const IntKey SoundVolumeOn{"Sound Volume ON", 1};
-inline const IntKey MusicVolumeOn{"Music Volume ON", 1};
-inline const FloatKey SoundVolume{"Sound Volume", 0.f};
-inline const FloatKey MusicVolume{"Music Volume", 0.f};
+inline constexpr IntKey SoundVolumeOn{"Sound Volume ON", 1};
+inline constexpr IntKey MusicVolumeOn{"Music Volume ON", 1};
+inline constexpr FloatKey SoundVolume{"Sound Volume", 0.f};
+inline constexpr FloatKey MusicVolume{"Music Volume", 0.f};
 
 // Device services.
-inline const IntKey FirstSession{"FirstSession", 0};  // only its presence matters; written as 1
-inline const IntKey InAppReview{"InAppReview", 0};
+inline constexpr IntKey FirstSession{"FirstSession", 0};  // only its presence matters; written as 1
+inline constexpr IntKey InAppReview{"InAppReview", 0};
 
 }  // namespace SaveKeys
 

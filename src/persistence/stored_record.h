@@ -26,7 +26,7 @@ std::optional<R> ReadStoredRecord(const RecordKey& key, std::string_view fallbac
   if (IsBlank(text)) return std::nullopt;
   std::string why;
   if (auto record = eng::JsonRecord::Read<R>(text, &why)) return record;
-  ReportDamagedRecord("stored \"" + key.key + "\"", why, text, fallback);
+  ReportDamagedRecord("stored \"" + std::string(key.key) + "\"", why, text, fallback);
   return std::nullopt;
 }
 
