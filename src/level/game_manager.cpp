@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+#include "audio/audio_manager.h"
+// The display's inline accessor needs the complete ball controller first.
+#include "ball/player_controller.h"
+#include "ball/heads_up_display.h"
+#include "ball/ready_circle_movement.h"
 #include "level/display_win_texts.h"
 #include "level/exclusion_list.h"
 #include "level/level_manager.h"
@@ -24,6 +29,7 @@
 #include "platform/input/input.h"
 #include "platform/render/draw2d.h"
 #include "platform/render/texture.h"
+#include "platform/ui/text.h"
 #include "persistence/save_keys.h"
 #include "services/ads/ads_manager.h"
 #include "services/remote_config/remote_config_manager.h"
@@ -135,12 +141,9 @@ void GameManager::Start() {
   SetPlayerActive();
   eng::Input::SetMultiTouchEnabled(false);
   if (player) {
-    headsUpDisplay = player->GetComponentByTypeName("HeadsUpDisplay");
-    audioManager = player->GetComponentByTypeName("AudioManager");
-    player->VisitSubtree(true, [this](const eng::GameObject& go) {
-      if (eng::Component* c = go.GetComponentByTypeName("ReadyCircleMovement")) readyCircle = c;
-      return !readyCircle;
-    });
+    headsUpDisplay = player->GetComponent<HeadsUpDisplay>();
+    audioManager = player->GetComponent<AudioManager>();
+    readyCircle = player->GetComponentInChildren<ReadyCircleMovement>(true);
   }
   menuController = GetComponent<MenuController>();
 }
@@ -174,9 +177,12 @@ eng::Routine GameManager::PlayerActivationDelay() {
 
 // ---- the ball ------------------------------------------------------------------
 
-int GameManager::ShotsAllowed() const { return links::HudShotsAllowed(headsUpDisplay.get()); }
-int GameManager::ShotsPlayed() const { return links::HudShotsPlayed(headsUpDisplay.get()); }
-bool GameManager::ShotReady() const { return links::BallShotReady(player.get()); }
+int GameManager::ShotsAllowed() const { return headsUpDisplay ? headsUpDisplay->shotsAllowed : 0; }
+int GameManager::ShotsPlayed() const { return headsUpDisplay ? headsUpDisplay->ShotsPlayed : 0; }
+bool GameManager::ShotReady() const {
+  const PlayerController* ball = player ? player->GetComponent<PlayerController>() : nullptr;
+  return ball && ball->shotReady;
+}
 
 // ---- every frame ---------------------------------------------------------------
 
@@ -203,7 +209,7 @@ void GameManager::CheckShots() {
     if (type == Type::BONUS || type == Type::MINI_GAME || type == Type::PVP || Tutorial::IsTutorial)
       return;
     if (played >= allowed / 2 && ready && newRewarded)
-      newRewarded->ActivateShotsButton(links::BallController(player.get()));
+      newRewarded->ActivateShotsButton(player->GetComponent<PlayerController>());
   }
 
   // One warning sequence at a time: it waits a frame before it shows the text.
@@ -346,7 +352,8 @@ eng::Routine GameManager::DisplayReward() {
   if (rewardsObject && rewardsParent) {
     eng::GameObject* row = eng::Instantiate(*rewardsObject, &rewardsParent->transform());
     row->SetActive(true);
-    eng::GameObject* label = links::FirstTextIn(row);
+    eng::Text* text = row->GetComponentInChildren<eng::Text>(true);
+    eng::GameObject* label = text ? &text->gameObject() : nullptr;
     widgets::SetText(label, "Coins");
     if (row->transform().childCount() > 0) {
       eng::GameObject& icon = row->transform().GetChild(0)->gameObject();
@@ -362,7 +369,7 @@ eng::Routine GameManager::DisplayReward() {
   co_await eng::WaitForSeconds{0.5f};
   DisplayRewardAmount(0, rewardAmount, 0);
   co_await eng::WaitForSeconds{1.75f};
-  links::PlaySound(audioManager.get(), "PlayThudSound");
+  if (audioManager) audioManager->PlayThudSound();
   widgets::PlayTween(popAnimation.get(), "pop");
 }
 
@@ -417,16 +424,19 @@ eng::Routine GameManager::PauseSequence() {
 
 void GameManager::DeactivatePlayer() {
   playerActive = false;
-  for (const char* loop : {"PlayWoodRollSound", "PlayGroundRollSound", "PlayPipeRollSound"})
-    links::StopLoop(audioManager.get(), loop);
+  if (audioManager) {
+    audioManager->PlayWoodRollSound(0, false);
+    audioManager->PlayGroundRollSound(0, false);
+    audioManager->PlayPipeRollSound(0, false);
+  }
   links::FreezeBall(player.get(), playerVelocity, playerAngularVelocity);
-  links::SetReadyCircleVisible(readyCircle.get(), false);
+  if (readyCircle) readyCircle->Visible(false);
 }
 
 void GameManager::ReactivatePlayer() {
   playerActive = true;
   links::ThawBall(player.get(), playerVelocity, playerAngularVelocity);
-  links::SetReadyCircleVisible(readyCircle.get(), true);
+  if (readyCircle) readyCircle->Visible(true);
 }
 
 // ---- lucky shot ----------------------------------------------------------------

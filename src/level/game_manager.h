@@ -24,7 +24,11 @@ class Texture;
 
 namespace golf {
 
+class AudioManager;
 class DisplayWinTexts;
+class HeadsUpDisplay;
+class PlayerController;
+class ReadyCircleMovement;
 class LevelManager;
 class MenuController;
 class NewRewarded;
@@ -65,9 +69,9 @@ class GameManager : public eng::Component {
 
   // Found when the level starts.
   eng::Ref<eng::GameObject> player;
-  eng::Ref<eng::Component> headsUpDisplay;  // HeadsUpDisplay on the ball
-  eng::Ref<eng::Component> readyCircle;     // ReadyCircleMovement under the ball
-  eng::Ref<eng::Component> audioManager;    // AudioManager on the ball
+  eng::Ref<HeadsUpDisplay> headsUpDisplay;
+  eng::Ref<ReadyCircleMovement> readyCircle;
+  eng::Ref<AudioManager> audioManager;
   eng::Ref<MenuController> menuController;
 
   // Run-time state.

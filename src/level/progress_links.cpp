@@ -1,11 +1,13 @@
 #include "level/progress_links.h"
 
-#include "platform/core/component.h"
 #include "platform/core/log.h"
 #include "persistence/coins_save_system.h"
 #include "persistence/level_save_system.h"
 #include "persistence/mode_save_system.h"
-#include "platform/core/reflection.h"
+#include "ball/player_controller.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/renderer.h"
 #include "store/coins_controller.h"
 #include "store/kit.h"
 #include "store/so_reference.h"
@@ -16,54 +18,43 @@ namespace {
 
 constexpr const char* kLog = "level";
 
-int IntField(const eng::Component* c, std::string_view field) {
-  if (!c) return 0;
-  try {
-    return eng::GetField(*c, field).get<int>();
-  } catch (const std::exception& e) {
-    eng::Log::Error(kLog, e.what());
-    return 0;
-  }
-}
-
-eng::Component* ByType(const eng::GameObject* go, std::string_view type) {
-  return go ? go->GetComponentByTypeName(type) : nullptr;
-}
-
 }  // namespace
 
-int HudShotsAllowed(const eng::Component* hud) { return IntField(hud, "shotsAllowed"); }
-int HudShotsPlayed(const eng::Component* hud) { return IntField(hud, "ShotsPlayed"); }
-
-void AddShotsAllowed(eng::Component* hud, int shots) {
-  if (!hud) return;
-  eng::SetField(*hud, "shotsAllowed", IntField(hud, "shotsAllowed") + shots);
+void FreezeBall(eng::GameObject* player, eng::Vec3& velocity, eng::Vec3& angularVelocity) {
+  if (!player) return;
+  if (auto* rb = player->GetComponent<eng::Rigidbody>()) {
+    velocity = rb->velocity();
+    angularVelocity = rb->angularVelocity();
+    rb->SetVelocity(eng::Vec3(0));
+    rb->SetAngularVelocity(eng::Vec3(0));
+    rb->SetCollisionDetectionMode(eng::CollisionDetectionMode::ContinuousSpeculative);
+    rb->SetIsKinematic(true);
+  }
+  if (auto* pc = player->GetComponent<PlayerController>())
+    if (eng::MeshRenderer* r = pc->playerRenderer()) r->SetEnabled(false);
 }
 
-bool BoolField(const eng::GameObject* player, std::string_view field) {
-  eng::Component* pc = ByType(player, "PlayerController");
-  if (!pc) return false;
-  try {
-    return eng::GetField(*pc, field).get<bool>();
-  } catch (const std::exception& e) {
-    eng::Log::Error(kLog, e.what());
-    return false;
+void ThawBall(eng::GameObject* player, const eng::Vec3& velocity, const eng::Vec3& angularVelocity) {
+  if (!player) return;
+  if (auto* pc = player->GetComponent<PlayerController>())
+    if (eng::MeshRenderer* r = pc->playerRenderer()) r->SetEnabled(true);
+  if (auto* rb = player->GetComponent<eng::Rigidbody>()) {
+    rb->SetIsKinematic(false);
+    rb->SetCollisionDetectionMode(eng::CollisionDetectionMode::ContinuousDynamic);
+    rb->SetVelocity(velocity);
+    rb->SetAngularVelocity(angularVelocity);
   }
 }
 
-bool BallShotReady(const eng::GameObject* player) { return BoolField(player, "shotReady"); }
-bool BallShotStarted(const eng::GameObject* player) { return BoolField(player, "shotStarted"); }
-
-PlayerController* BallController(const eng::GameObject*) { return nullptr; }
-
-void FreezeBall(eng::GameObject*, eng::Vec3&, eng::Vec3&) {}
-void ThawBall(eng::GameObject*, const eng::Vec3&, const eng::Vec3&) {}
-
-void SetReadyCircleVisible(eng::Component* readyCircle, bool visible) {
-  if (readyCircle) eng::CallMethod(*readyCircle, "Visible", visible);
+float RingRadius(const std::string& tag) {
+  eng::GameObject* ring = eng::GameObject::FindWithTag(tag);
+  eng::SphereCollider* sphere = ring ? ring->GetComponent<eng::SphereCollider>() : nullptr;
+  if (!sphere) {
+    eng::Log::Error(kLog, "the lucky-shot course has no sphere collider tagged \"", tag, "\"");
+    return 0.f;
+  }
+  return sphere->bounds().extents.x;
 }
-
-float RingRadius(const std::string&) { return 0.f; }
 
 int KitCoinMultiplier(int kitIndex) {
   const SO_Reference* catalogue = SO_Reference::instance.get();
@@ -88,15 +79,5 @@ void AddCoins(int coins) {
 void UnlockLevel(int modeIndex, int levelIndex) { LevelSaveSystem().UnlockLevel(modeIndex, levelIndex); }
 bool IsModeUnlocked(int modeIndex) { return ModeSaveSystem::CheckMode(modeIndex); }
 void UnlockMode(int modeIndex) { ModeSaveSystem::UnlockMode(modeIndex); }
-
-void PlaySound(eng::Component* audioManager, const std::string& operation) {
-  if (audioManager) eng::CallMethod(*audioManager, operation);
-}
-
-void StopLoop(eng::Component* audioManager, const std::string& operation) {
-  if (audioManager) eng::CallMethod(*audioManager, operation, eng::Json::array({0.0, false}));
-}
-
-eng::GameObject* FirstTextIn(eng::GameObject* root) { return root; }
 
 }  // namespace golf::links

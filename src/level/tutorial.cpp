@@ -1,7 +1,7 @@
 #include "level/tutorial.h"
 
 #include "level/game_manager.h"
-#include "level/progress_links.h"
+#include "ball/player_controller.h"
 #include "menus/panel_widgets.h"
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
@@ -17,10 +17,12 @@ eng::TypeRegistration<Tutorial> reg("Tutorial", [](auto& t) {
   t.Field("dragHere", &Tutorial::dragHere);
   t.Field("releaseToShoot", &Tutorial::releaseToShoot);
   t.Field("gameManager", &Tutorial::gameManager);
+  t.Field("playerController", &Tutorial::playerController);
 });
 }  // namespace
 
 void Tutorial::Start() {
+  if (!gameManager) gameManager = GameManager::instance;
   if (!IsTutorial) return;
   _onTutorialLevel.Invoke();
   // The tutorial does not wait for the opening camera move.
@@ -29,9 +31,11 @@ void Tutorial::Start() {
 
 void Tutorial::Update() {
   if (!IsTutorial || !gameManager || !gameManager->playerActive) return;
-  const eng::GameObject* ball = gameManager->player.get();
-  const bool ready = links::BallShotReady(ball);
-  const bool aiming = links::BallShotStarted(ball);
+  if (!playerController && gameManager->player)
+    playerController = gameManager->player->GetComponent<PlayerController>();
+  if (!playerController) return;
+  const bool ready = playerController->shotReady;
+  const bool aiming = playerController->shotStarted;
   if (ready && !aiming && !cond1) {
     cond1 = true, cond2 = false, cond3 = false;
     eng::Log::Info("tutorial", "Player Ready");

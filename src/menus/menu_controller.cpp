@@ -1,5 +1,9 @@
 #include "menus/menu_controller.h"
 
+#include "audio/audio_manager.h"
+// The display's inline accessor needs the complete ball controller first.
+#include "ball/player_controller.h"
+#include "ball/heads_up_display.h"
 #include "level/exclusion_list.h"
 #include "level/game_manager.h"
 #include "level/level_manager.h"
@@ -93,7 +97,7 @@ void MenuController::GetDoubleRewardCall() {
 void MenuController::ExtraShot() {
   LogEvent("level_" + Level() + "_outofshots_2moreshots");
   if (gameManager) {
-    links::AddShotsAllowed(gameManager->headsUpDisplay.get(), 2);
+    if (gameManager->headsUpDisplay) gameManager->headsUpDisplay->shotsAllowed += 2;
     gameManager->outOfShots = false;
     eng::TweenAnimation::RewindById("jump");
     gameManager->lastShotTextDisplayed = false;
@@ -114,7 +118,7 @@ void MenuController::DoubleReward() {
   links::AddCoins(r);
   gameManager->rewardAmount = 2 * r;
   gameManager->DisplayRewardAmount(r, 2 * r, 0);
-  links::PlaySound(gameManager->audioManager.get(), "PlayCoinSound");
+  if (gameManager->audioManager) gameManager->audioManager->PlayCoinSound();
   widgets::SetActive(gameManager->doubleButton, false);
   if (LevelType::type != Type::MINI_GAME)
     LogEvent("winpanel_level_" + std::to_string(SaveKeys::Level.Get() - 1) + "_doublerewarded");

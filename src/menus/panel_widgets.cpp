@@ -2,6 +2,8 @@
 
 #include "platform/core/game_object.h"
 #include "platform/render/texture.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/text.h"
 #include "platform/tween/tween_animation.h"
 
 namespace golf::widgets {
@@ -14,10 +16,29 @@ bool IsActive(const eng::Ref<eng::GameObject>& object) {
   return object && object->activeInHierarchy();
 }
 
-void SetText(eng::GameObject*, const std::string&) {}
-std::string GetText(const eng::GameObject*) { return {}; }
-void SetPicture(eng::GameObject*, std::shared_ptr<eng::Texture>) {}
-void SetPicture(eng::GameObject*, const std::string&) {}
+void SetText(eng::GameObject* object, const std::string& text) {
+  if (!object) return;
+  if (auto* t = object->GetComponent<eng::Text>()) t->SetText(text);
+}
+
+std::string GetText(const eng::GameObject* object) {
+  const eng::Text* t = object ? object->GetComponent<eng::Text>() : nullptr;
+  return t ? t->GetText() : std::string();
+}
+void SetPicture(eng::GameObject* object, std::shared_ptr<eng::Texture> picture) {
+  if (!object || !picture) return;
+  if (auto* raw = object->GetComponent<eng::RawImage>()) {
+    raw->texture = std::move(picture);
+  } else if (auto* image = object->GetComponent<eng::Image>()) {
+    image->SetSprite(eng::Sprite::Create(std::move(picture)));
+  }
+}
+
+void SetPicture(eng::GameObject* object, const std::string& textureName) {
+  if (!object) return;
+  if (auto* image = object->GetComponent<eng::Image>()) image->SetSpriteName(textureName);
+  else if (auto* raw = object->GetComponent<eng::RawImage>()) raw->texture = eng::Texture::Get(textureName);
+}
 float SliderValue(const eng::GameObject*, float fallback) { return fallback; }
 void SetSliderValue(eng::GameObject*, float) {}
 
