@@ -67,7 +67,7 @@ class Light : public Component {
   Color color = Color::Bytes(255, 244, 224);
   float intensity = 1.f;
   LightShadows shadows = LightShadows::Soft;
-  float shadowStrength = 0.6f;
+  float shadowStrength = 0.75f;
   float shadowBias = 0.05f;
 
   // The brightest enabled directional light, or nullptr.

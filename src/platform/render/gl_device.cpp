@@ -91,7 +91,7 @@ void main() {
     float rim = pow(1.0 - max(dot(n, toCamera), 0.0), 4.0) * 0.3;
     color = albedo.rgb * (ambient * (1.0 + rim) + uLightColor * diffuse) + uLightColor * spec * 0.5;
     // Soft shoulder: bright colours roll off instead of clipping.
-    color = color / (1.0 + 0.18 * color) * 1.18;
+    color = color / (1.0 + 0.25 * color) * 1.25;
   }
   if (uFog.z > 0.5) {
     float d = length(vWorld - uCameraPos);

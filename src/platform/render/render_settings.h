@@ -10,9 +10,9 @@ namespace eng {
 
 struct RenderSettings {
   // Hemisphere ambient: from above, at the horizon, from below.
-  static inline Color ambientSkyColor = Color::Bytes(178, 206, 240);
-  static inline Color ambientEquatorColor = Color::Bytes(150, 160, 170);
-  static inline Color ambientGroundColor = Color::Bytes(105, 100, 95);
+  static inline Color ambientSkyColor = Color::Bytes(150, 172, 205);
+  static inline Color ambientEquatorColor = Color::Bytes(128, 136, 146);
+  static inline Color ambientGroundColor = Color::Bytes(92, 88, 84);
   static inline float ambientIntensity = 1.f;
 
   // Sky gradient (cameras that clear to the sky).

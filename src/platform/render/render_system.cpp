@@ -66,9 +66,9 @@ const std::vector<Camera*>& RenderRegistry::cameras() { return ListOf<Camera>();
 const std::vector<Light*>& RenderRegistry::lights() { return ListOf<Light>(); }
 
 void RenderSettings::Reset() {
-  ambientSkyColor = Color::Bytes(178, 206, 240);
-  ambientEquatorColor = Color::Bytes(150, 160, 170);
-  ambientGroundColor = Color::Bytes(105, 100, 95);
+  ambientSkyColor = Color::Bytes(150, 172, 205);
+  ambientEquatorColor = Color::Bytes(128, 136, 146);
+  ambientGroundColor = Color::Bytes(92, 88, 84);
   ambientIntensity = 1.f;
   skyTopColor = Color::Bytes(64, 150, 235);
   skyHorizonColor = Color::Bytes(190, 228, 250);
