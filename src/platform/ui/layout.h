@@ -1,0 +1,76 @@
+#pragma once
+// Layout groups place their children in a column, a row or a grid, and can size
+// themselves to fit them (a scroll view's content). Layouts are rebuilt by the UI
+// system every frame before presses are routed and before drawing; call
+// LayoutRebuilder::ForceRebuildLayoutImmediate after building a list in code to read
+// positions at once.
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/ui/text.h"
+
+namespace eng {
+
+class RectTransform;
+
+// Overrides the size a layout gives a child, or keeps it out of the layout.
+class LayoutElement : public Component {
+ public:
+  bool ignoreLayout = false;
+  float preferredWidth = -1.f;  // -1: the child's own size
+  float preferredHeight = -1.f;
+  float flexibleWidth = -1.f;
+};
+
+struct Padding {
+  float left = 0, right = 0, top = 0, bottom = 0;
+};
+
+class LayoutGroup : public Component {
+ public:
+  Padding padding;
+  TextAnchor childAlignment = TextAnchor::UpperLeft;
+  // Resize this element along the layout axis to hold its children.
+  bool fitContent = false;
+
+  virtual void Arrange() = 0;
+
+ protected:
+  std::vector<RectTransform*> Children() const;
+  static Vec2 ChildSize(RectTransform& child);
+  // Places a child with its top-left corner at (x, y) from the group's top-left.
+  void Place(RectTransform& child, float x, float y, const Vec2& size) const;
+};
+
+class VerticalLayoutGroup : public LayoutGroup {
+ public:
+  float spacing = 0.f;
+  bool childControlWidth = false;  // stretch children to the group's width
+  bool reverseArrangement = false;
+  void Arrange() override;
+};
+
+class HorizontalLayoutGroup : public LayoutGroup {
+ public:
+  float spacing = 0.f;
+  bool childControlHeight = false;
+  bool reverseArrangement = false;
+  void Arrange() override;
+};
+
+class GridLayoutGroup : public LayoutGroup {
+ public:
+  Vec2 cellSize{100, 100};
+  Vec2 spacing{0, 0};
+  int constraintCount = 0;  // columns; 0: as many as fit
+  void Arrange() override;
+};
+
+class LayoutRebuilder {
+ public:
+  static void ForceRebuildLayoutImmediate(RectTransform& root);
+  // Lays out one subtree: anchors applied, then groups arranged, parents first.
+  static void LayoutSubtree(GameObject& root);
+};
+
+}  // namespace eng

@@ -1,0 +1,237 @@
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reset_hooks.h"
+#include "platform/render/draw2d.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
+#include "platform/ui/selectable.h"
+
+namespace eng {
+
+namespace {
+
+struct CanvasOrder {
+  Canvas* canvas;
+  int order;
+  uint64_t serial;
+};
+
+// Canvases that draw on their own: root canvases and nested ones that override
+// sorting, ordered bottom to top.
+std::vector<CanvasOrder> SortedCanvases() {
+  std::vector<CanvasOrder> out;
+  for (const Ref<Canvas>& ref : Canvas::all()) {
+    Canvas* c = ref.get();
+    if (!c || !c->isActiveAndEnabled()) continue;
+    if (!c->isRootCanvas() && !c->overrideSorting) continue;
+    out.push_back({c, c->renderSortingOrder(), c->enableSerial()});
+  }
+  std::stable_sort(out.begin(), out.end(), [](const CanvasOrder& a, const CanvasOrder& b) {
+    if (a.order != b.order) return a.order < b.order;
+    return a.serial < b.serial;
+  });
+  return out;
+}
+
+Mat4 VisualMatrix(const Transform& t) {
+  Mat4 m = t.localToWorldMatrix();
+  for (const Transform* a = &t; a; a = a->parent()) {
+    const GameObject& go = a->gameObject();
+    if (const Selectable* s = go.GetComponent<Selectable>(); s && s->visualScale() != 1.f) {
+      const Vec3 p = a->position();
+      const float k = s->visualScale();
+      m = glm::translate(Mat4(1), p) * glm::scale(Mat4(1), Vec3(k, k, 1)) *
+          glm::translate(Mat4(1), -p) * m;
+    }
+    if (go.GetComponent<Canvas>() && go.GetComponent<Canvas>()->isRootCanvas()) break;
+  }
+  return m;
+}
+
+void Collect(GameObject& go, int order, std::optional<Rect> clip, float alpha, bool blocks,
+             bool root, std::vector<UiDrawItem>& out) {
+  if (!go.activeInHierarchy()) return;
+  if (!root) {
+    if (Canvas* c = go.GetComponent<Canvas>(); c && c->enabled() && c->overrideSorting) return;
+  }
+  bool stopGroups = false;
+  for (CanvasGroup* g : go.GetComponents<CanvasGroup>()) {
+    if (!g->enabled()) continue;
+    alpha *= g->alpha;
+    blocks = blocks && g->blocksRaycasts;
+    stopGroups = stopGroups || g->ignoreParentGroups;
+  }
+  (void)stopGroups;
+  for (RectMask2D* m : go.GetComponents<RectMask2D>()) {
+    if (!m->enabled()) continue;
+    const Rect r = m->ClipRect();
+    clip = clip ? Rect::Intersect(*clip, r) : r;
+  }
+  for (Graphic* g : go.GetComponents<Graphic>()) {
+    if (!g->enabled()) continue;
+    UiDrawItem item;
+    item.graphic = g;
+    item.sortingOrder = order;
+    item.clip = clip;
+    item.alpha = alpha;
+    item.blocksRaycasts = blocks;
+    item.matrix = VisualMatrix(go.transform());
+    out.push_back(item);
+  }
+  const auto kids = go.transform().children();
+  for (Transform* c : kids) Collect(c->gameObject(), order, clip, alpha, blocks, false, out);
+}
+
+// Group state above a nested canvas that draws on its own.
+void StateAbove(const GameObject& go, float& alpha, bool& blocks, std::optional<Rect>& clip) {
+  for (const Transform* t = go.transform().parent(); t; t = t->parent()) {
+    for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>())
+      if (g->enabled()) {
+        alpha *= g->alpha;
+        blocks = blocks && g->blocksRaycasts;
+      }
+    for (RectMask2D* m : t->gameObject().GetComponents<RectMask2D>())
+      if (m->enabled()) clip = clip ? Rect::Intersect(*clip, m->ClipRect()) : m->ClipRect();
+  }
+}
+
+Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// Interface values that tweens can drive.
+const bool kTweenProperties = [] {
+  Tween::RegisterProperty("alpha", [](GameObject& go) -> std::optional<TweenProperty> {
+    CanvasGroup* g = go.GetComponent<CanvasGroup>();
+    if (!g) return std::nullopt;
+    Ref<CanvasGroup> ref = g;
+    return TweenProperty{[ref] { return Vec4(ref ? ref->alpha : 0.f); },
+                         [ref](const Vec4& v) {
+                           if (ref) ref->SetAlpha(v.x);
+                         }};
+  });
+  Tween::RegisterProperty("color", [](GameObject& go) -> std::optional<TweenProperty> {
+    Graphic* g = go.GetComponent<Graphic>();
+    if (!g) return std::nullopt;
+    Ref<Graphic> ref = g;
+    return TweenProperty{[ref] { return ref ? ref->color.ToVec4() : Vec4(1); },
+                         [ref](const Vec4& v) {
+                           if (ref) ref->color = Color(v.x, v.y, v.z, v.w);
+                         }};
+  });
+  Tween::RegisterProperty("anchoredPosition", [](GameObject& go) -> std::optional<TweenProperty> {
+    RectTransform* rt = go.GetComponent<RectTransform>();
+    if (!rt) return std::nullopt;
+    Ref<RectTransform> ref = rt;
+    return TweenProperty{[ref] { return ref ? Vec4(ref->anchoredPosition(), 0, 0) : Vec4(0); },
+                         [ref](const Vec4& v) {
+                           if (ref) ref->SetAnchoredPosition(Vec2(v.x, v.y));
+                         }};
+  });
+  Tween::RegisterProperty("sizeDelta", [](GameObject& go) -> std::optional<TweenProperty> {
+    RectTransform* rt = go.GetComponent<RectTransform>();
+    if (!rt) return std::nullopt;
+    Ref<RectTransform> ref = rt;
+    return TweenProperty{[ref] { return ref ? Vec4(ref->sizeDelta, 0, 0) : Vec4(0); },
+                         [ref](const Vec4& v) {
+                           if (ref) ref->sizeDelta = Vec2(v.x, v.y);
+                         }};
+  });
+  Tween::RegisterProperty("fillAmount", [](GameObject& go) -> std::optional<TweenProperty> {
+    Image* img = go.GetComponent<Image>();
+    if (!img) return std::nullopt;
+    Ref<Image> ref = img;
+    return TweenProperty{[ref] { return Vec4(ref ? ref->fillAmount : 0.f); },
+                         [ref](const Vec4& v) {
+                           if (ref) ref->SetFillAmount(v.x);
+                         }};
+  });
+  return true;
+}();
+
+class UiEngineSystem : public EngineSystem {
+ public:
+  UiEngineSystem() {
+    (void)kTweenProperties;
+    drawSource_ = Draw2D::AddSource([] { UiSystem::Draw(); });
+  }
+  ~UiEngineSystem() override {
+    Draw2D::RemoveSource(drawSource_);
+    EventSystem::current()->Reset();
+  }
+  void BeginFrame() override {
+    UiSystem::UpdateLayout();
+    EventSystem::current()->Process();
+  }
+
+ private:
+  int drawSource_ = 0;
+};
+
+// After input (-1000), before physics routes presses to 3D objects.
+SystemRegistration registration{"UI", -900, [] { return std::make_unique<UiEngineSystem>(); }};
+
+ResetHook resetUi{"EventSystem", [] { EventSystem::current()->Reset(); }};
+
+}  // namespace
+
+void UiSystem::UpdateLayout() {
+  if (!Engine::Exists()) return;
+  for (const Ref<Canvas>& ref : Canvas::all()) {
+    Canvas* c = ref.get();
+    if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+    // Twice, so groups that size themselves to nested groups settle.
+    LayoutRebuilder::LayoutSubtree(c->gameObject());
+    LayoutRebuilder::LayoutSubtree(c->gameObject());
+  }
+}
+
+std::vector<UiDrawItem> UiSystem::DrawList() {
+  std::vector<UiDrawItem> out;
+  for (const CanvasOrder& co : SortedCanvases()) {
+    float alpha = 1.f;
+    bool blocks = true;
+    std::optional<Rect> clip;
+    if (!co.canvas->isRootCanvas()) StateAbove(co.canvas->gameObject(), alpha, blocks, clip);
+    Collect(co.canvas->gameObject(), co.order, clip, alpha, blocks, true, out);
+  }
+  return out;
+}
+
+void UiSystem::BuildScreenMesh(const UiDrawItem& item, UiMesh& out) {
+  out.Clear();
+  Graphic& g = *item.graphic;
+  g.PopulateMesh(out);
+  for (MeshEffect* e : g.gameObject().GetComponents<MeshEffect>())
+    if (e->enabled()) e->ModifyMesh(out);
+  Color k = g.tint;
+  k.a *= item.alpha * g.alphaMultiplier;
+  for (Vertex2D& v : out.vertices) {
+    v.position = Vec2(item.matrix * Vec4(v.position, 0, 1));
+    v.color = Mul(v.color, k);
+  }
+}
+
+void UiSystem::Draw() {
+  UpdateLayout();
+  UiMesh mesh;
+  for (const UiDrawItem& item : DrawList()) {
+    if (item.alpha <= 0.f || item.graphic->alphaMultiplier <= 0.f) continue;
+    if (item.clip && (item.clip->width <= 0 || item.clip->height <= 0)) continue;
+    BuildScreenMesh(item, mesh);
+    if (mesh.empty()) continue;
+    auto tex = item.graphic->mainTexture();
+    if (tex) Draw2D::KeepAlive(tex);
+    Draw2D::DrawTriangles(mesh.vertices.data(), mesh.vertices.size(), mesh.indices.data(),
+                          mesh.indices.size(), tex.get(), item.sortingOrder, item.clip);
+  }
+}
+
+}  // namespace eng
