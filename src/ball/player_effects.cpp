@@ -1,0 +1,115 @@
+#include "ball/player_effects.h"
+
+#include <algorithm>
+
+#include "audio/audio_manager.h"
+#include "ball/player_controller.h"
+#include "platform/core/reflection.h"
+#include "platform/core/resources.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/particle_system.h"
+
+namespace golf {
+
+namespace {
+
+eng::GameObject* Child(eng::Transform& t, const char* name) {
+  eng::Transform* c = t.Find(name);
+  return c ? &c->gameObject() : nullptr;
+}
+
+eng::ParticleSystem* SystemOf(eng::GameObject* go) {
+  return go ? go->GetComponentInChildren<eng::ParticleSystem>(true) : nullptr;
+}
+
+// A copy of an effect holder at a contact, looking along its normal, gone after
+// half a second.
+eng::ParticleSystem* SpawnAtContact(eng::GameObject* templ, const eng::Collision& c) {
+  if (!templ || c.contacts.empty()) return nullptr;
+  const eng::ContactPoint& p = c.contacts.front();
+  eng::GameObject* copy = eng::Instantiate(*templ, p.point, eng::quat::LookRotation(p.normal));
+  copy->SetActive(true);
+  eng::Destroy(copy, 0.5f);
+  return SystemOf(copy);
+}
+
+}  // namespace
+
+void PlayerEffects::Start() {
+  playerController = GetComponent<PlayerController>();
+  rb = GetComponent<eng::Rigidbody>();
+  spark = Child(transform(), "Spark");
+  fall = Child(transform(), "Fall");
+  hit = Child(transform(), "Hit");
+  win = Child(transform(), "Win");
+  force = Child(transform(), "Force");
+  forcePs = SystemOf(force.get());
+  audioManager = GetComponent<AudioManager>();
+}
+
+void PlayerEffects::HitEffect() {
+  if (playerController) lerpNormalized = playerController->LerpNormalized();
+  eng::ParticleSystem* ps = SystemOf(hit.get());
+  if (!ps) return;
+  const float p = std::clamp(lerpNormalized, 0.f, 1.f);
+  ps->main.startLifetime = 0.125f * (1 + p);
+  ps->main.startSize = 0.375f * (1 + p);
+  ps->main.duration = 0.125f * (1 + p);
+  ps->Play();
+}
+
+void PlayerEffects::SparkEffect(const eng::Collision& collision) {
+  const eng::Vec3 v = rb ? rb->velocity() : eng::Vec3(0);
+  const float k = std::min(std::sqrt(v.x * v.x + v.z * v.z) / 40.f, 1.f);
+  if (eng::ParticleSystem* ps = SpawnAtContact(spark.get(), collision)) {
+    ps->main.startLifetime = 1 + 2 * k;
+    ps->main.startSpeed = 5 + 17.5f * k;
+    ps->main.startSize = 0.25f + 0.5f * k;
+    ps->Play();
+  }
+  if (AudioManager* a = audioManager.get()) {
+    if (collision.CompareTag("Wall")) a->PlayWallSound(k);
+    else a->PlayObstacleSound(k);
+  }
+}
+
+void PlayerEffects::FallEffect(const eng::Collision& collision) {
+  const float up = rb ? rb->velocity().y : 0.f;
+  if (up < 1.f) return;  // only a bounce makes dust
+  const float k = std::clamp(up / 20.f, 0.f, 1.f);
+  if (eng::ParticleSystem* ps = SpawnAtContact(fall.get(), collision)) {
+    ps->main.startLifetime = 0.15f + 0.1f * k;
+    ps->main.startSize = 0.5f + 0.5f * k;
+    ps->main.startSpeed = 5 + 5 * k;
+    ps->Play();
+  }
+  if (AudioManager* a = audioManager.get()) a->PlayFallSound(k);
+}
+
+void PlayerEffects::WinEffect() {
+  if (!win || !playerController || !playerController->potArea) return;
+  eng::GameObject* copy =
+      eng::Instantiate(*win, playerController->potArea->transform().position(),
+                       eng::quat::LookRotation(eng::vec::up, eng::vec::forward));
+  copy->SetActive(true);
+  if (eng::ParticleSystem* ps = SystemOf(copy)) ps->Play();
+}
+
+void PlayerEffects::ForceEffect(bool start) {
+  eng::ParticleSystem* ps = forcePs.get();
+  if (!ps) return;
+  if (start && !ps->isPlaying()) ps->Play();
+  if (!start && ps->isPlaying()) ps->Stop();
+}
+
+namespace {
+eng::TypeRegistration<PlayerEffects> g_reg("PlayerEffects", [](auto& t) {
+  t.Field("lerpNormalized", &PlayerEffects::lerpNormalized);
+  t.Method("HitEffect", &PlayerEffects::HitEffect);
+  t.Method("WinEffect", &PlayerEffects::WinEffect);
+  t.Method("ForceEffect", &PlayerEffects::ForceEffect);
+});
+}  // namespace
+
+}  // namespace golf
