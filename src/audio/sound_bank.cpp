@@ -109,24 +109,11 @@ fs::path CacheFile(std::string_view name) {
 }
 
 void MakeMusic(eng::AudioClipPtr clip, bool useCache) {
-  const std::string name = clip->name();
-  const fs::path file = CacheFile(name);
-  if (useCache) {
-    std::error_code ec;
-    if (fs::exists(file, ec)) {
-      if (auto wav = eng::ReadWav(file); wav && wav->channels == 2 && !wav->samples.empty()) {
-        clip->SetData(wav->channels, wav->frequency, std::move(wav->samples));
-        return;
-      }
-      eng::Log::Warning("audio", "cached music ", file.string(), " is unusable; making it again");
-    }
-  }
-  eng::WavData d = SoundBank::Render(name);
+  eng::WavData d = SoundBank::LoadOrMake(clip->name(), useCache);
   if (d.samples.empty()) {
     clip->MarkFailed("nothing was made");
     return;
   }
-  if (useCache) eng::WriteWav(file, d.samples, d.channels, d.frequency, eng::WavFormat::Float32);
   clip->SetData(d.channels, d.frequency, std::move(d.samples));
 }
 
@@ -214,6 +201,20 @@ fs::path SoundBank::CacheDirectory() { return eng::Application::persistentDataPa
 void SoundBank::SetCacheEnabled(bool enabled) {
   std::lock_guard lock(B().mutex);
   B().cache = enabled;
+}
+
+eng::WavData SoundBank::LoadOrMake(std::string_view name, bool useCache) {
+  const fs::path file = CacheFile(name);
+  if (useCache) {
+    std::error_code ec;
+    if (fs::exists(file, ec)) {
+      if (auto wav = eng::ReadWav(file); wav && !wav->samples.empty()) return std::move(*wav);
+      eng::Log::Warning("audio", "cached sound ", file.string(), " is unusable; making it again");
+    }
+  }
+  eng::WavData d = Render(name);
+  if (useCache && !d.samples.empty()) eng::WriteWav(file, d.samples, d.channels, d.frequency, eng::WavFormat::Float32);
+  return d;
 }
 
 void SoundBank::Preload(std::string_view name) {

@@ -42,6 +42,9 @@ class SoundBank {
   // Empty samples for an unknown name.
   static eng::WavData Render(std::string_view name);
 
+  // Reads the clip from the cache, or makes it (and caches it when useCache).
+  static eng::WavData LoadOrMake(std::string_view name, bool useCache);
+
   // The shared clip of that name (nullptr and a logged error when unknown).
   static eng::AudioClipPtr Get(std::string_view name);
 
