@@ -12,6 +12,7 @@ void NullDevice::BeginFrame(int width, int height) {
   current_.width = width;
   current_.height = height;
   clear_ = Color::Black();
+  inFrame_ = true;
 }
 
 void NullDevice::DrawCamera(const CameraPass& pass) {
@@ -54,14 +55,17 @@ void NullDevice::Draw2D(const std::vector<Batch2D>& batches) {
 }
 
 bool NullDevice::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
-  width = std::max(1, current_.width);
-  height = std::max(1, current_.height);
+  // Between frames the picture is the last presented one.
+  const RecordedFrame& f = inFrame_ ? current_ : last_;
+  const Color clear = inFrame_ ? clear_ : lastClear_;
+  width = std::max(1, f.width);
+  height = std::max(1, f.height);
   rgba.resize(size_t(width) * size_t(height) * 4);
   auto b = [](float v) { return uint8_t(std::lround(Clamp01(v) * 255.f)); };
   for (size_t i = 0; i < rgba.size(); i += 4) {
-    rgba[i] = b(clear_.r);
-    rgba[i + 1] = b(clear_.g);
-    rgba[i + 2] = b(clear_.b);
+    rgba[i] = b(clear.r);
+    rgba[i + 1] = b(clear.g);
+    rgba[i + 2] = b(clear.b);
     rgba[i + 3] = 255;
   }
   return true;
@@ -70,6 +74,8 @@ bool NullDevice::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
 void NullDevice::Present() {
   last_ = std::move(current_);
   current_ = {};
+  lastClear_ = clear_;
+  inFrame_ = false;
   ++presented_;
 }
 

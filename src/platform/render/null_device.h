@@ -56,6 +56,8 @@ class NullDevice : public RenderDevice {
   RecordedFrame current_;
   RecordedFrame last_;
   Color clear_ = Color::Black();
+  Color lastClear_ = Color::Black();
+  bool inFrame_ = false;
   int presented_ = 0;
 };
 

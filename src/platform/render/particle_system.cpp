@@ -61,7 +61,8 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::OnEnable() {
   Renderer::OnEnable();
-  if (main.playOnAwake) Play(false);
+  // Decided at the first step, so code that adds the system can still configure it.
+  autoPlayPending_ = true;
 }
 
 void ParticleSystem::Update() {
@@ -70,6 +71,10 @@ void ParticleSystem::Update() {
 }
 
 void ParticleSystem::Simulate(float t) {
+  if (autoPlayPending_) {
+    autoPlayPending_ = false;
+    if (main.playOnAwake) Play(false);
+  }
   float left = std::max(0.f, t) * std::max(0.f, main.simulationSpeed);
   // Long steps are cut so bursts and rate emission keep their timing.
   while (left > 0.f) {

@@ -154,6 +154,7 @@ class ParticleSystem : public Renderer {
   float emitAccumulator_ = 0.f;
   std::vector<int> burstFired_;
   bool finishedHandled_ = false;
+  bool autoPlayPending_ = false;
   MeshData mesh_;
 };
 
