@@ -136,7 +136,8 @@ void ScrollRect::OnUiBeginDrag(PointerEventData& e) {
   RectTransform* v = viewRect();
   if (!v || !content) return;
   dragging_ = true;
-  pointerStart_ = v->ScreenToLocal(e.position);
+  // From where the finger went down, so the content keeps up with it exactly.
+  pointerStart_ = v->ScreenToLocal(e.pressPosition);
   contentStart_ = ContentPosition();
   velocity_ = Vec2(0);
 }

@@ -247,11 +247,11 @@ void Slider::UpdateVisuals() {
 }
 
 void Slider::SetFromPointer(const Vec2& screen) {
-  // Along the area the fill (or handle) moves in: its parent, else the slider.
+  // Along the area the handle (or the fill) moves in: its parent, else the slider.
   RectTransform* area = nullptr;
-  if (RectTransform* f = fillRect.get()) area = f->parentRect();
+  if (RectTransform* h = handleRect.get()) area = h->parentRect();
   if (!area)
-    if (RectTransform* h = handleRect.get()) area = h->parentRect();
+    if (RectTransform* f = fillRect.get()) area = f->parentRect();
   if (!area) area = gameObject().GetComponent<RectTransform>();
   if (!area) return;
   const Rect r = area->rect();

@@ -159,7 +159,7 @@ std::map<std::string, Shape> Shapes() {
     s.distanceIsAlpha = true;
     s.distance = [](V2 p) {
       const float d = Box(p, V2(0), V2(0.55f), 0.35f);  // soft falloff around a box
-      return 0.5f * Clamp01((d + 0.45f) / 0.45f) * Clamp01((d + 0.45f) / 0.45f);
+      return Clamp01((d + 0.45f) / 0.45f) * Clamp01((d + 0.45f) / 0.45f);
     };
     s.border = Vec4(60);
     m["ui/shadow"] = s;
