@@ -769,11 +769,13 @@ class Builder {
     h.turns = p.turns;
     h.clockwise = p.clockwise;
     h.railHeight = 0.35f;
+    h.leadIn = p.leadIn * S_;
+    h.leadOut = p.leadOut * S_;
     const std::string name = Unique("Spiral");
     const Vec3 origin(g.x, 0, g.z);
     json& node = AddTagged(name, "spiral", "Spiral", true, origin, Vec3(0),
-                           Vec3(g.x - h.outer, h.bottom - 0.6f, g.z - h.outer),
-                           Vec3(g.x + h.outer, h.top + 0.6f, g.z + h.outer));
+                           Vec3(g.x - h.outer - h.leadIn - h.leadOut, h.bottom - 0.6f, g.z - h.outer - h.leadIn - h.leadOut),
+                           Vec3(g.x + h.outer + h.leadIn + h.leadOut, h.top + 0.6f, g.z + h.outer + h.leadIn + h.leadOut));
     const std::string mesh = Mesh(name, meshes::Helix(h));
     node["components"].push_back(MeshCollider(mesh, false, style::Slick()));
     node["components"].push_back(Filter(mesh));

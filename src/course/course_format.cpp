@@ -168,6 +168,9 @@ Piece ParsePiece(Fields& f, const std::string& type) {
     p.start = f.Number("start", p.start);
     p.turns = f.Positive("turns", p.turns);
     p.clockwise = f.Bool("clockwise", p.clockwise);
+    p.leadIn = f.Number("leadIn", 0);
+    p.leadOut = f.Number("leadOut", 0);
+    if (p.leadIn < 0 || p.leadOut < 0) f.Fail("'leadIn' and 'leadOut' cannot be negative");
     return p;
   }
   if (type == "ramp" || type == "bridge") {

@@ -92,6 +92,7 @@ struct SpiralPiece {
   float start = 270.f;     // compass angle of the entry at the top (0 = North, 90 = East)
   float turns = 1.5f;
   bool clockwise = true;   // seen from above
+  float leadIn = 0, leadOut = 0;  // straight chutes before the entry and after the exit, cells
 };
 
 struct PlankPiece {  // "ramp" and "bridge": an inclined or level plank between two points

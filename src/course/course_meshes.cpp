@@ -203,52 +203,73 @@ std::shared_ptr<MeshData> Tube(const std::vector<Vec3>& line, float r, float wal
   return b.Finish();
 }
 
+namespace {
+// Joins single-slot meshes into one mesh with one slot each, in order.
+std::shared_ptr<MeshData> Slots(std::initializer_list<MeshBuilder*> parts) {
+  MeshData out;
+  for (MeshBuilder* p : parts) {
+    auto m = p->Finish();
+    const uint32_t first = uint32_t(out.indices.size());
+    out.Append(*m);
+    out.subMeshes.push_back({first, uint32_t(out.indices.size()) - first});
+  }
+  return std::make_shared<MeshData>(std::move(out));
+}
+
+// Orders a quad's corners so its face points the given way.
+void FacingQuad(MeshBuilder& b, const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3,
+                const Vec3& facing) {
+  if (glm::dot(glm::cross(p1 - p0, p2 - p0), facing) >= 0) b.Quad(p0, p1, p2, p3);
+  else b.Quad(p0, p3, p2, p1);
+}
+}  // namespace
+
 std::shared_ptr<MeshData> Helix(const HelixSpec& s) {
   const float sweep = s.turns * 2 * kPi;
-  const int steps = std::max(12, int(s.turns * 48));
+  const int steps = std::max(12, int(s.turns * 128));
   const float dir = s.clockwise ? 1.f : -1.f;
   auto angle = [&](int i) { return s.startAngle + dir * sweep * float(i) / float(steps); };
   auto height = [&](int i) { return s.top + (s.bottom - s.top) * float(i) / float(steps); };
-  MeshBuilder b;
-  b.BeginSlot();
+  const Vec3 upY(0, 1, 0), d(0, -s.thickness, 0), rail(0, s.railHeight, 0);
+  MeshBuilder deck, rails;
   for (int i = 0; i < steps; ++i) {
     const float a0 = angle(i), a1 = angle(i + 1), y0 = height(i), y1 = height(i + 1);
     const Vec3 in0 = Ring(a0, s.inner, y0), out0 = Ring(a0, s.outer, y0);
     const Vec3 in1 = Ring(a1, s.inner, y1), out1 = Ring(a1, s.outer, y1);
-    const Vec3 d(0, -s.thickness, 0);
-    // Deck: faces up whichever way the helix turns.
-    if (s.clockwise) {
-      b.Quad(in0, out0, out1, in1);
-      b.Quad(in0 + d, in1 + d, out1 + d, out0 + d);
-    } else {
-      b.Quad(in0, in1, out1, out0);
-      b.Quad(in0 + d, out0 + d, out1 + d, in1 + d);
-    }
-  }
-  b.BeginSlot();
-  for (int i = 0; i < steps; ++i) {
-    const float a0 = angle(i), a1 = angle(i + 1), y0 = height(i), y1 = height(i + 1);
-    const float rail = s.railHeight;
-    const Vec3 o0 = Ring(a0, s.outer, y0 - s.thickness), o1 = Ring(a1, s.outer, y1 - s.thickness);
-    const Vec3 t0 = Ring(a0, s.outer, y0 + rail), t1 = Ring(a1, s.outer, y1 + rail);
+    FacingQuad(deck, in0, out0, out1, in1, upY);
+    FacingQuad(deck, in0 + d, out0 + d, out1 + d, in1 + d, -upY);
+    // The outer rail, solid from both sides, and its top.
     const float w = 1.f + 0.06f / s.outer;
-    const Vec3 oo0 = Ring(a0, s.outer * w, y0 - s.thickness), oo1 = Ring(a1, s.outer * w, y1 - s.thickness);
-    const Vec3 to0 = Ring(a0, s.outer * w, y0 + rail), to1 = Ring(a1, s.outer * w, y1 + rail);
-    if (s.clockwise) {
-      b.Quad(o0, t0, t1, o1);        // inner face of the rail, towards the post
-      b.Quad(oo0, oo1, to1, to0);    // outer face
-      b.Quad(t0, to0, to1, t1);      // top
-    } else {
-      b.Quad(o0, o1, t1, t0);
-      b.Quad(oo0, to0, to1, oo1);
-      b.Quad(t0, t1, to1, to0);
-    }
+    const Vec3 oo0 = Ring(a0, s.outer * w, y0), oo1 = Ring(a1, s.outer * w, y1);
+    const Vec3 inward0 = -eng::Normalized(Vec3(out0.x, 0, out0.z));
+    FacingQuad(rails, out0 + d, out1 + d, out1 + rail, out0 + rail, inward0);
+    FacingQuad(rails, oo0 + d, oo1 + d, oo1 + rail, oo0 + rail, -inward0);
+    FacingQuad(rails, out0 + rail, out1 + rail, oo1 + rail, oo0 + rail, upY);
   }
+  // Chutes: level decks with a rail on each side, tangent to the helix.
+  auto chute = [&](float a, float y, float len, bool before) {
+    if (len <= 0) return;
+    const Vec3 tangent = Vec3(std::cos(a), 0, -std::sin(a)) * dir;
+    const Vec3 along = before ? -tangent : tangent;
+    const Vec3 i0 = Ring(a, s.inner, y), o0 = Ring(a, s.outer, y);
+    const Vec3 i1 = i0 + along * len, o1 = o0 + along * len;
+    FacingQuad(deck, i0, o0, o1, i1, upY);
+    FacingQuad(deck, i0 + d, o0 + d, o1 + d, i1 + d, -upY);
+    for (const auto& [p0, p1, away] : {std::tuple{i0, i1, eng::Normalized(i0 - o0)},
+                                      std::tuple{o0, o1, eng::Normalized(o0 - i0)}}) {
+      const Vec3 q0 = p0 + away * 0.06f, q1 = p1 + away * 0.06f;
+      FacingQuad(rails, p0 + d, p1 + d, p1 + rail, p0 + rail, -away);
+      FacingQuad(rails, q0 + d, q1 + d, q1 + rail, q0 + rail, away);
+      FacingQuad(rails, p0 + rail, p1 + rail, q1 + rail, q0 + rail, upY);
+    }
+  };
+  chute(angle(0), height(0), s.leadIn, true);
+  chute(angle(steps), height(steps), s.leadOut, false);
   // Central post.
   const float lo = std::min(s.top, s.bottom) - 0.6f;
   const float hi = std::max(s.top, s.bottom) + s.railHeight + 0.25f;
-  CylinderInto(b, Vec3(0, lo, 0), s.inner, hi - lo, 16, false);
-  return b.Finish();
+  CylinderInto(rails, Vec3(0, lo, 0), s.inner, hi - lo, 16, false);
+  return Slots({&deck, &rails});
 }
 
 std::shared_ptr<MeshData> CupTile(float tile, float radius, float depth) {

@@ -52,6 +52,9 @@ struct HelixSpec {
   bool clockwise = true;             // seen from above
   float railHeight = 0.35f;
   float thickness = 0.08f;
+  // Straight, level chutes before the entry and after the exit, along the
+  // helix's direction there, with rails on both sides.
+  float leadIn = 0.f, leadOut = 0.f;
 };
 // A helical ramp with an outer rail and a central post. Slots: 0 the ramp deck,
 // 1 the rail and post.

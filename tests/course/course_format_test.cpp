@@ -1,0 +1,120 @@
+// Reading course files: what a valid file turns into, and the message a broken
+// one gives (file, place, reason).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "course/course_builder.h"
+#include "course/course_format.h"
+#include "platform/core/resources.h"
+#include "support/engine_test.h"
+
+namespace {
+
+using golf::CellKind;
+using golf::CourseError;
+using golf::Dir;
+
+TEST(CourseFormat, GridHeightsAndPiecesAreRead) {
+  const auto d = golf::ParseCourse(R"({
+    "title": "T", "par": 2, "allowedShots": 4, "completionReward": 70,
+    "grid":    ["..H", "^_.", "S o"],
+    "heights": ["111", "0 1", "1 1"],
+    "pieces": [{"type": "pipe", "path": [[0, 0, 4], [2, 2, 0]]},
+               {"type": "tree", "at": [-1.5, 3], "scale": 1.2}]
+  })", "t.course.json");
+  EXPECT_EQ(d.width, 3);
+  EXPECT_EQ(d.depth, 3);
+  EXPECT_EQ(d.at(2, 0).kind, CellKind::Cup);
+  EXPECT_EQ(d.at(0, 1).kind, CellKind::Slope);
+  EXPECT_EQ(d.at(0, 1).dir, Dir::North);
+  EXPECT_EQ(d.at(1, 1).kind, CellKind::Gap);
+  EXPECT_EQ(d.at(1, 2).kind, CellKind::Void);
+  EXPECT_EQ(d.at(2, 2).kind, CellKind::Bumper);
+  EXPECT_EQ(d.at(2, 1).level, 1);
+  EXPECT_EQ(d.allowedShots, 4);
+  EXPECT_EQ(d.completionReward, 70);
+  ASSERT_EQ(d.pieces.size(), 2u);
+  EXPECT_STREQ(golf::PieceTypeName(d.pieces[0]), "pipe");
+  EXPECT_EQ(std::get<golf::PipePiece>(d.pieces[0]).path.size(), 2u);
+  // A slope rises one step across its cell towards its arrow.
+  EXPECT_NEAR(d.LevelAt({0, 1.45f}), 0.05f, 1e-4f);
+  EXPECT_NEAR(d.LevelAt({0, 0.55f}), 0.95f, 1e-4f);
+  // The grid is centred on the origin, row 0 at the far (+Z) end.
+  EXPECT_GT(d.World({0, 0}).z, d.World({0, 2}).z);
+  EXPECT_FLOAT_EQ(d.World({1, 1}).x, 0.f);
+}
+
+TEST(CourseFormat, BrokenFilesNameThePlaceAndTheReason) {
+  struct Case {
+    const char* text;
+    const char* expect;
+  };
+  const Case cases[] = {
+      {R"({"grid": ["S.", ".H"],
+  "par": 2,, "allowedShots": 3})", "line 2"},
+      {R"({"grid": ["S.x", "..H"]})", "grid row 1, column 3: unknown cell 'x'"},
+      {R"({"grid": ["..", ".H"]})", "exactly one start 'S', found 0"},
+      {R"({"grid": ["SH", "HH"]})", "exactly one cup 'H', found 3"},
+      {R"({"grid": ["S.", ".H"], "heights": ["00"]})", "'heights' has 1 rows but 'grid' has 2"},
+      {R"({"grid": ["S.", ".H"], "heights": ["00", "0!"]})", "heights row 2, column 2: '!' is not a height"},
+      {R"({"grid": ["S.", ".H"], "parr": 2})", "unknown key 'parr'"},
+      {R"({"grid": ["S.", ".H"], "par": 5, "allowedShots": 3})", "'allowedShots' is below 'par'"},
+      {R"({"grid": ["S.", ".H"], "pieces": [{"type": "tree", "at": [0, 0]}, {"type": "trampoline"}]})",
+       "piece 2 (trampoline): unknown piece type 'trampoline'"},
+      {R"({"grid": ["S.", ".H"], "pieces": [{"type": "pipe", "path": [[0, 0, 0]]}]})",
+       "piece 1 (pipe): 'path' needs at least two points"},
+      {R"({"grid": ["S.", ".H"], "pieces": [{"type": "spiral", "at": [0, 0], "top": 0, "bottom": 2}]})",
+       "piece 1 (spiral): 'top' must be higher than 'bottom'"},
+      {R"({"grid": ["S.", ".H"], "pieces": [{"type": "fan", "at": [0, 0], "blades": 3}]})",
+       "piece 1 (fan): 'blades' must be 2 or 4"},
+      {R"({"grid": ["S.", ".H"], "pieces": [{"type": "rotator", "at": [0]}]})",
+       "piece 1 (rotator): 'at' must be [column, row]"},
+      {R"({"grid": ["S.", ".H"], "pieces": [{"type": "bumper", "at": [0, 0], "radus": 1}]})",
+       "piece 1 (bumper): unknown key 'radus'"},
+      {R"({"grid": ["S.", ".H"], "cell": 0.5})", "too small for the cup"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      golf::BuildCourse(golf::ParseCourse(c.text, "bad.course.json"), "Test/bad");
+      ADD_FAILURE() << "accepted a broken course";
+    } catch (const CourseError& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.rfind("bad.course.json", 0), 0u) << what;
+      EXPECT_NE(what.find(c.expect), std::string::npos) << what;
+    }
+  }
+}
+
+class CourseResources : public testing_support::EngineTest {};
+
+TEST_F(CourseResources, ABrokenCourseFailsToLoadAsATemplateNamingItsPath) {
+  testing_support::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "Courses");
+  std::ofstream(dir.path() / "Courses" / "broken (1).course.json") << R"({"grid": ["S.", ".."]})";
+  std::ofstream(dir.path() / "Courses" / "fine.course.json") << R"({"grid": ["S", ".", "H"]})";
+  struct RootGuard {
+    ~RootGuard() { eng::Resources::SetRoot(std::filesystem::path(MG_SOURCE_DIR) / "assets" / "resources"); }
+  } restoreRoot;
+  // The course materials come from the real resources.
+  std::filesystem::create_directory_symlink(eng::Resources::root() / "Materials", dir.path() / "Materials");
+  eng::Resources::SetRoot(dir.path());
+  try {
+    eng::Resources::Instantiate("Courses/broken (1)");
+    ADD_FAILURE() << "a course without a cup loaded";
+  } catch (const eng::TemplateError& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("Courses/broken (1)"), std::string::npos) << what;
+    EXPECT_NE(what.find("exactly one cup"), std::string::npos) << what;
+  }
+  // A good course in the same folder loads by its resource path.
+  eng::GameObject* level = eng::Resources::Instantiate("Courses/fine");
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->name, "fine");
+  EXPECT_NE(level->transform().Find("Player Position"), nullptr);
+}
+
+}  // namespace
