@@ -221,8 +221,10 @@ TEST_F(StoredSettingsTest, DamagedFilesNeverStopTheGame) {
     const char* name;
     std::string text;
     int recoveredLevel;  // -1: lost
-  } cases[] = {
-      {"binary garbage", std::string("\x00\xff\xfe garbage \x01\x02", 16), -1},
+  };
+  static constexpr char kGarbage[] = "\x00\xff\xfe garbage \x01\x02";
+  const Case cases[] = {
+      {"binary garbage", std::string(kGarbage, sizeof kGarbage - 1), -1},
       {"one broken line in the middle",
        "{\"store\":\"stored settings\",\"version\":1}\n{\"k\":\"a\",\"i\":\n{\"k\":\"level\",\"i\":6}\n", 6},
       {"no header", "{\"k\":\"level\",\"i\":6}\n", 6},
