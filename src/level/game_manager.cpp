@@ -349,8 +349,15 @@ eng::Routine GameManager::MiniGameWinSequence() {
 }
 
 eng::Routine GameManager::DisplayReward() {
-  if (rewardsObject && rewardsParent) {
-    eng::GameObject* row = eng::Instantiate(*rewardsObject, &rewardsParent->transform());
+  eng::GameObject* row = nullptr;
+  if (rewardsParent && !rewardsObject.empty()) {
+    try {
+      row = eng::Resources::Instantiate(rewardsObject.path, &rewardsParent->transform());
+    } catch (const eng::TemplateError& e) {
+      eng::Log::Error(kLog, "no reward row on the win panel: ", e.what());
+    }
+  }
+  if (row) {
     row->SetActive(true);
     eng::Text* text = row->GetComponentInChildren<eng::Text>(true);
     eng::GameObject* label = text ? &text->gameObject() : nullptr;

@@ -17,6 +17,7 @@
 #include "platform/core/event.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
+#include "platform/core/reflection.h"
 
 namespace eng {
 class Texture;
@@ -47,10 +48,11 @@ class GameManager : public eng::Component {
   eng::Ref<eng::GameObject> pauseButton, levelUIPanel, inventory;
   eng::Ref<eng::GameObject> loadingScreen;  // carries LoadNewScene
   eng::Ref<NewRewarded> newRewarded;
-  // The reward row of the win panel: a row copied under the parent, its coin picture
-  // (a texture name) and the counter's "pop" tween.
-  eng::Ref<eng::GameObject> rewardsParent, rewardsObject, popAnimation;
-  std::string coinImage = "ui/coin";
+  // The reward row of the win panel: a row template copied under the parent, its coin
+  // picture (a sprite name) and the counter's "pop" tween.
+  eng::Ref<eng::GameObject> rewardsParent, popAnimation;
+  eng::TemplateRef rewardsObject{"UI/Reward Row"};
+  std::string coinImage = "icon/coin";
   eng::Ref<eng::GameObject> rewardText, bonusText;  // level reward and shot bonus
   eng::Ref<eng::GameObject> soundSlider, musicSlider;
   eng::Ref<DisplayWinTexts> displayWinTexts;

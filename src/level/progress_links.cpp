@@ -68,8 +68,7 @@ int KitCoinMultiplier(int kitIndex) {
 
 void AddCoins(int coins) {
   if (CoinsController* wallet = CoinsController::instance.get()) {
-    wallet->coins += coins;
-    CoinsSaveSystem::SaveCoins(wallet->coins);
+    wallet->RewardCoins(coins);  // adds and saves at once
     return;
   }
   // No coin controller in this scene: pay into the stored balance all the same.

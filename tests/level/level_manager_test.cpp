@@ -28,8 +28,15 @@ Json Course(const std::string& name, eng::Vec3 start) {
 
 class LevelManagerTest : public testing_support::EngineTest {
  protected:
+  void TearDown() override {
+    eng::Resources::SetRoot(previousRoot);
+    EngineTest::TearDown();
+  }
   void SetUp() override {
     EngineTest::SetUp();
+    // Only the courses made here exist.
+    previousRoot = eng::Resources::root();
+    eng::Resources::SetRoot(dataDir);
     for (int n = 1; n <= 3; ++n)
       eng::Resources::AddTemplate("Levels Prefabs/level (" + std::to_string(n),
                                   Course("Course " + std::to_string(n), {float(n), 0, 0}));
@@ -62,6 +69,7 @@ class LevelManagerTest : public testing_support::EngineTest {
     return *lm;
   }
 
+  std::filesystem::path previousRoot;
   eng::GameObject* player = nullptr;
   eng::GameObject* holder = nullptr;
   std::vector<eng::Vec3> broadcasts;
