@@ -39,7 +39,7 @@ float Polygon(V2 p, const std::vector<V2>& v) {
     const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
   }
-  return s * std::sqrt(d);  // positive inside
+  return -s * std::sqrt(d);  // positive inside
 }
 float Union(float a, float b) { return std::max(a, b); }
 float Cut(float a, float b) { return std::min(a, -b); }

@@ -76,8 +76,11 @@ void Collect(GameObject& go, int order, std::optional<Rect> clip, float alpha, b
     const Rect r = m->ClipRect();
     clip = clip ? Rect::Intersect(*clip, r) : r;
   }
+  float childAlpha = alpha;
   for (Graphic* g : go.GetComponents<Graphic>()) {
     if (!g->enabled()) continue;
+    // A graphic faded by its control (a check mark) fades what is drawn on it too.
+    childAlpha *= g->alphaMultiplier;
     UiDrawItem item;
     item.graphic = g;
     item.sortingOrder = order;
@@ -88,7 +91,7 @@ void Collect(GameObject& go, int order, std::optional<Rect> clip, float alpha, b
     out.push_back(item);
   }
   const auto kids = go.transform().children();
-  for (Transform* c : kids) Collect(c->gameObject(), order, clip, alpha, blocks, false, out);
+  for (Transform* c : kids) Collect(c->gameObject(), order, clip, childAlpha, blocks, false, out);
 }
 
 // Group state above a nested canvas that draws on its own.
