@@ -1,0 +1,323 @@
+#include "scenes/game_scene.h"
+
+#include "audio/audio_setup.h"
+#include "ball/heads_up_display.h"
+#include "ball/player_controller.h"
+#include "course/course_builder.h"
+#include "course/level_table.h"
+#include "level/game_manager.h"
+#include "level/level_manager.h"
+#include "level/level_type.h"
+#include "menus/game_scene_helper.h"
+#include "menus/menu_controller.h"
+#include "platform/camera/camera_brain.h"
+#include "platform/camera/virtual_camera.h"
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_manager.h"
+#include "platform/physics/layer_mask.h"
+#include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_sprites.h"
+
+namespace golf {
+
+namespace {
+
+constexpr const char* kLog = "scene";
+constexpr const char* kPlayerTemplate = "Player/Player";
+
+using eng::Color;
+using eng::GameObject;
+using eng::Vec2;
+using eng::Vec3;
+
+GameObject* Make(eng::Scene& scene, const char* name, GameObject* parent = nullptr) {
+  return scene.CreateGameObject(name, parent ? &parent->transform() : nullptr);
+}
+
+// ---- interface ----------------------------------------------------------------
+
+eng::RectTransform* Rect(GameObject* go, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 size,
+                         Vec2 position) {
+  auto* rt = go->AddComponent<eng::RectTransform>();
+  rt->SetAnchors(anchorMin, anchorMax);
+  rt->SetPivot(pivot);
+  rt->SetSizeDelta(size);
+  rt->SetAnchoredPosition(position);
+  return rt;
+}
+
+eng::Image* Picture(GameObject* go, const char* sprite, const Color& color,
+                    eng::ImageType type = eng::ImageType::Sliced) {
+  auto* img = go->AddComponent<eng::Image>();
+  img->SetSprite(eng::UiSprites::Get(sprite));
+  img->type = type;
+  img->color = color;
+  img->raycastTarget = false;  // the heads-up display never takes a press
+  return img;
+}
+
+eng::Text* Label(GameObject* go, const std::string& text, int size, eng::FontStyle style,
+                 eng::TextAnchor alignment, const Color& color = Color::White()) {
+  auto* t = go->AddComponent<eng::Text>();
+  t->text = text;
+  t->fontSize = size;
+  t->fontStyle = style;
+  t->alignment = alignment;
+  t->color = color;
+  t->horizontalOverflow = eng::HorizontalWrapMode::Overflow;
+  return t;
+}
+
+struct HudInterface {
+  GameObject* canvas = nullptr;
+  GameObject* panel = nullptr;  // the level's own controls, hidden when it ends
+  GameObject* inventory = nullptr;
+  eng::Text* levelText = nullptr;
+  eng::Text* shotsText = nullptr;
+  eng::Slider* shotsSlider = nullptr;
+  eng::Image* sliderFill = nullptr;
+};
+
+// The level number at the top left and the bar of shots left across the top.
+HudInterface BuildHudInterface(eng::Scene& scene) {
+  HudInterface h;
+  h.canvas = Make(scene, "HUD Canvas");
+  h.canvas->AddComponent<eng::RectTransform>();
+  auto* canvas = h.canvas->AddComponent<eng::Canvas>();
+  canvas->sortingOrder = 0;
+  canvas->matchWidthOrHeight = 0.5f;
+
+  h.panel = Make(scene, "Level UI", h.canvas);
+  h.panel->AddComponent<eng::RectTransform>()->Stretch();
+
+  const Color ink = Color::Bytes(24, 32, 48, 170);
+  GameObject* badge = Make(scene, "Level Badge", h.panel);
+  Rect(badge, {0, 1}, {0, 1}, {0, 1}, {230, 150}, {40, -60});
+  Picture(badge, "ui/rounded", ink);
+  GameObject* caption = Make(scene, "Level Caption", badge);
+  Rect(caption, {0, 1}, {1, 1}, {0.5f, 1}, {0, 50}, {0, -14});
+  Label(caption, "LEVEL", 32, eng::FontStyle::Bold, eng::TextAnchor::MiddleCenter,
+        Color::Bytes(255, 255, 255, 200));
+  GameObject* number = Make(scene, "Level Text", badge);
+  Rect(number, {0, 0}, {1, 0}, {0.5f, 0}, {0, 90}, {0, 10});
+  h.levelText = Label(number, "01", 72, eng::FontStyle::Bold, eng::TextAnchor::MiddleCenter);
+
+  GameObject* shots = Make(scene, "Shots", h.panel);
+  Rect(shots, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {520, 150}, {0, -60});
+  Picture(shots, "ui/rounded", ink);
+  GameObject* text = Make(scene, "Shots Text", shots);
+  Rect(text, {0, 1}, {1, 1}, {0.5f, 1}, {0, 70}, {0, -10});
+  h.shotsText = Label(text, "Shots 0/0", 46, eng::FontStyle::Bold, eng::TextAnchor::MiddleCenter);
+
+  GameObject* bar = Make(scene, "Shots Bar", shots);
+  Rect(bar, {0, 0}, {1, 0}, {0.5f, 0}, {-60, 36}, {0, 24});
+  Picture(bar, "ui/pill", Color::Bytes(0, 0, 0, 110));
+  GameObject* fillArea = Make(scene, "Fill Area", bar);
+  fillArea->AddComponent<eng::RectTransform>()->Stretch(4, 4, 4, 4);
+  GameObject* fill = Make(scene, "Fill", fillArea);
+  auto* fillRect = fill->AddComponent<eng::RectTransform>();
+  fillRect->Stretch();
+  h.sliderFill = Picture(fill, "ui/pill", Color::Bytes(88, 204, 92));
+  h.shotsSlider = bar->AddComponent<eng::Slider>();
+  h.shotsSlider->fillRect = fillRect;
+  h.shotsSlider->interactable = false;
+  h.shotsSlider->transition = eng::SelectionTransition::None;
+  h.shotsSlider->SetWholeNumbers(true);
+
+  // Power-ups take their places along the bottom edge.
+  h.inventory = Make(scene, "Inventory", h.panel);
+  Rect(h.inventory, {0, 0}, {1, 0}, {0.5f, 0}, {0, 220}, {0, 40});
+  return h;
+}
+
+// ---- cameras ------------------------------------------------------------------
+
+struct Cameras {
+  GameObject* main = nullptr;
+  GameObject* player = nullptr;
+  GameObject* overlook = nullptr;
+  GameObject* freeHand = nullptr;
+  GameObject* ui = nullptr;
+};
+
+Cameras BuildCameras(eng::Scene& scene, float openingBlend) {
+  Cameras c;
+  c.main = Make(scene, "Main Camera");
+  c.main->tag = "MainCamera";
+  auto* cam = c.main->AddComponent<eng::Camera>();
+  cam->fieldOfView = 55.f;
+  cam->nearClipPlane = 0.1f;
+  cam->farClipPlane = 400.f;
+  cam->clearFlags = eng::CameraClearFlags::Skybox;
+  auto* brain = c.main->AddComponent<eng::CameraBrain>();
+  brain->defaultBlend = {eng::BlendStyle::EaseInOut, 1.f};
+  // The opening move from the overview down to the ball.
+  brain->customBlends.push_back({"Overlook Camera", "Player Camera",
+                                 {eng::BlendStyle::EaseInOut, openingBlend}});
+
+  c.player = Make(scene, "Player Camera");
+  auto* orbit = c.player->AddComponent<eng::OrbitCamera>();
+  orbit->priority = 10;
+  orbit->fieldOfView = 55.f;
+  orbit->xAxis.inputAxisName = "Mouse X";
+  orbit->xAxis.maxSpeed = 300.f;
+  orbit->yAxis.inputAxisName = "";
+  orbit->yAxis.value = 0.5f;
+  orbit->lowOrbit = {0.8f, 3.5f};
+  orbit->middleOrbit = {2.4f, 4.5f};
+  orbit->highOrbit = {5.f, 3.5f};
+  orbit->lookAtOffset = {0, 0.3f, 0};
+
+  c.overlook = Make(scene, "Overlook Camera");
+  auto* over = c.overlook->AddComponent<eng::OrbitalFollowCamera>();
+  over->priority = 9;
+  over->fieldOfView = 55.f;
+  over->followOffset = {0, 14, -9};
+
+  c.freeHand = Make(scene, "Free Hand Camera");
+  auto* above = c.freeHand->AddComponent<eng::OrbitalFollowCamera>();
+  above->priority = 20;
+  above->followOffset = {0, 9, -0.5f};
+  c.freeHand->SetActive(false);
+
+  // Shown behind the end panels: a plain backdrop instead of the course.
+  c.ui = Make(scene, "UI Camera");
+  auto* uiCam = c.ui->AddComponent<eng::Camera>();
+  uiCam->depth = 10.f;
+  uiCam->cullingMask = 0;
+  uiCam->clearFlags = eng::CameraClearFlags::SolidColor;
+  uiCam->backgroundColor = Color::Bytes(24, 32, 48);
+  c.ui->SetActive(false);
+  return c;
+}
+
+void BuildLight(eng::Scene& scene) {
+  GameObject* sun = Make(scene, "Directional Light");
+  sun->transform().SetEulerAngles({50.f, -30.f, 0.f});
+  auto* light = sun->AddComponent<eng::Light>();
+  light->intensity = 1.1f;
+  light->shadows = eng::LightShadows::Soft;
+}
+
+// Water far below the course: the ball that falls off sinks out of sight.
+GameObject* BuildEnvironment(eng::Scene& scene) {
+  GameObject* env = Make(scene, "Environment");
+  GameObject* water = Make(scene, "Water", env);
+  water->transform().SetPosition({0, -4.f, 0});
+  water->transform().SetLocalScale({30, 1, 30});
+  water->AddComponent<eng::MeshFilter>()->SetMesh("builtin/plane");
+  auto* r = water->AddComponent<eng::MeshRenderer>();
+  auto m = std::make_shared<eng::Material>("Lit");
+  m->SetColor(Color::Bytes(64, 160, 214));
+  m->SetFloat("_Smoothness", 0.8f);
+  r->SetSharedMaterial(m);
+  r->castShadows = false;
+  return env;
+}
+
+// ---- the ball ---------------------------------------------------------------------
+
+GameObject* BuildPlayer() {
+  try {
+    GameObject* player = eng::Resources::Instantiate(kPlayerTemplate);
+    AddGameAudio(*player);
+    return player;
+  } catch (const eng::TemplateError& e) {
+    eng::Log::Error(kLog, "the game scene has no ball: ", e.what());
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+void BuildGameScene(eng::Scene& scene) {
+  if (eng::LayerMask::LayerToName(kCourseLayer).empty())
+    eng::LayerMask::SetLayerName(kCourseLayer, kCourseLayerName);
+  const bool lucky = LevelType::type == LevelType::Type::LUCKY_SHOT;
+
+  BuildLight(scene);
+  const Cameras cams = BuildCameras(scene, lucky ? 3.f : 5.f);
+  GameObject* environment = BuildEnvironment(scene);
+  GameObject* levelHolder = Make(scene, "Level Holder");
+
+  // The level loader creates the course as soon as its object is awake, before any
+  // other game component starts.
+  GameObject* holder = Make(scene, "Game Manager");
+  auto* levelManager = holder->AddComponent<LevelManager>();
+  levelManager->levelHolder = levelHolder;
+  levelManager->GameEnvironment = environment;
+  try {
+    levelManager->levelShotPair = LevelShotPairs();
+  } catch (const std::exception& e) {
+    eng::Log::Error(kLog, "the level table cannot be read: ", e.what());
+  }
+  levelManager->luckyShotLevels = 0;
+  levelManager->_miniGameLevels = 0;
+  levelManager->_aiLevels = 0;
+  levelManager->_initialLevel = 0;
+  levelManager->_nextLevel = 0;
+  auto* gameManager = holder->AddComponent<GameManager>();
+  auto* menuController = holder->AddComponent<MenuController>();
+  menuController->gameManager = gameManager;
+  auto* helper = holder->AddComponent<GameSceneHelper>();
+
+  GameObject* player = BuildPlayer();
+
+  const HudInterface hud = BuildHudInterface(scene);
+
+  // The level controller's scene references.
+  gameManager->playerCam = cams.player;
+  gameManager->overlookCam = cams.overlook;
+  gameManager->freeHandCam = cams.freeHand;
+  gameManager->uiCam = cams.ui;
+  gameManager->levelUIPanel = hud.panel;
+  gameManager->inventory = hud.inventory;
+  helper->overlookCam = cams.overlook;
+  helper->playerCam = cams.player;
+  helper->cinBrain = cams.main;
+
+  if (!player) return;
+  if (auto* orbit = cams.player->GetComponent<eng::OrbitCamera>()) {
+    orbit->follow = player;
+    orbit->lookAt = player;
+  }
+  for (GameObject* cam : {cams.overlook, cams.freeHand})
+    if (auto* v = cam->GetComponent<eng::VirtualCamera>()) {
+      v->follow = player;
+      v->lookAt = player;
+    }
+
+  if (auto* pc = player->GetComponent<PlayerController>()) {
+    pc->gameManager = gameManager;
+    // Every start of the ball is a place a fall or a rewind can go back to.
+    levelManager->_playerPosBroadcast.AddListener(
+        [ref = eng::Ref<PlayerController>(pc)](eng::Vec3 p) {
+          if (ref) ref->RewindPosition(p);
+        });
+  }
+  if (auto* h = player->GetComponent<HeadsUpDisplay>()) {
+    h->shotsUIText = hud.shotsText;
+    h->levelText = hud.levelText;
+    h->shotsSlider = hud.shotsSlider;
+    h->sliderFillImage = hud.sliderFill;
+  }
+}
+
+void RegisterGameScene() { eng::SceneManager::RegisterBuildScene(kGameSceneIndex, "Game", BuildGameScene); }
+
+namespace {
+struct AutoRegister {
+  AutoRegister() { RegisterGameScene(); }
+} g_autoRegister;
+}  // namespace
+
+}  // namespace golf
