@@ -13,7 +13,6 @@ namespace {
 eng::ResetHook resetInstance{"CoinsController", [] { CoinsController::instance.reset(); }};
 eng::TypeRegistration<CoinsController> reg("CoinsController", [](auto& t) {
   t.Field("coins", &CoinsController::coins);
-  t.Field("menuSceneHelper", &CoinsController::menuSceneHelper);
   t.Method("RewardCoins", &CoinsController::RewardCoins);
   t.Method("SetCoinValues", &CoinsController::SetCoinValues);
   t.Method("PopulateCoins", &CoinsController::PopulateCoins);
