@@ -49,6 +49,46 @@ btTransform PoseOf(const Transform& t) {
 
 }  // namespace
 
+namespace {
+
+// Bullet keeps a contact point while it drifts less than the breaking threshold.
+// On a rolling sphere the kept point turns with the ball, off the bottom: the
+// normal force through it drives the roll, and a ball on drag levels off at a
+// crawl instead of stopping. Before the solver runs, a sphere keeps only the
+// points that lie where its surface meets the normal now.
+void PruneStaleSpherePoints(btDispatcher& dispatcher) {
+  int n = dispatcher.getNumManifolds();
+  for (int m = 0; m < n; ++m) {
+    btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
+    if (man->getNumContacts() < 1) continue;
+    for (int side = 0; side < 2; ++side) {
+      const btCollisionObject* o = side == 0 ? man->getBody0() : man->getBody1();
+      if (o->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE) continue;
+      float r = static_cast<const btSphereShape*>(o->getCollisionShape())->getRadius();
+      btVector3 c = o->getWorldTransform().getOrigin();
+      for (int j = man->getNumContacts() - 1; j >= 0 && man->getNumContacts() > 1; --j) {
+        const btManifoldPoint& pt = man->getContactPoint(j);
+        btVector3 expected = side == 0 ? c - pt.m_normalWorldOnB * r : c + pt.m_normalWorldOnB * r;
+        btVector3 actual = side == 0 ? pt.getPositionWorldOnA() : pt.getPositionWorldOnB();
+        if ((actual - expected).length2() > (0.01f * r) * (0.01f * r)) man->removeContactPoint(j);
+      }
+    }
+  }
+}
+
+class World : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void solveConstraints(btContactSolverInfo& info) override {
+    PruneStaleSpherePoints(*getDispatcher());
+    btDiscreteDynamicsWorld::solveConstraints(info);
+  }
+};
+
+}  // namespace
+
 PhysicsWorld::PhysicsWorld(Scene& scene, bool local) : scene_(scene), local_(local) {
   gContactAddedCallback = &ContactAdded;
 }
@@ -73,8 +113,8 @@ void PhysicsWorld::EnsureWorld() {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                     solver_.get(), config_.get());
+  world_ = std::make_unique<World>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                   config_.get());
   // Only moving objects need their bounds refreshed each step.
   world_->setForceUpdateAllAabbs(false);
   world_->setGravity(ToBt(Physics::gravity));
@@ -84,6 +124,7 @@ void PhysicsWorld::EnsureWorld() {
   btContactSolverInfo& si = world_->getSolverInfo();
   si.m_splitImpulse = 1;
   si.m_splitImpulsePenetrationThreshold = 0.f;
+  world_->getDispatchInfo().m_deterministicOverlappingPairs = true;
 }
 
 int PhysicsWorld::bulletObjectCount() const {
@@ -439,14 +480,19 @@ void PhysicsWorld::PutToSleep(BodyEntry& b) {
 
 void PhysicsWorld::Teleport(BodyEntry& b, const btTransform& t) {
   if (!b.body) return;
+  // Out of the world and back in: cached contacts, warm-start impulses and the
+  // broadphase's pairs are forgotten, so a body put somewhere steps the same way
+  // every time it is put there (the trajectory preview relies on it).
+  btBroadphaseProxy* proxy = b.body->getBroadphaseHandle();
+  int group = proxy ? proxy->m_collisionFilterGroup : btBroadphaseProxy::DefaultFilter;
+  int mask = proxy ? proxy->m_collisionFilterMask : btBroadphaseProxy::AllFilter;
+  int state = b.body->getActivationState();
+  world_->removeRigidBody(b.body.get());
   b.body->setWorldTransform(t);
   b.body->setInterpolationWorldTransform(t);
-  world_->updateSingleAabb(b.body.get());
-  // Forget cached contacts (and their warm-start impulses): a body put somewhere
-  // steps the same way every time it is put there.
-  if (b.body->getBroadphaseHandle())
-    broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(b.body->getBroadphaseHandle(),
-                                                                dispatcher_.get());
+  b.body->updateInertiaTensor();  // world inertia follows the new rotation
+  world_->addRigidBody(b.body.get(), group, mask);
+  b.body->forceActivationState(state);
 }
 
 namespace {

@@ -118,8 +118,8 @@ int RollUntilAsleep(PhysicsTest* t, Rigidbody* rb, int limit, float* travelled) 
   return -1;
 }
 
-TEST_F(PhysicsTest, DISABLED_StruckBallRollsSlowsAndSleepsSoonerWithHigherThreshold) {
-  Box("Ground", {15, -0.1f, 1.5f}, {30, 0.2f, 3})->tag = "Ground";
+TEST_F(PhysicsTest, StruckBallRollsSlowsAndSleepsSoonerWithHigherThreshold) {
+  Floor(30, 3);
   std::vector<RollCase> cases = {{0.005f, 0.5f}, {0.05f, 0.5f}, {0.5f, 0.5f}};
   std::vector<int> steps;
   for (const RollCase& c : cases) {
@@ -446,6 +446,7 @@ TEST_F(PhysicsTest, LocalWorldIsSteppedOnlyByHandAndIsDeterministic) {
     path.push_back(sim->position());
     return path;
   };
+  run();  // the first run also builds the ball's body
   auto first = run();
   auto second = run();
   EXPECT_EQ(first, second);
