@@ -147,7 +147,7 @@ RenderDemo BuildRenderDemoScene(Scene& scene, const RenderDemoOptions& options) 
 
   // Sun.
   GameObject* sun = scene.CreateGameObject("Sun");
-  sun->transform().SetEulerAngles({48, -35, 0});
+  sun->transform().SetEulerAngles({42, -62, 0});
   Light* light = sun->AddComponent<Light>();
   light->intensity = 0.95f;
   light->shadowStrength = 0.75f;
@@ -169,10 +169,17 @@ RenderDemo BuildRenderDemoScene(Scene& scene, const RenderDemoOptions& options) 
                         {{0, -0.25f, 6.5f}, {3, 0.5f, 3}, grassDark},
                         {{0, 0.35f, 13.5f}, {3, 0.5f, 5}, grassDark},
                         {{2.25f, 0.35f, 14.5f}, {1.5f, 0.5f, 3}, grass}};
+  // Each slab is mown in stripes one unit long, in two shades.
   for (const Slab& s : slabs) {
-    MeshData m = meshes::Box(s.size);
-    PaintByNormal(m, s.top, dirt, dirtDark);
-    Piece(scene, "Fairway", Shared(m), white, s.pos);
+    const int stripes = std::max(1, int(std::lround(s.size.z)));
+    const float len = s.size.z / float(stripes);
+    for (int i = 0; i < stripes; ++i) {
+      MeshData m = meshes::Box({s.size.x, s.size.y, len});
+      const Color top = i % 2 ? Lerp(s.top, Color::White(), 0.12f) : s.top;
+      PaintByNormal(m, top, dirt, dirtDark);
+      const float z = s.pos.z - s.size.z * 0.5f + len * (float(i) + 0.5f);
+      Piece(scene, "Fairway", Shared(m), white, {s.pos.x, s.pos.y, z});
+    }
   }
   {
     // The ramp rises 0.6 over 3 along +Z between the low run and the green.
@@ -296,7 +303,8 @@ RenderDemo BuildRenderDemoScene(Scene& scene, const RenderDemoOptions& options) 
     ps->main.loop = true;
     ps->main.startLifetime = MinMaxCurve(1.2f, 1.8f);
     ps->main.startSpeed = MinMaxCurve(3.f, 5.5f);
-    ps->main.startSize = MinMaxCurve(0.12f, 0.22f);
+    ps->main.startSize = MinMaxCurve(0.1f, 0.18f);
+    ps->main.startRotation = MinMaxCurve(0.f, 90.f);
     ps->main.startColor = MinMaxGradient(Color::Bytes(255, 90, 120), Color::Bytes(255, 220, 60));
     ps->main.gravityModifier = 0.6f;
     ps->main.simulationSpace = ParticleSystemSimulationSpace::World;
@@ -309,6 +317,8 @@ RenderDemo BuildRenderDemoScene(Scene& scene, const RenderDemoOptions& options) 
     ps->colorOverLifetime.start = Color::White();
     ps->colorOverLifetime.end = Color(1, 1, 1, 0);
     ps->randomSeed = 7;
+    // Crisp paper squares rather than soft glows.
+    ps->material()->SetMainTexture(Texture::Get("builtin/white"));
     ps->Simulate(0.9f);  // mid-burst at the first frame
   }
 
@@ -336,10 +346,10 @@ RenderDemo BuildRenderDemoScene(Scene& scene, const RenderDemoOptions& options) 
   orbit->follow = ball;
   orbit->lookAt = ball;
   orbit->fieldOfView = 55.f;
-  orbit->lowOrbit = {0.8f, 3.2f};
-  orbit->middleOrbit = {2.4f, 4.2f};
-  orbit->highOrbit = {4.5f, 3.0f};
-  orbit->lookAtOffset = {0, 0.6f, 0};
+  orbit->lowOrbit = {0.8f, 3.5f};
+  orbit->middleOrbit = {3.4f, 5.2f};
+  orbit->highOrbit = {6.5f, 3.5f};
+  orbit->lookAtOffset = {0, 0.9f, 0};
   orbit->SetHeading(18.f);
   orbit->SetVerticalValue(0.55f);
   orbit->inputEnabled = true;
