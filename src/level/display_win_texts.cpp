@@ -13,6 +13,7 @@ eng::TypeRegistration<DisplayWinTexts> reg("DisplayWinTexts", [](auto& t) {
   t.Field("perfectText", &DisplayWinTexts::perfectText);
   t.Field("pausePanel", &DisplayWinTexts::pausePanel);
   t.Field("outOfShotsPanel", &DisplayWinTexts::outOfShotsPanel);
+  t.Field("showSeconds", &DisplayWinTexts::showSeconds);
   t.Method("DisplayPerfectText", &DisplayWinTexts::DisplayPerfectText);
   t.Method("DisplayNiceText", &DisplayWinTexts::DisplayNiceText);
   t.Method("DisplayGreatText", &DisplayWinTexts::DisplayGreatText);
@@ -27,7 +28,15 @@ void DisplayWinTexts::DisplayLastShotText() { StartCoroutine(ShowLastShot()); }
 
 eng::Routine DisplayWinTexts::ShowAfterPause(eng::Ref<eng::GameObject> text) {
   co_await eng::WaitWhile{[this] { return widgets::IsActive(pausePanel); }};
+  co_await Show(text, "");
+}
+
+eng::Routine DisplayWinTexts::Show(eng::Ref<eng::GameObject> text, std::string tweenId) {
   widgets::SetActive(text, true);
+  if (!tweenId.empty()) widgets::PlayTween(text.get(), tweenId);
+  // The text goes again after a moment, so the next one (or the panel) has the screen.
+  co_await eng::WaitForSeconds{showSeconds};
+  widgets::SetActive(text, false);
 }
 
 eng::Routine DisplayWinTexts::ShowGreat() {
@@ -36,7 +45,7 @@ eng::Routine DisplayWinTexts::ShowGreat() {
   } else if (widgets::IsActive(pausePanel)) {
     co_await eng::WaitWhile{[this] { return widgets::IsActive(pausePanel); }};
   }
-  widgets::SetActive(greatText, true);
+  co_await Show(greatText, "");
 }
 
 eng::Routine DisplayWinTexts::ShowLastShot() {
@@ -45,8 +54,7 @@ eng::Routine DisplayWinTexts::ShowLastShot() {
   } else if (widgets::IsActive(outOfShotsPanel)) {
     co_await eng::WaitWhile{[this] { return widgets::IsActive(outOfShotsPanel); }};
   }
-  widgets::SetActive(lastShotText, true);
-  widgets::PlayTween(lastShotText.get(), "pop");
+  co_await Show(lastShotText, "pop");
 }
 
 }  // namespace golf

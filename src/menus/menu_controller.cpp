@@ -10,6 +10,7 @@
 #include "level/level_type.h"
 #include "level/progress_links.h"
 #include "level/tutorial.h"
+#include "level/win_reward.h"
 #include "menus/load_new_scene.h"
 #include "menus/menu_manager.h"
 #include "menus/new_rewarded.h"
@@ -56,6 +57,7 @@ eng::TypeRegistration<MenuController> reg("MenuController", [](auto& t) {
   t.Method("LuckyShotReplay", &MenuController::LuckyShotReplay);
   t.Method("LuckShotBackBtn", &MenuController::LuckShotBackBtn);
   t.Method("LuckShotNotThanks", &MenuController::LuckShotNotThanks);
+  t.Method("LuckyShotRewardText", &MenuController::LuckyShotRewardText);
 });
 
 RemoteConfigManager& Remote() { return RemoteConfigManager::Ensure(); }
@@ -172,8 +174,15 @@ void MenuController::NextLevel() {
     }
     GoToMainMenu();
   } else if (gameManager) {
-    if (widgets::IsActive(gameManager->winGamePanel)) widgets::PlayTweenBackwards(gameManager->winTween.get());
-    else if (widgets::IsActive(gameManager->losePanel)) widgets::PlayTweenBackwards(gameManager->loseTween.get());
+    // The last level of the last mode: the panel closes onto the end of the game.
+    if (widgets::IsActive(gameManager->winGamePanel)) {
+      widgets::PlayTweenBackwards(gameManager->winTween.get());
+      widgets::SetActive(gameManager->winGamePanel, false);
+    } else if (widgets::IsActive(gameManager->losePanel)) {
+      widgets::PlayTweenBackwards(gameManager->loseTween.get());
+      widgets::SetActive(gameManager->losePanel, false);
+    }
+    widgets::SetActive(gameManager->endGamePanel, true);
   }
 }
 
@@ -290,6 +299,21 @@ void MenuController::LuckShotBackBtn() {
   if (n > 50) n = eng::Random::Range(0, 50);
   menu.selectedLevel = n;
   RestartScene();
+}
+
+void MenuController::LuckyShotRewardText() {
+  if (!gameManager) return;
+  if (gameManager->audioManager) gameManager->audioManager->PlayCoinSound();
+  StartCoroutine(CountLuckyShotReward(gameManager->currentLSReward));
+}
+
+eng::Routine MenuController::CountLuckyShotReward(int amount) {
+  RewardCount count(0, amount);
+  while (!count.done()) {
+    if (gameManager) widgets::SetText(gameManager->LSRewardText.get(), std::to_string(count.Advance()) + " Coins");
+    co_await eng::NextFrame{};
+  }
+  if (gameManager) widgets::SetText(gameManager->LSRewardText.get(), std::to_string(amount) + " Coins");
 }
 
 void MenuController::LuckShotNotThanks() {

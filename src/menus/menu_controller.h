@@ -51,12 +51,14 @@ class MenuController : public eng::Component {
   void LuckyShotReplay();
   void LuckShotBackBtn();
   void LuckShotNotThanks();
+  void LuckyShotRewardText();
 
   bool LevelFailHomeAd() const;
   bool PauseHomeAd() const;
 
  private:
   bool NextLevelExcluded() const;
+  eng::Routine CountLuckyShotReward(int amount);
 };
 
 }  // namespace golf

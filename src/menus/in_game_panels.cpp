@@ -1,0 +1,372 @@
+#include "menus/in_game_panels.h"
+
+#include <string>
+
+#include "audio/audio_manager.h"
+#include "level/delayed_activation.h"
+#include "level/display_win_texts.h"
+#include "level/end_game.h"
+#include "level/game_manager.h"
+#include "menus/load_new_scene.h"
+#include "menus/menu_controller.h"
+#include "menus/new_rewarded.h"
+#include "persistence/save_keys.h"
+#include "platform/tween/tween_animation.h"
+#include "platform/ui/ui_builder.h"
+
+namespace golf {
+
+namespace {
+
+using eng::Color;
+using eng::GameObject;
+using eng::Vec2;
+using eng::ui::Place;
+
+// The game's interface colours.
+constexpr Color kInk = Color::Bytes(39, 51, 90);
+constexpr Color kMuted = Color::Bytes(110, 122, 150);
+constexpr Color kGreen = Color::Bytes(76, 197, 82);
+constexpr Color kOrange = Color::Bytes(255, 159, 28);
+constexpr Color kBlue = Color::Bytes(58, 141, 255);
+constexpr Color kPurple = Color::Bytes(142, 92, 247);
+constexpr Color kRed = Color::Bytes(235, 72, 72);
+constexpr Color kGold = Color::Bytes(255, 184, 0);
+constexpr Color kDim = Color::Bytes(10, 16, 34, 150);
+
+std::string LevelCaption() {
+  std::string n = std::to_string(SaveKeys::Level.Get());
+  if (n.size() < 2) n = "0" + n;
+  return "LEVEL " + n;
+}
+
+eng::TweenAnimation* AddTween(GameObject& go, const std::string& id, eng::TweenAnimationType type,
+                              float duration, eng::Ease ease) {
+  auto* t = go.AddComponent<eng::TweenAnimation>();
+  t->id = id;
+  t->animationType = type;
+  t->duration = duration;
+  t->easeType = ease;
+  t->autoPlay = false;
+  return t;
+}
+
+// A panel over the whole screen: the frame captured when it opened, dimmed, under
+// a card. Inactive until the level controller opens it.
+struct Screen {
+  GameObject* root = nullptr;
+  GameObject* card = nullptr;
+};
+
+Screen MakeScreen(GameObject& canvas, const std::string& name, Vec2 cardSize, Color ribbon,
+                  const std::string& title) {
+  Screen s;
+  eng::RectTransform* rt = eng::ui::CreateRect(canvas, name, Place::Fill());
+  s.root = &rt->gameObject();
+  GameObject* shot = &eng::ui::CreateRect(*s.root, "Screenshot", Place::Fill())->gameObject();
+  shot->AddComponent<eng::RawImage>()->color = Color::Bytes(150, 150, 160);
+  eng::ui::CreateImage(*s.root, "Dim", Place::Fill(), "ui/white", kDim);
+
+  eng::Image* card = eng::ui::CreateImage(*s.root, "Card", Place::Centered({0, -40}, cardSize),
+                                          "ui/panel", Color::White());
+  s.card = &card->gameObject();
+  // The card drops in when the panel opens.
+  auto* drop = AddTween(*s.card, "open", eng::TweenAnimationType::PunchScale, 0.45f, eng::Ease::OutQuad);
+  drop->endValueV3 = {0.12f, 0.12f, 0};
+  drop->vibrato = 6;
+  drop->autoPlay = true;
+
+  eng::Image* band = eng::ui::CreateImage(*s.card, "Ribbon", Place::Top(70, {cardSize.x + 80, 190}),
+                                          "ui/rounded", ribbon);
+  eng::Text* t = eng::ui::CreateText(band->gameObject(), "Title", Place::Fill(12), title, 86);
+  t->gameObject().AddComponent<eng::Shadow>()->effectColor = Color(0, 0, 0, 0.35f);
+  s.root->SetActive(false);
+  return s;
+}
+
+eng::Text* Caption(GameObject& parent, const std::string& name, float fromTop, const std::string& text,
+                   int size, Color color, float width = 820, float height = 110) {
+  return eng::ui::CreateText(parent, name, Place::Top(-fromTop, {width, height}), text, size, color);
+}
+
+Place Shifted(Place p, float x) {
+  p.position.x += x;
+  return p;
+}
+
+eng::Button* WideButton(GameObject& parent, const std::string& name, float fromBottom,
+                        const std::string& label, Color face, float width = 640) {
+  return eng::ui::CreateButton(parent, name, Place::Bottom(fromBottom, {width, 170}), label, face, 60);
+}
+
+// A row with a label on the left and a counter on the right.
+eng::Text* CounterRow(GameObject& card, const std::string& name, float fromTop, const std::string& label,
+                      Color counterColor) {
+  eng::Image* row = eng::ui::CreateImage(card, name, Place::Top(-fromTop, {780, 120}), "ui/rounded_small",
+                                         Color::Bytes(240, 244, 252));
+  GameObject& r = row->gameObject();
+  eng::ui::CreateText(r, "Label", Place{{0, 0}, {0.6f, 1}, {30, 0}, {-30, 0}, {0.5f, 0.5f}}, label, 52,
+                      kMuted, eng::TextAnchor::MiddleLeft);
+  return eng::ui::CreateText(r, "Value", Place{{0.6f, 0}, {1, 1}, {-30, 0}, {-30, 0}, {0.5f, 0.5f}},
+                             "0", 60, counterColor, eng::TextAnchor::MiddleRight);
+}
+
+GameObject* PraiseText(GameObject& canvas, const std::string& name, const std::string& text, Color color) {
+  eng::Text* t = eng::ui::CreateText(canvas, name, Place::At({0.5f, 0.72f}, {0, 0}, {1000, 220}), text, 150,
+                                     color);
+  t->gameObject().AddComponent<eng::Outline>()->effectColor = Color(1, 1, 1, 0.9f);
+  GameObject& go = t->gameObject();
+  auto* pop = AddTween(go, "pop", eng::TweenAnimationType::PunchScale, 0.5f, eng::Ease::OutQuad);
+  pop->endValueV3 = {0.35f, 0.35f, 0};
+  pop->vibrato = 5;
+  auto* in = AddTween(go, "in", eng::TweenAnimationType::PunchScale, 0.4f, eng::Ease::OutQuad);
+  in->endValueV3 = {0.25f, 0.25f, 0};
+  in->autoPlay = true;
+  go.SetActive(false);
+  return &go;
+}
+
+}  // namespace
+
+InGamePanels BuildInGamePanels(GameManager& gameManager) {
+  eng::Ref<GameManager> gm = &gameManager;
+  MenuController* controller = gameManager.GetComponent<MenuController>();
+  if (!controller) controller = gameManager.gameObject().AddComponent<MenuController>();
+  eng::Ref<MenuController> mc = controller;
+
+  InGamePanels out;
+  eng::Canvas* canvasComponent = eng::ui::CreateCanvas("In-Game Interface", 20);
+  GameObject& canvas = canvasComponent->gameObject();
+  out.canvas = &canvas;
+
+  // ---- the cover over the first frames ---------------------------------------
+  GameObject* cover = &eng::ui::CreateRect(canvas, "Cover", Place::Fill())->gameObject();
+  eng::ui::CreateImage(*cover, "Fade", Place::Fill(), "ui/white", Color::Bytes(120, 200, 120));
+  out.coveringPanels.push_back(cover);
+
+  // ---- pause -------------------------------------------------------------------
+  eng::Button* pauseButton = eng::ui::CreateIconButton(
+      canvas, "Pause Button", Place::At({1, 1}, {-95, -230}, {140, 140}), "icon/pause", kBlue);
+  gameManager.pauseButton = &pauseButton->gameObject();
+
+  Screen pause = MakeScreen(canvas, "Pause Panel", {860, 1120}, kBlue, "PAUSED");
+  gameManager.pausePanel = pause.root;
+  Caption(*pause.card, "Level", 170, LevelCaption(), 64, kInk);
+  auto volumeRow = [&](const std::string& name, float fromTop, const std::string& icon, float value) {
+    GameObject* row = &eng::ui::CreateRect(*pause.card, name, Place::Top(-fromTop, {720, 120}))->gameObject();
+    eng::ui::CreateImage(*row, "Icon", Place::At({0, 0.5f}, {50, 0}, {90, 90}), icon, kBlue);
+    return eng::ui::CreateSlider(*row, "Slider", Place{{0, 0.5f}, {1, 0.5f}, {60, 0}, {-120, 60}, {0.5f, 0.5f}},
+                                 0, 1, value, kBlue);
+  };
+  eng::Slider* sound = volumeRow("Sound", 320, "icon/sound", SaveKeys::SoundVolume.Get());
+  eng::Slider* music = volumeRow("Music", 460, "icon/music", SaveKeys::MusicVolume.Get());
+  gameManager.soundSlider = &sound->gameObject();
+  gameManager.musicSlider = &music->gameObject();
+  sound->onValueChanged.AddListener([gm](float v) {
+    SaveKeys::SoundVolume.Set(v);
+    if (gm && gm->audioManager) gm->audioManager->ReloadSoundVolume();
+  });
+  music->onValueChanged.AddListener([gm](float v) {
+    SaveKeys::MusicVolume.Set(v);
+    if (gm && gm->audioManager) gm->audioManager->ReloadMusicVolume();
+  });
+  eng::Ref<GameObject> pausePanel = pause.root;
+  WideButton(*pause.card, "Resume Button", 330, "RESUME", kGreen)->onClick.AddListener([pausePanel, mc] {
+    if (pausePanel) pausePanel->SetActive(false);
+    if (mc) mc->StartTime();
+  });
+  eng::Button* pauseRestart = eng::ui::CreateButton(
+      *pause.card, "Restart Button", Shifted(Place::Bottom(150, {300, 170}), -170), "RESTART", kOrange, 56);
+  pauseRestart->onClick.AddListener([mc] { if (mc) mc->RestartScene(); });
+  eng::Button* pauseHome = eng::ui::CreateButton(
+      *pause.card, "Home Button", Shifted(Place::Bottom(150, {300, 170}), 170), "HOME", kPurple, 56);
+  pauseHome->onClick.AddListener([mc] { if (mc) mc->GoToMainMenu(); });
+
+  pauseButton->onClick.AddListener([gm] { if (gm) gm->PauseClickSS(); });
+  // The pause panel opens over the captured frame, and time stops behind it.
+  gameManager.AfterPauseGame.AddListener([pausePanel, mc] {
+    if (pausePanel) pausePanel->SetActive(true);
+    if (mc) mc->StopTime();
+  });
+
+  // ---- out of shots --------------------------------------------------------------
+  Screen oos = MakeScreen(canvas, "Extra Shot Panel", {860, 1000}, kOrange, "OUT OF SHOTS!");
+  gameManager.outOfShotsPanel = oos.root;
+  Caption(*oos.card, "Level", 170, LevelCaption(), 58, kMuted);
+  eng::ui::CreateImage(*oos.card, "Ball", Place::Top(-270, {200, 200}), "icon/ball", kOrange);
+  Caption(*oos.card, "Offer", 500, "Watch a video for 2 more shots", 54, kInk, 760, 150)->horizontalOverflow =
+      eng::HorizontalWrapMode::Wrap;
+  WideButton(*oos.card, "Extra Shots Button", 250, "+2 SHOTS", kPurple)->onClick.AddListener([mc] {
+    if (mc) mc->GetExtraShotCall();
+  });
+  WideButton(*oos.card, "No Thanks Button", 70, "NO THANKS", Color::Bytes(170, 178, 196), 460)
+      ->onClick.AddListener([mc] {
+        if (!mc) return;
+        mc->ExtraShotNoThanksEvent();
+        mc->ExtraShotRewind();
+      });
+  AddTween(*oos.card, "jump", eng::TweenAnimationType::PunchPosition, 0.6f, eng::Ease::OutQuad)->endValueV3 = {0, 40, 0};
+  gameManager.outOfShotsTween = oos.card;
+
+  // ---- lose ------------------------------------------------------------------------
+  Screen lose = MakeScreen(canvas, "Lose Panel", {860, 1000}, kRed, "LEVEL FAILED");
+  gameManager.losePanel = lose.root;
+  Caption(*lose.card, "Level", 170, LevelCaption(), 58, kMuted);
+  eng::ui::CreateImage(*lose.card, "Flag", Place::Top(-270, {200, 200}), "icon/flag", kRed);
+  Caption(*lose.card, "Hint", 500, "So close! Try it again?", 54, kInk);
+  WideButton(*lose.card, "Retry Button", 250, "TRY AGAIN", kGreen)->onClick.AddListener([mc] {
+    if (mc) mc->RestartScene();
+  });
+  eng::Button* skip = eng::ui::CreateButton(*lose.card, "Skip Button",
+                                            Shifted(Place::Bottom(70, {300, 160}), -170), "SKIP", kPurple, 56);
+  skip->onClick.AddListener([mc] { if (mc) mc->SkipLevelCall(); });
+  eng::Button* loseHome = eng::ui::CreateButton(*lose.card, "Home Button",
+                                                Shifted(Place::Bottom(70, {300, 160}), 170), "HOME", kBlue, 56);
+  loseHome->onClick.AddListener([mc] { if (mc) mc->GoToMainMenu(); });
+  gameManager.loseTween = lose.card;
+
+  // ---- win ---------------------------------------------------------------------------
+  Screen win = MakeScreen(canvas, "Win Panel", {880, 1280}, kGreen, "LEVEL COMPLETE!");
+  gameManager.winGamePanel = win.root;
+  gameManager.winTween = win.card;
+  Caption(*win.card, "Level", 160, LevelCaption(), 58, kMuted);
+  for (int i = 0; i < 3; ++i) {
+    const float size = i == 1 ? 190.f : 150.f;
+    eng::Image* star = eng::ui::CreateImage(*win.card, "Star " + std::to_string(i + 1),
+                                            Shifted(Place::Top(i == 1 ? -230.f : -260.f, {size, size}), (i - 1) * 210.f),
+                                            "icon/star", kGold);
+    auto* spin = AddTween(star->gameObject(), "star", eng::TweenAnimationType::PunchScale, 0.5f, eng::Ease::OutQuad);
+    spin->endValueV3 = {0.4f, 0.4f, 0};
+    spin->delay = 0.2f + 0.15f * i;
+    spin->autoPlay = true;
+  }
+  gameManager.rewardText = &CounterRow(*win.card, "Level Reward", 470, "Level reward", kInk)->gameObject();
+  gameManager.bonusText = &CounterRow(*win.card, "Shot Bonus", 610, "Shot bonus", kInk)->gameObject();
+  GameObject* rewards = &eng::ui::CreateRect(*win.card, "Rewards", Place::Top(-750, {700, 150}))->gameObject();
+  gameManager.rewardsParent = rewards;
+  gameManager.popAnimation = rewards;
+  AddTween(*rewards, "pop", eng::TweenAnimationType::PunchScale, 0.45f, eng::Ease::OutQuad)->endValueV3 = {0.3f, 0.3f, 0};
+  WideButton(*win.card, "Next Button", 250, "NEXT LEVEL", kGreen)->onClick.AddListener([mc] {
+    if (mc) mc->NextLevel();
+  });
+  eng::Button* doubleButton = eng::ui::CreateButton(
+      *win.card, "Double Button", Shifted(Place::Bottom(70, {420, 160}), -110), "x2 COINS", kPurple, 56);
+  doubleButton->onClick.AddListener([mc] { if (mc) mc->GetDoubleRewardCall(); });
+  gameManager.doubleButton = &doubleButton->gameObject();
+  eng::Button* winHome = eng::ui::CreateIconButton(
+      *win.card, "Home Button", Shifted(Place::Bottom(70, {160, 160}), 220), "icon/home", kBlue);
+  winHome->onClick.AddListener([mc] { if (mc) mc->GoToMainMenu(); });
+
+  // ---- end of the game ---------------------------------------------------------------
+  Screen end = MakeScreen(canvas, "End Game Panel", {860, 1000}, kGold, "ALL COURSES DONE!");
+  gameManager.endGamePanel = end.root;
+  eng::ui::CreateImage(*end.card, "Trophy", Place::Top(-200, {260, 260}), "icon/trophy", kGold);
+  Caption(*end.card, "Thanks", 500, "You finished every course", 54, kInk);
+  eng::Text* total = Caption(*end.card, "Total", 620, "Total Coins : 0", 64, kOrange);
+  end.root->AddComponent<EndGame>()->rewardText = &total->gameObject();
+  WideButton(*end.card, "Play Button", 90, "KEEP PLAYING", kGreen)->onClick.AddListener([mc] {
+    if (mc) mc->RandomLevel();
+  });
+
+  // ---- lucky shot ----------------------------------------------------------------------
+  Screen luckyStart = MakeScreen(canvas, "Lucky Shot Panel", {860, 1120}, kPurple, "LUCKY SHOT");
+  eng::RawImage* luckyPicture = luckyStart.root->transform().Find("Screenshot")->gameObject().GetComponent<eng::RawImage>();
+  gameManager.LuckyShotImage = &luckyPicture->gameObject();
+  Caption(*luckyStart.card, "Rules", 190, "One shot. Stop the ball in the rings!", 52, kInk, 780, 150);
+  const std::pair<const char*, int> rings[] = {{"Inner ring", gameManager.bigReward},
+                                               {"Middle ring", gameManager.medReward},
+                                               {"Outer ring", gameManager.smallReward}};
+  for (int i = 0; i < 3; ++i) {
+    eng::Text* v = CounterRow(*luckyStart.card, rings[i].first, 360 + 140.f * i, rings[i].first, kOrange);
+    v->SetText(std::to_string(rings[i].second) + " Coins");
+  }
+  gameManager.LShotsCountText = &Caption(*luckyStart.card, "Plays", 790, "", 50, kMuted)->gameObject();
+  eng::Ref<GameObject> luckyPanel = luckyStart.root;
+  WideButton(*luckyStart.card, "Play Button", 80, "PLAY", kGreen)->onClick.AddListener([gm, mc, luckyPanel] {
+    if (luckyPanel) luckyPanel->SetActive(false);
+    if (mc) mc->LuckyShotPlay();
+    if (gm) gm->LuckyShotEnd();
+  });
+  gameManager.LuckyShotActivation.AddListener([gm, luckyPanel] {
+    if (gm) gm->StartingLuckyShots();
+    if (luckyPanel) luckyPanel->SetActive(true);
+  });
+
+  auto resultScreen = [&](const std::string& name, Color ribbon, const std::string& title,
+                          eng::Ref<GameObject>& countText) {
+    Screen s = MakeScreen(canvas, name, {860, 1000}, ribbon, title);
+    countText = &Caption(*s.card, "Plays", 480, "", 50, kMuted)->gameObject();
+    eng::Button* again = WideButton(*s.card, "Replay Button", 250, "PLAY AGAIN", kGreen);
+    again->onClick.AddListener([mc] { if (mc) mc->LuckyShotReplay(); });
+    eng::Button* back = WideButton(*s.card, "Continue Button", 70, "CONTINUE", kBlue, 460);
+    back->onClick.AddListener([mc] { if (mc) mc->LuckShotBackBtn(); });
+    eng::Ref<GameObject> againObject = &again->gameObject();
+    gameManager.OnLuckyShotsRemaining.AddListener([againObject] { if (againObject) againObject->SetActive(true); });
+    gameManager.OnLuckyShotsNotRemaining.AddListener([againObject] { if (againObject) againObject->SetActive(false); });
+    return s;
+  };
+  Screen lsWin = resultScreen("LS Win", kGreen, "BULLSEYE!", gameManager.LShotsCountText2);
+  gameManager.LSWin = lsWin.root;
+  eng::Text* lsReward = Caption(*lsWin.card, "Reward", 200, "0 Coins", 96, kGold, 780, 160);
+  gameManager.LSRewardText = &lsReward->gameObject();
+  eng::ui::CreateImage(*lsWin.card, "Coin", Place::Top(-360, {110, 110}), "icon/coin", kGold);
+  Screen lsLose = resultScreen("LS Lose", kRed, "MISSED!", gameManager.LShotsCountText3);
+  gameManager.LSLose = lsLose.root;
+  Caption(*lsLose.card, "Hint", 220, "Not in the rings this time", 54, kInk);
+  // The scored shot pays at once and opens its result panel.
+  gameManager.OnLuckyShotEnd.AddListener([gm] { if (gm) gm->LuckyShotEnd(); });
+  eng::Ref<GameObject> lsWinRef = lsWin.root, lsLoseRef = lsLose.root;
+  gameManager.OnLuckyShotWin.AddListener([gm, mc, lsWinRef] {
+    if (lsWinRef) lsWinRef->SetActive(true);
+    if (gm) gm->StartingLuckyShots();
+    if (mc) mc->LuckyShotRewardText();
+  });
+  gameManager.OnLuckyShotLose.AddListener([gm, lsLoseRef] {
+    if (lsLoseRef) lsLoseRef->SetActive(true);
+    if (gm) gm->StartingLuckyShots();
+  });
+
+  // ---- praise texts ----------------------------------------------------------------------
+  GameObject* textsHolder = &eng::ui::CreateRect(canvas, "Win Texts", Place::Fill())->gameObject();
+  auto* texts = textsHolder->AddComponent<DisplayWinTexts>();
+  texts->perfectText = PraiseText(*textsHolder, "Perfect Text", "PERFECT!", kGold);
+  texts->greatText = PraiseText(*textsHolder, "Great Text", "GREAT!", kGreen);
+  texts->niceText = PraiseText(*textsHolder, "Nice Text", "NICE!", kBlue);
+  texts->lastShotText = PraiseText(*textsHolder, "Last Shot Text", "LAST SHOT!", kRed);
+  texts->pausePanel = pause.root;
+  texts->outOfShotsPanel = oos.root;
+  gameManager.displayWinTexts = texts;
+
+  // ---- rewarded offers during play --------------------------------------------------------
+  if (!gameManager.newRewarded) {
+    GameObject* offers = &eng::ui::CreateRect(canvas, "Offers", Place::Fill())->gameObject();
+    gameManager.newRewarded = offers->AddComponent<NewRewarded>();
+  }
+
+  // ---- skipping the opening flight ---------------------------------------------------------
+  eng::Button* skipButton = eng::ui::CreateButton(canvas, "Skip Transition Button",
+                                                  Place::Bottom(140, {360, 130}), "SKIP", Color::Bytes(0, 0, 0, 120), 52);
+  skipButton->onClick.AddListener([mc] { if (mc) mc->SkipTransition(); });
+  auto* hideSkip = skipButton->gameObject().AddComponent<DelayedActivation>();
+  hideSkip->deactivationDelay = 5.f;  // the flight is over
+  hideSkip->gameObjectsToDeactivate.push_back(&skipButton->gameObject());
+  gameManager.skipTransitionButton = &skipButton->gameObject();
+  out.skipTransitionButton = &skipButton->gameObject();
+
+  // ---- loading screen ----------------------------------------------------------------------
+  eng::Image* loading = eng::ui::CreateImage(canvas, "Loading Screen", Place::Fill(), "ui/gradient",
+                                             Color::Bytes(60, 170, 90));
+  eng::ui::CreateImage(loading->gameObject(), "Ball", Place::Centered({0, 120}, {180, 180}), "icon/ball", Color::White());
+  eng::ui::CreateText(loading->gameObject(), "Caption", Place::Centered({0, -60}, {800, 120}), "LOADING...", 72);
+  loading->gameObject().SetActive(false);
+  loading->gameObject().AddComponent<LoadNewScene>();
+  gameManager.loadingScreen = &loading->gameObject();
+
+  // The panels that cover the course (presses on the ball wait while one is open).
+  for (GameObject* p : {pause.root, oos.root, lose.root, win.root, end.root, luckyStart.root, lsWin.root,
+                        lsLose.root, &loading->gameObject()})
+    out.coveringPanels.push_back(p);
+  return out;
+}
+
+}  // namespace golf
