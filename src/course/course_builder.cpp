@@ -12,6 +12,7 @@
 
 namespace golf {
 
+using eng::MeshData;
 using eng::Quat;
 using eng::Vec3;
 using nlohmann::json;
@@ -758,28 +759,98 @@ class Builder {
     node["components"].push_back(Renderer({"pipe", "pipe inside"}));
   }
 
+  // The spiral rolls on boxes, not on a triangle mesh: a ball loses much of its
+  // speed crossing the many small triangles of a curved mesh, while boxes in a
+  // row (batched into one static shape) let it run freely. Each turn is cut into
+  // short tilted deck boxes, banked a little towards the post so the ball runs
+  // clear of the outer rail, with a rail box outside and inside each one. The
+  // drawn mesh is built from the same boxes.
   void Build(const SpiralPiece& p, const std::string&, unsigned) {
     const Vec3 g = d_.World(p.at);
-    meshes::HelixSpec h;
-    h.inner = p.inner * S_;
-    h.outer = p.outer * S_;
-    h.top = Y(p.top);
-    h.bottom = Y(p.bottom);
-    h.startAngle = p.start / kDeg;
-    h.turns = p.turns;
-    h.clockwise = p.clockwise;
-    h.railHeight = 0.35f;
-    h.leadIn = p.leadIn * S_;
-    h.leadOut = p.leadOut * S_;
+    const float ri = p.inner * S_, ro = p.outer * S_, rm = (ri + ro) * 0.5f;
+    const float top = Y(p.top), bottom = Y(p.bottom), drop = top - bottom;
+    const float dir = p.clockwise ? 1.f : -1.f;
+    const int n = std::max(12, int(std::lround(p.turns * 48)));
+    const float sweep = p.turns * 2 * kPi, step = sweep / float(n);
+    const float thick = 0.1f, railH = 0.35f, railT = 0.08f, bank = 7.f;
     const std::string name = Unique("Spiral");
+    meshes::MeshBuilder deckLook, railLook;
+    auto look = [&](meshes::MeshBuilder& b, const Vec3& centre, const Vec3& size, const Vec3& euler) {
+      b.data().Append(*meshes::Box(size), glm::translate(eng::Mat4(1), centre) * glm::mat4_cast(Rotation(euler)));
+    };
+    int part = 0;
+    auto box = [&](const Vec3& local, const Vec3& size, const Vec3& euler, bool deck) {
+      const Vec3 world = Vec3(g.x, 0, g.z) + local;
+      AddBox(name + (deck ? " Deck " : " Rail ") + std::to_string(++part), "spiral", "Spiral", world, size,
+             euler, style::Slick(), {});
+      look(deck ? deckLook : railLook, local, size, euler);
+    };
+    deckLook.BeginSlot();
+    railLook.BeginSlot();
+    auto radial = [](float a) { return Vec3(std::sin(a), 0, std::cos(a)); };
+    for (int i = 0; i < n; ++i) {
+      const float am = p.start / kDeg + dir * step * (float(i) + 0.5f);
+      const float ym = top - drop * (float(i) + 0.5f) / float(n);
+      const Vec3 R = radial(am), T = Vec3(std::cos(am), 0, -std::sin(am)) * dir;
+      const float yaw = std::atan2(T.x, T.z) * kDeg;
+      // Bank eased in and out so the level chutes meet the deck without a step.
+      const float ease = std::min({1.f, (float(i) + 0.5f) / 6.f, (float(n - i) - 0.5f) / 6.f});
+      const float roll = -bank * ease * dir;  // inner edge lower
+      auto pitchAt = [&](float r) { return std::atan2(drop, p.turns * 2 * kPi * r) * kDeg; };
+      // Tilted to match the helix where the ball runs, against the outer rail:
+      // neighbouring boxes then meet without a lip there, and inwards each one
+      // ends a hair above the next, so a ball rolling on only ever steps down.
+      const Vec3 deckEuler(pitchAt(ro - M::kBallRadius), yaw, roll);
+      const Vec3 up = Rotation(deckEuler) * Vec3(0, 1, 0);
+      const float chord = 2 * ro * std::sin(step * 0.5f) + 0.01f;
+      box(R * rm + Vec3(0, ym, 0) - up * (thick * 0.5f), Vec3(ro - ri, thick, chord), deckEuler, true);
+      const float tilt = std::tan(bank * ease / kDeg) * (ro - ri) * 0.5f;
+      // Rails: from below the deck edge to railH above it.
+      for (int side = 0; side < 2; ++side) {
+        const bool outer = side == 0;
+        const float r = outer ? ro + railT * 0.5f : ri - railT * 0.5f;
+        const float edge = ym + (outer ? tilt : -tilt);
+        const float lo = edge - 0.2f, hi = edge + railH;
+        const float len = 2 * (r + railT) * std::sin(step * 0.5f) + 0.01f;
+        box(R * r + Vec3(0, (lo + hi) * 0.5f, 0), Vec3(railT, hi - lo, len), Vec3(pitchAt(r), yaw, 0), false);
+      }
+    }
+    // Level chutes before the entry and after the exit, with rails both sides.
+    auto chute = [&](float a, float y, float len, bool before) {
+      if (len <= 0) return;
+      const Vec3 R = radial(a), T = Vec3(std::cos(a), 0, -std::sin(a)) * dir;
+      const Vec3 along = before ? -T : T;
+      const float yaw = std::atan2(T.x, T.z) * kDeg;
+      const Vec3 mid = R * rm + along * (len * 0.5f);
+      box(mid + Vec3(0, y - thick * 0.5f, 0), Vec3(ro - ri, thick, len), Vec3(0, yaw, 0), true);
+      // Flush with the deck's underside: the turn below passes under the chute.
+      for (float r : {ro + railT * 0.5f, ri - railT * 0.5f})
+        box(R * r + along * (len * 0.5f) + Vec3(0, y + (railH - thick) * 0.5f, 0), Vec3(railT, railH + thick, len),
+            Vec3(0, yaw, 0), false);
+    };
+    chute(p.start / kDeg, top, p.leadIn * S_, true);
+    chute(p.start / kDeg + dir * sweep, bottom, p.leadOut * S_, false);
+    // The post in the middle, drawn only (the inner rail keeps the ball off it).
+    {
+      auto post = meshes::Cylinder(ri - railT, drop + 1.2f, 16);
+      railLook.data().Append(*post, glm::translate(eng::Mat4(1), Vec3(0, bottom - 0.5f, 0)));
+    }
+    MeshData drawn;
+    for (meshes::MeshBuilder* b : {&deckLook, &railLook}) {
+      auto m = b->Finish();
+      const uint32_t first = uint32_t(drawn.indices.size());
+      drawn.Append(*m);
+      drawn.subMeshes.push_back({first, uint32_t(drawn.indices.size()) - first});
+    }
     const Vec3 origin(g.x, 0, g.z);
-    json& node = AddTagged(name, "spiral", "Spiral", true, origin, Vec3(0),
-                           Vec3(g.x - h.outer - h.leadIn - h.leadOut, h.bottom - 0.6f, g.z - h.outer - h.leadIn - h.leadOut),
-                           Vec3(g.x + h.outer + h.leadIn + h.leadOut, h.top + 0.6f, g.z + h.outer + h.leadIn + h.leadOut));
-    const std::string mesh = Mesh(name, meshes::Helix(h));
-    node["components"].push_back(MeshCollider(mesh, false, style::Slick()));
-    node["components"].push_back(Filter(mesh));
-    node["components"].push_back(Renderer({"spiral", "rail"}));
+    json node{{"name", name},
+              {"static", true},
+              {"position", V(origin / M::kContainerScale)},
+              {"scale", V(Vec3(1.f / M::kContainerScale))},
+              {"components", json::array({Filter(Mesh(name, std::make_shared<MeshData>(std::move(drawn)))),
+                                          Renderer({"spiral", "rail"})})}};
+    course_.push_back(std::move(node));
+    out_.pieces.push_back({name, "spiral", "", true, origin - Vec3(ro, 0, ro), origin + Vec3(ro, top, ro)});
   }
 
   void Build(const PlankPiece& p, const std::string&, unsigned) {

@@ -44,21 +44,6 @@ std::shared_ptr<MeshData> Cylinder(float radius, float height, int segments);
 // shell and rims, slot 1 the inner surface.
 std::shared_ptr<MeshData> Tube(const std::vector<Vec3>& centreLine, float innerRadius,
                                float wall, bool colliderOnly);
-struct HelixSpec {
-  float inner = 0.5f, outer = 1.5f;  // radii
-  float top = 1.f, bottom = 0.f;     // heights of the ramp surface at entry and exit
-  float startAngle = 0.f;            // radians, measured from +Z towards +X
-  float turns = 1.5f;
-  bool clockwise = true;             // seen from above
-  float railHeight = 0.35f;
-  float thickness = 0.08f;
-  // Straight, level chutes before the entry and after the exit, along the
-  // helix's direction there, with rails on both sides.
-  float leadIn = 0.f, leadOut = 0.f;
-};
-// A helical ramp with an outer rail and a central post. Slots: 0 the ramp deck,
-// 1 the rail and post.
-std::shared_ptr<MeshData> Helix(const HelixSpec& spec);
 // The cup set into a square tile: the tile's top with a round opening, the liner
 // and the bottom. Slots: 0 the grass top, 1 the liner and bottom.
 std::shared_ptr<MeshData> CupTile(float tile, float radius, float depth);
