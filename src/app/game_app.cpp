@@ -2,12 +2,16 @@
 
 #include <cstdio>
 
+#include "menus/menu_manager.h"
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
+#include "platform/render/main_loop.h"
+#include "platform/render/window.h"
+#include "scenes/game_scene.h"
 
 namespace golf {
 
@@ -35,8 +39,34 @@ int RunHeadless(eng::Engine& engine, const eng::CommandLine& cl, eng::ScenarioRu
 
 int RunGame(const eng::CommandLine& cl, eng::ScenarioRunner* runner) {
   eng::Engine engine(eng::EngineConfig{.headless = cl.headless});
-  if (eng::SceneManager::HasBuildScene(2)) eng::SceneManager::LoadSceneImmediate(2);
-  const int rc = RunHeadless(engine, cl, runner);
+  std::unique_ptr<eng::Window> window;
+  if (!cl.headless) {
+    eng::WindowSettings ws;
+    ws.width = cl.width;
+    ws.height = cl.height;
+    ws.fullscreen = cl.fullscreen;
+    ws.gles = cl.gles;
+    window = eng::Window::Open(ws);
+    if (!window) {
+      std::fprintf(stderr,
+                   "minigolf: no window could be opened (no display?); try --headless\n");
+      return 1;
+    }
+  }
+  SetCommandLineSelection(cl.mode >= 0 ? cl.mode : 0, cl.level >= 1 ? cl.level : 1);
+  RegisterGameScene();
+  eng::SceneManager::LoadSceneImmediate(kGameSceneIndex);
+
+  int rc = 0;
+  if (window) {
+    eng::MainLoopOptions loop;
+    loop.frames = cl.frames > 0 ? cl.frames : 0;
+    loop.screenshot = cl.screenshot;
+    if (!cl.screenshot.empty()) loop.fixedFrameTime = kHeadlessFrame;
+    rc = eng::RunMainLoop(engine, window.get(), loop);
+  } else {
+    rc = RunHeadless(engine, cl, runner);
+  }
   eng::Application::Quit();
   return rc;
 }

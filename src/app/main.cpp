@@ -6,8 +6,12 @@
 #include <filesystem>
 #include <iostream>
 #include <random>
+#include <string>
 
 #include "app/game_app.h"
+#include "app/render_demo.h"
+#include "app/ui_demo.h"
+#include "app/render_demo.h"
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
@@ -41,6 +45,13 @@ class TemporaryDataDir {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // ---- rendering demo: `--demo render` takes its own options (--screenshot, --frames,
+  // --gles, --headless, --skip-intro, --size, --msaa); see docs/rendering.md. ----
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string(argv[i]) == "--demo" && std::string(argv[i + 1]) == "render")
+      return app::RunRenderDemo(argc, argv);
+  // ---- end of the rendering demo block ----
+
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto parsed = eng::CommandLine::Parse(args, error);
@@ -53,7 +64,14 @@ int main(int argc, char** argv) {
     std::fputs(eng::CommandLine::Usage().c_str(), stdout);
     return 0;
   }
-  if (!cl.screenshot.empty() && cl.frames < 0) cl.frames = 90;
+  // The demos read their own options.
+  if (cl.demo == "render") return app::RunRenderDemo(argc, argv);
+  if (cl.demo == "ui") return app::RunUiDemo(argc, argv);
+  if (!cl.demo.empty()) {
+    std::fprintf(stderr, "minigolf: no demo called '%s' (render, ui)\n", cl.demo.c_str());
+    return 2;
+  }
+  if (!cl.screenshot.empty() && cl.frames < 0) cl.frames = 240;
 
   std::unique_ptr<TemporaryDataDir> tempData;
   if (!cl.dataDir.empty()) {
