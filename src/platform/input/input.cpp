@@ -443,6 +443,18 @@ void Input::SetPointerScale(float scale) {
   Screen::pixelScale = scale;
 }
 
+namespace {
+std::function<bool(const Vec2&)>& Blocker() {
+  static std::function<bool(const Vec2&)> blocker;
+  return blocker;
+}
+}  // namespace
+
+void Input::SetPressBlocker(std::function<bool(const Vec2&)> blocker) {
+  Blocker() = std::move(blocker);
+}
+bool Input::IsPressBlocked(const Vec2& screen) { return Blocker() && Blocker()(screen); }
+
 ScriptedInput& Input::scripted() { return S().scripted; }
 void Input::AddSource(InputSource* source) {
   if (source && std::find(S().extra.begin(), S().extra.end(), source) == S().extra.end())

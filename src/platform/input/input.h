@@ -14,6 +14,7 @@
 // finger: while its left button is held it is reported as touch 0. Real touches are
 // reported as they come, at most one while multiTouchEnabled is off.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -132,6 +133,12 @@ class Input {
   static void HandleSdlEvent(const SDL_Event& event);
   static void AddSource(InputSource* source);
   static void RemoveSource(InputSource* source);
+
+  // Whether a press at a screen point lands on something drawn over the 3D scene
+  // (the interface installs this); pointer routing to 3D objects asks it first, so
+  // a press on a button never reaches the ball behind it. False when none is set.
+  static void SetPressBlocker(std::function<bool(const Vec2&)> blocker);
+  static bool IsPressBlocked(const Vec2& screen);
 
   // Applies the events gathered since the last frame. Run by the input system at
   // the start of every frame; tests without an engine may call it directly.

@@ -160,8 +160,28 @@ Text::Layout Text::Build(int size, float width, bool wrap) const {
   return L;
 }
 
+Text::CacheKey Text::Key() const {
+  CacheKey k;
+  k.text = text;
+  k.font = font;
+  k.fontSize = fontSize;
+  k.style = int(fontStyle);
+  k.alignment = int(alignment);
+  k.hWrap = int(horizontalOverflow);
+  k.vWrap = int(verticalOverflow);
+  k.minSize = resizeTextMinSize;
+  k.maxSize = resizeTextMaxSize;
+  k.bestFit = resizeTextForBestFit;
+  k.lineSpacing = lineSpacing;
+  k.pixelScale = PixelScale();
+  k.rect = rectTransform().rect();
+  k.color = color;
+  return k;
+}
+
 int Text::shownFontSize() const {
   if (!resizeTextForBestFit) return fontSize;
+  if (cachedKey_ && *cachedKey_ == Key()) return cachedSize_;
   const Rect r = rectTransform().rect();
   const bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
   int lo = std::max(1, resizeTextMinSize), hi = std::max(lo, resizeTextMaxSize);
@@ -219,6 +239,25 @@ std::shared_ptr<const Texture> Text::mainTexture() const {
 }
 
 void Text::PopulateMesh(UiMesh& out) const {
+  CacheKey key = Key();
+  if (cachedKey_ && *cachedKey_ == key) {
+    out.vertices.insert(out.vertices.end(), cachedMesh_.vertices.begin(), cachedMesh_.vertices.end());
+    const auto base = static_cast<uint32_t>(out.vertices.size() - cachedMesh_.vertices.size());
+    for (uint32_t i : cachedMesh_.indices) out.indices.push_back(base + i);
+    return;
+  }
+  cachedKey_.reset();
+  UiMesh mesh;
+  BuildMesh(mesh);
+  cachedSize_ = shownFontSize();
+  cachedMesh_ = mesh;
+  cachedKey_ = std::move(key);
+  const auto base = static_cast<uint32_t>(out.vertices.size());
+  out.vertices.insert(out.vertices.end(), mesh.vertices.begin(), mesh.vertices.end());
+  for (uint32_t i : mesh.indices) out.indices.push_back(base + i);
+}
+
+void Text::BuildMesh(UiMesh& out) const {
   lastTexture_ = nullptr;
   if (text.empty()) return;
   const Rect r = rectTransform().rect();

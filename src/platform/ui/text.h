@@ -13,6 +13,7 @@
 // switched on, so a caption never hides the course or the button under it.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ui/font.h"
@@ -63,9 +64,25 @@ class Text : public Graphic {
  private:
   struct Layout;
   std::shared_ptr<Font> ResolveFont() const;
+  void BuildMesh(UiMesh& out) const;
   float PixelScale() const;
   Layout Build(int size, float width, bool wrap) const;
+  // The last mesh and what it was built from: texts are laid out again only when
+  // something that shapes them changes.
+  struct CacheKey {
+    std::string text, font;
+    int fontSize = 0, style = 0, alignment = 0, hWrap = 0, vWrap = 0, minSize = 0, maxSize = 0;
+    bool bestFit = false;
+    float lineSpacing = 0, pixelScale = 0;
+    Rect rect;
+    eng::Color color;
+    bool operator==(const CacheKey&) const = default;
+  };
+  CacheKey Key() const;
   mutable std::shared_ptr<const Texture> lastTexture_;
+  mutable std::optional<CacheKey> cachedKey_;
+  mutable UiMesh cachedMesh_;
+  mutable int cachedSize_ = 0;
 };
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/reset_hooks.h"
+#include "platform/input/input.h"
 #include "platform/render/draw2d.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/canvas.h"
@@ -164,9 +165,12 @@ class UiEngineSystem : public EngineSystem {
   UiEngineSystem() {
     (void)kTweenProperties;
     drawSource_ = Draw2D::AddSource([] { UiSystem::Draw(); });
+    Input::SetPressBlocker(
+        [](const Vec2& screen) { return EventSystem::current()->RaycastTop(screen) != nullptr; });
   }
   ~UiEngineSystem() override {
     Draw2D::RemoveSource(drawSource_);
+    Input::SetPressBlocker(nullptr);
     EventSystem::current()->Reset();
   }
   void BeginFrame() override {

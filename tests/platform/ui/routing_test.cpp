@@ -109,6 +109,8 @@ TEST_F(RoutingTest, SelectionStaysAfterReleaseUntilTheNextPress) {
   panel->gameObject().SetActive(false);
   Frames(1);
   EXPECT_FALSE(eng::EventSystem::current()->IsPointerOverGameObject());
+  EXPECT_FALSE(eng::Input::IsPressBlocked(S(540, 1800)));  // presses reach the course
+  EXPECT_TRUE(eng::Input::IsPressBlocked(S(800, 300)));    // the pop-up still covers this
   Tap(S(540, 1800));
   EXPECT_EQ(Selected(), nullptr);
 }
