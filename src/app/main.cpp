@@ -11,7 +11,6 @@
 #include "app/game_app.h"
 #include "app/render_demo.h"
 #include "app/ui_demo.h"
-#include "app/render_demo.h"
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
@@ -45,13 +44,6 @@ class TemporaryDataDir {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // ---- rendering demo: `--demo render` takes its own options (--screenshot, --frames,
-  // --gles, --headless, --skip-intro, --size, --msaa); see docs/rendering.md. ----
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::string(argv[i]) == "--demo" && std::string(argv[i + 1]) == "render")
-      return app::RunRenderDemo(argc, argv);
-  // ---- end of the rendering demo block ----
-
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto parsed = eng::CommandLine::Parse(args, error);
