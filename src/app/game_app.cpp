@@ -1,5 +1,7 @@
 #include "app/game_app.h"
 
+#include "app/runner_bindings.h"
+
 #include <cstdio>
 
 #include "menus/menu_manager.h"
@@ -53,6 +55,7 @@ int RunGame(const eng::CommandLine& cl, eng::ScenarioRunner* runner) {
       return 1;
     }
   }
+  BindRunnerHooks();
   SetCommandLineSelection(cl.mode >= 0 ? cl.mode : 0, cl.level >= 1 ? cl.level : 1);
   RegisterGameScene();
   eng::SceneManager::LoadSceneImmediate(kGameSceneIndex);
