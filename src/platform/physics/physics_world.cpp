@@ -12,12 +12,100 @@ namespace eng::physics_detail {
 
 namespace {
 
-constexpr float kTouching = 0.001f;     // a manifold point counts as touching at or below
+// A manifold point counts as touching at or below this distance: a game engine's
+// usual contact offset, so that a point on a turning ball that Bullet has not yet
+// refreshed does not read as a parting.
+constexpr float kTouching = 0.01f;
 constexpr float kMaxQueryDistance = 1e4f;
 
 ColliderEntry* EntryOf(const btCollisionObject* o, int index) {
   auto* owner = static_cast<Owner*>(o->getUserPointer());
   return owner ? owner->Part(index) : nullptr;
+}
+
+// True when a world point lies inside a box of the static compound other than `skip`.
+bool InsideOtherBox(const btCompoundShape& compound, int skip, const btVector3& p) {
+  struct Probe : btDbvt::ICollide {
+    const btCompoundShape* compound;
+    int skip;
+    btVector3 p;
+    bool inside = false;
+    void Process(const btDbvtNode* leaf) override {
+      int i = leaf->dataAsInt;
+      if (inside || i == skip) return;
+      const btCollisionShape* shape = compound->getChildShape(i);
+      if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return;
+      btVector3 local = compound->getChildTransform(i).invXform(p);
+      btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+      inside = std::fabs(local.x()) <= h.x() && std::fabs(local.y()) <= h.y() &&
+               std::fabs(local.z()) <= h.z();
+    }
+  } probe;
+  probe.compound = &compound;
+  probe.skip = skip;
+  probe.p = p;
+  const btDbvt* tree = compound.getDynamicAabbTree();
+  if (!tree || !tree->m_root) return false;
+  btDbvtVolume v = btDbvtVolume::FromCR(p, 1e-4f);
+  tree->collideTV(tree->m_root, v, probe);
+  return probe.inside;
+}
+
+// Tiles laid side by side meet in edges that a sliding or fast ball can catch: a
+// contact on a box edge whose neighbour continues the same face beyond it takes
+// the face's normal, as if the floor were one piece.
+void FixInternalBoxEdge(btManifoldPoint& cp, const btCollisionObjectWrapper* boxWrap, int child,
+                        bool boxIsB, const btCollisionObjectWrapper* otherWrap) {
+  const btCollisionShape* parent = boxWrap->getCollisionObject()->getCollisionShape();
+  if (!parent->isCompound() || boxWrap->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
+    return;
+  const auto& compound = *static_cast<const btCompoundShape*>(parent);
+  if (child < 0 || child >= compound.getNumChildShapes()) return;
+  const btTransform& bt = boxWrap->getWorldTransform();
+  btVector3 nWorld = boxIsB ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;  // out of the box
+  btVector3 n = bt.getBasis().transpose() * nWorld;
+  int k = n.absolute().maxAxis();
+  if (std::fabs(n[k]) > 0.9999f) return;  // already a face contact
+  float side = n[k] > 0 ? 1.f : -1.f;
+  btVector3 h = static_cast<const btBoxShape*>(boxWrap->getCollisionShape())->getHalfExtentsWithMargin();
+  btVector3 p = bt.invXform(boxIsB ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA());
+  if (std::fabs(p[k] - side * h[k]) > 2e-3f) return;  // not on that face's rim
+  const float eps = 5e-3f;
+  bool anyEdge = false;
+  for (int j = 0; j < 3; ++j) {
+    if (j == k) continue;
+    if (std::fabs(std::fabs(p[j]) - h[j]) > 2e-3f) continue;  // not on this edge
+    if (std::fabs(n[j]) < 1e-6f) continue;
+    anyEdge = true;
+    btVector3 q = p;
+    q[j] += (p[j] > 0 ? eps : -eps);
+    q[k] -= side * eps;
+    if (!InsideOtherBox(compound, child, bt * q)) return;  // a real edge
+  }
+  if (!anyEdge) return;
+  btVector3 face(0, 0, 0);
+  face[k] = side;
+  btVector3 fw = bt.getBasis() * face;
+  cp.m_normalWorldOnB = boxIsB ? fw : -fw;
+  // Keep the sphere's point where its surface meets the new normal.
+  if (otherWrap->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    float r = static_cast<const btSphereShape*>(otherWrap->getCollisionShape())->getRadius();
+    btVector3 c = otherWrap->getWorldTransform().getOrigin();
+    btVector3 onSphere = c - fw * r;
+    btVector3 onFace = onSphere + fw * ((bt * p - onSphere).dot(fw));
+    if (boxIsB) {
+      cp.m_positionWorldOnA = onSphere;
+      cp.m_positionWorldOnB = onFace;
+      cp.m_localPointA = otherWrap->getWorldTransform().invXform(onSphere);
+      cp.m_localPointB = boxWrap->getCollisionObject()->getWorldTransform().invXform(onFace);
+    } else {
+      cp.m_positionWorldOnB = onSphere;
+      cp.m_positionWorldOnA = onFace;
+      cp.m_localPointB = otherWrap->getWorldTransform().invXform(onSphere);
+      cp.m_localPointA = boxWrap->getCollisionObject()->getWorldTransform().invXform(onFace);
+    }
+    cp.m_distance1 = (cp.m_positionWorldOnA - cp.m_positionWorldOnB).dot(cp.m_normalWorldOnB);
+  }
 }
 
 // Per-pair friction and bounciness from the two colliders' materials.
@@ -32,6 +120,8 @@ bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, 
                                                   mb.dynamicFriction, mb.frictionCombine);
   cp.m_combinedRestitution =
       PhysicMaterial::Combine(ma.bounciness, ma.bounceCombine, mb.bounciness, mb.bounceCombine);
+  if (a->place == ColliderEntry::Place::Batch) FixInternalBoxEdge(cp, w0, i0, false, w1);
+  else if (b->place == ColliderEntry::Place::Batch) FixInternalBoxEdge(cp, w1, i1, true, w0);
   return true;
 }
 
