@@ -189,8 +189,9 @@ eng::AudioClipPtr SoundBank::Get(std::string_view name) {
     b.clips.emplace(std::string(name), clip);
     return clip;
   }
+  const bool cache = b.cache;
   lock.unlock();  // effects are quick, but not worth holding others up for
-  eng::WavData d = Render(name);
+  eng::WavData d = LoadOrMake(name, cache);
   auto clip = eng::AudioClip::Create(std::string(name), d.channels, d.frequency, std::move(d.samples));
   lock.lock();
   return b.clips.emplace(std::string(name), clip).first->second;
@@ -208,7 +209,14 @@ eng::WavData SoundBank::LoadOrMake(std::string_view name, bool useCache) {
   if (useCache) {
     std::error_code ec;
     if (fs::exists(file, ec)) {
-      if (auto wav = eng::ReadWav(file); wav && !wav->samples.empty()) return std::move(*wav);
+      const SoundSpec* spec = Spec(name);
+      auto wav = eng::ReadWav(file);
+      if (wav && spec && !wav->samples.empty()) {
+        const int channels = spec->kind == Kind::Music ? 2 : 1;
+        const double seconds = double(wav->samples.size() / size_t(wav->channels)) / wav->frequency;
+        if (wav->channels == channels && seconds >= spec->minSeconds && seconds <= spec->maxSeconds)
+          return std::move(*wav);
+      }
       eng::Log::Warning("audio", "cached sound ", file.string(), " is unusable; making it again");
     }
   }

@@ -1,7 +1,8 @@
 #pragma once
 // Every clip the game plays, made by the game itself (see sound_names.h for the
 // names). Effects and texture loops are made the first time they are asked for
-// (a few milliseconds each). Music loops take longer: a music clip stays loading
+// (a few milliseconds each, about 0.1 s for all of them on the very first run;
+// later runs read them from the cache). Music loops take longer: a music clip stays loading
 // until it is first played (or preloaded), then a background thread makes it (or
 // reads it from the cache under the data directory) and a source told to play it
 // starts as soon as it is ready.
@@ -32,7 +33,8 @@ class SoundBank {
   static constexpr int kRate = 48000;
   // Peak ceiling after normalising: under -1 dBFS even after 16-bit rounding.
   static constexpr float kPeakDb = -1.1f;
-  // Bumped whenever a recipe changes, so stale cached music is made again.
+  // Part of every cache file name: bump it whenever a recipe changes, or players
+  // keep hearing the old sound from their cache.
   static constexpr int kVersion = 1;
 
   static const std::vector<SoundSpec>& Catalogue();
@@ -51,7 +53,7 @@ class SoundBank {
   // Starts making a clip now (music in the background) so it is ready when played.
   static void Preload(std::string_view name);
 
-  // Music is cached as WAV files here (<data dir>/cache/audio).
+  // Clips are cached as WAV files here (<data dir>/cache/audio).
   static std::filesystem::path CacheDirectory();
   static void SetCacheEnabled(bool enabled);
   // Blocks until the background thread has nothing left to do.

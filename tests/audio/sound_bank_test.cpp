@@ -106,23 +106,29 @@ TEST(SoundBankClips, AreSharedAndFoundByName) {
 
 class SoundBankCache : public testing_support::EngineTest {};
 
-TEST_F(SoundBankCache, MusicIsReadFromTheCacheAndBadCacheFilesAreMadeAgain) {
-  const std::string name = golf::sounds::kMusicWinter;
-  const std::filesystem::path file =
-      SoundBank::CacheDirectory() / (name + "-v" + std::to_string(SoundBank::kVersion) + ".wav");
-  // A cached file is taken as it is.
-  std::vector<float> marker(2 * 4800, 0.125f);
-  ASSERT_TRUE(eng::WriteWav(file, marker, 2, 48000, eng::WavFormat::Float32));
-  eng::WavData cached = SoundBank::LoadOrMake(name, true);
-  EXPECT_EQ(cached.samples, marker);
+std::filesystem::path CacheFileOf(const std::string& name) {
+  return SoundBank::CacheDirectory() / (name + "-v" + std::to_string(SoundBank::kVersion) + ".wav");
+}
 
-  // A damaged one is replaced by a freshly made loop.
+TEST_F(SoundBankCache, CachedMusicIsReadAsItIs) {
+  const std::string name = golf::sounds::kMusicWinter;
+  std::vector<float> marker(2 * 48000 * 13, 0.125f);
+  ASSERT_TRUE(eng::WriteWav(CacheFileOf(name), marker, 2, 48000, eng::WavFormat::Float32));
+  EXPECT_EQ(SoundBank::LoadOrMake(name, true).samples, marker);
+}
+
+TEST_F(SoundBankCache, UnusableCacheFilesAreMadeAgain) {
+  const std::string name = golf::sounds::kHit;
+  const eng::WavData fresh = SoundBank::Render(name);
+  const auto file = CacheFileOf(name);
   { std::ofstream(file, std::ios::binary | std::ios::trunc) << "RIFF garbage"; }
-  eng::WavData made = SoundBank::LoadOrMake(name, true);
-  EXPECT_GT(made.samples.size(), marker.size());
-  auto reread = eng::ReadWav(file);
-  ASSERT_TRUE(reread.has_value());
-  EXPECT_EQ(reread->samples, made.samples);
+  EXPECT_EQ(SoundBank::LoadOrMake(name, true).samples, fresh.samples);
+  auto rewritten = eng::ReadWav(file);
+  ASSERT_TRUE(rewritten.has_value());
+  EXPECT_EQ(rewritten->samples, fresh.samples);
+  // A readable file that cannot be this clip (stereo, far too long) is not taken.
+  ASSERT_TRUE(eng::WriteWav(file, std::vector<float>(2 * 48000 * 5, 0.f), 2, 48000, eng::WavFormat::Float32));
+  EXPECT_EQ(SoundBank::LoadOrMake(name, true).samples, fresh.samples);
 }
 
 }  // namespace
