@@ -223,9 +223,44 @@ class Builder {
       const float top = Y(float(r.key));
       const Vec3 size(mx.x - mn.x, top - M::kBaseY, mx.z - mn.z);
       const Vec3 centre((mn.x + mx.x) * 0.5f, (top + M::kBaseY) * 0.5f, (mn.z + mx.z) * 0.5f);
-      AddBox(Unique("Fairway"), "fairway", "Ground", centre, size, Vec3(0), style::Turf(),
-             {"grass", "cliff"});
+      json& node = AddBox(Unique("Fairway"), "fairway", "Ground", centre, size, Vec3(0), style::Turf(), {});
+      node["components"].push_back(Filter(Mesh(node["name"].get<std::string>(), StripedTop(r, size))));
+      node["components"].push_back(Renderer({"grass", "cliff"}));
     }
+  }
+
+  // A fairway block whose top is mown in stripes across the course, one per grid
+  // row, lighter and darker in turn (vertex colours under the grass material).
+  std::shared_ptr<eng::MeshData> StripedTop(const Rect& r, const Vec3& size) const {
+    auto mesh = meshes::Box(size);
+    const uint32_t topEnd = mesh->subMeshes.empty() ? 0 : mesh->subMeshes[0].indexCount;
+    eng::MeshData out;
+    meshes::MeshBuilder top;
+    top.BeginSlot();
+    const float hx = size.x * 0.5f, hy = size.y * 0.5f, hz = size.z * 0.5f;
+    const int rows = r.r1 - r.r0 + 1;
+    std::vector<eng::Color> colors;
+    for (int i = 0; i < rows; ++i) {
+      // Row r0 is the far (+Z) end of the block.
+      const float z1 = hz - float(i) * S_, z0 = z1 - S_;
+      top.Quad(Vec3(-hx, hy, z0), Vec3(-hx, hy, z1), Vec3(hx, hy, z1), Vec3(hx, hy, z0));
+      const float shade = (r.r0 + i) % 2 == 0 ? 1.f : 0.9f;
+      for (int k = 0; k < 6; ++k) colors.push_back(eng::Color(shade, shade, shade, 1));
+    }
+    auto stripes = top.Finish();
+    stripes->colors = colors;
+    out.Append(*stripes);
+    out.subMeshes.push_back({0, uint32_t(out.indices.size())});
+    // The sides and bottom of the plain box, uncoloured.
+    eng::MeshData sides;
+    sides.positions = mesh->positions;
+    sides.normals = mesh->normals;
+    sides.uvs = mesh->uvs;
+    sides.indices.assign(mesh->indices.begin() + topEnd, mesh->indices.end());
+    const uint32_t first = uint32_t(out.indices.size());
+    out.Append(sides);
+    out.subMeshes.push_back({first, uint32_t(out.indices.size()) - first});
+    return std::make_shared<eng::MeshData>(std::move(out));
   }
 
   void BuildSlopes() {
@@ -352,7 +387,7 @@ class Builder {
                            base - Vec3(radius, 0, radius), base + Vec3(radius, h, radius));
     node["components"].push_back(MeshCollider(key, true, style::Bumper()));
     node["components"].push_back(Filter(key));
-    node["components"].push_back(Renderer({"bumper", "rail"}));
+    node["components"].push_back(Renderer({"bumper", "accent"}));
   }
 
   void BuildBridges() {
@@ -576,7 +611,10 @@ class Builder {
                            out_.cup - Vec3(rc, depth + 0.1f, rc), out_.cup + Vec3(rc, 0, rc));
     hole["components"].push_back(BoxCollider(Vec3(0, -depth - 0.05f, 0),
                                              Vec3(2 * rc + 0.2f, 0.1f, 2 * rc + 0.2f), style::Cup()));
-    hole["components"].push_back(Filter(Mesh("cup", CupWithSkirt(rc * 1.04f, depth, top - M::kBaseY))));
+    auto cupMesh = CupWithSkirt(rc * 1.04f, depth, top - M::kBaseY);
+    const float shade = cr % 2 == 0 ? 1.f : 0.9f;  // the mown stripe of its row
+    cupMesh->colors.assign(cupMesh->positions.size(), eng::Color(shade, shade, shade, 1));
+    hole["components"].push_back(Filter(Mesh("cup", std::move(cupMesh))));
     hole["components"].push_back(Renderer({"grass", "cup", "cliff"}));
     hole["children"] = json::array(
         {json{{"name", "Pot Area"}, {"tag", "Pot Area"}, {"static", true}},
@@ -638,9 +676,15 @@ class Builder {
       if (p.arms == 1) barSize.y = len;
     }
     const float reach = std::max({barSize.x, barSize.y, barSize.z}) * (p.arms == 1 ? 1.f : 0.5f);
+    // Bounds of the swept disc: the reach in the plane it turns in, the bar's own
+    // thickness along its axis.
+    Vec3 sweptHalf(reach);
+    if (p.axis == 'y') sweptHalf.y = barH * 0.5f;
+    else if (p.axis == 'z') sweptHalf.z = 0.05f;
+    else sweptHalf.x = 0.05f;
     const std::string name = Unique("Rotator");
     json& node = AddTagged(name, "rotator", "Obstacle", false, pivot, Vec3(0),
-                           pivot - Vec3(reach), pivot + Vec3(reach));
+                           pivot - sweptHalf, pivot + sweptHalf);
     const std::string mesh = Mesh(name, RotatorMesh(barCentre, barSize, p.arms == 4, p.axis));
     node["components"].push_back(BoxCollider(barCentre, barSize, style::Paddle()));
     if (p.arms == 4) {

@@ -168,11 +168,8 @@ int Shot(const std::vector<std::string>& args) {
     camGo->transform().SetEulerAngles({pitch, 0, 0});
     camGo->transform().SetPosition(centre - camGo->transform().forward() * dist);
   } else {
-    // Behind the ball, looking down the course towards the cup.
-    eng::Vec3 toward = built.cup - tee;
-    toward.y = 0;
-    if (glm::length(toward) < 1e-3f) toward = eng::vec::forward;
-    toward = glm::normalize(toward);
+    // Behind the ball, looking up the course as the player's camera starts.
+    const eng::Vec3 toward = eng::vec::forward;
     const eng::Vec3 eye = tee - toward * 3.2f + eng::Vec3(0, 1.7f, 0);
     camGo->transform().SetPosition(eye);
     camGo->transform().LookAt(tee + toward * 3.f);
