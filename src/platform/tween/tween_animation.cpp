@@ -120,7 +120,7 @@ TweenHandle& TweenAnimation::Ensure() {
   // Start values now, so backwards and rewind have somewhere to go.
   if (isFrom) h.From();
   else h.Goto(0.f);
-  h.Pause();
+  h.Rewind();  // paused at the start, its delay still ahead
   tween_ = h;
   return tween_;
 }

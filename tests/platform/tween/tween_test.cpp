@@ -208,6 +208,29 @@ TEST_F(TweenTest, AuthoredTweensById) {
   EXPECT_EQ(completes, 1);
 }
 
+TEST_F(TweenTest, AuthoredDelayWaitsWhenPlayedLater) {
+  auto* go = Make("Meter");
+  auto* t = go->AddComponent<eng::TweenAnimation>();
+  t->animationType = eng::TweenAnimationType::LocalMove;
+  t->endValueV3 = Vec3(8, 0, 0);
+  t->duration = 1.f;
+  t->delay = 0.5f;
+  t->easeType = Ease::Linear;
+  t->autoPlay = false;
+  int starts = 0;
+  t->onStart.AddListener([&] { ++starts; });
+  Frames(1, 0.f);
+  Seconds(1.f);
+  EXPECT_FLOAT_EQ(go->transform().localPosition().x, 0.f);
+  t->PlayForward();
+  Seconds(0.25f);
+  EXPECT_FLOAT_EQ(go->transform().localPosition().x, 0.f);
+  EXPECT_EQ(starts, 0);
+  Seconds(0.75f);
+  EXPECT_NEAR(go->transform().localPosition().x, 4.f, 1e-4f);
+  EXPECT_EQ(starts, 1);
+}
+
 TEST_F(TweenTest, AuthoredTweenFromTemplateFieldsAutoPlays) {
   auto* go = Make("Row");
   go->transform().SetLocalPosition({0, 0, 0});
