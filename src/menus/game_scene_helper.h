@@ -22,6 +22,7 @@ class GameSceneHelper : public eng::Component {
 
  private:
   eng::Routine LevelStart();
+  eng::Routine RemoveCover();
 };
 
 }  // namespace golf

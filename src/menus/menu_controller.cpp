@@ -11,12 +11,15 @@
 #include "level/progress_links.h"
 #include "level/tutorial.h"
 #include "level/win_reward.h"
+#include "menus/game_scene_helper.h"
 #include "menus/load_new_scene.h"
 #include "menus/menu_manager.h"
 #include "menus/new_rewarded.h"
 #include "menus/panel_widgets.h"
 #include "persistence/save_keys.h"
+#include "platform/camera/camera_brain.h"
 #include "platform/core/clock.h"
+#include "platform/core/find_objects.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/reflection.h"
@@ -249,8 +252,16 @@ void MenuController::analyticsLoseEvents() { LogEvent("level_" + Level() + "_los
 
 void MenuController::SkipTransition() {
   if (!gameManager) return;
+  // Switching the brain off and on with the player camera live cuts to it.
+  GameSceneHelper* helper = eng::FindObjectOfType<GameSceneHelper>();
+  eng::Component* brain =
+      helper && helper->cinBrain ? helper->cinBrain->GetComponent<eng::CameraBrain>() : nullptr;
+  if (brain) brain->SetEnabled(false);
+  widgets::SetActive(gameManager->playerCam, false);
   widgets::SetActive(gameManager->overlookCam, false);
   widgets::SetActive(gameManager->playerCam, true);
+  if (brain) brain->SetEnabled(true);
+  widgets::SetActive(gameManager->overlookCam, true);
   widgets::SetActive(gameManager->skipTransitionButton, false);
   gameManager->playerActive = true;
   const Type type = LevelType::type;
