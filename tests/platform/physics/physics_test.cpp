@@ -565,3 +565,54 @@ TEST_F(PhysicsTest, PressOnACollidersObjectThenDragAndReleaseAnywhere) {
 }
 
 }  // namespace
+
+// ---- 2D ---------------------------------------------------------------------------
+
+#include "platform/physics/physics2d.h"
+
+namespace {
+
+struct CoinLog : Component, Collision2DReceiver {
+  std::vector<std::string> tags;
+  void OnCollisionEnter2D(const Collision2D& c) override { tags.push_back(c.tag); }
+};
+
+TEST_F(PhysicsTest, Coins2DIgnoredPairsNeverCollideAndContactsNameTheOtherTag) {
+  Physics2D::gravity = Vec2(0);
+  auto coin = [&](Vec2 at) {
+    GameObject* go = scene().CreateGameObject("Coin");
+    go->transform().SetPosition({at.x, at.y, 0});
+    go->AddComponent<CircleCollider2D>()->SetRadius(0.5f);
+    auto* rb = go->AddComponent<Rigidbody2D>();
+    return rb;
+  };
+  Rigidbody2D* a = coin({0, 0});
+  Rigidbody2D* b = coin({3, 0});
+  auto* logA = a->gameObject().AddComponent<CoinLog>();
+  auto* logB = b->gameObject().AddComponent<CoinLog>();
+  Physics2D::IgnoreCollision(a->GetComponent<CircleCollider2D>(), b->GetComponent<CircleCollider2D>());
+  EXPECT_TRUE(Physics2D::GetIgnoreCollision(a->GetComponent<CircleCollider2D>(),
+                                            b->GetComponent<CircleCollider2D>()));
+  a->AddForce({2, 0}, ForceMode2D::Impulse);  // mass 1: 2 units/s towards b
+  EXPECT_NEAR(a->speed(), 2.f, 1e-4f);
+  Steps(150);  // 3 s: a passes through b
+  EXPECT_GT(a->position().x, 4.f);
+  EXPECT_TRUE(logA->tags.empty());
+  EXPECT_TRUE(logB->tags.empty());
+  EXPECT_NEAR(a->transform().position().x, a->position().x, 1e-4f);
+
+  // A coin that is not ignored meets the counter icon tagged "Coin".
+  GameObject* icon = scene().CreateGameObject("Icon");
+  icon->tag = "Coin";
+  icon->transform().SetPosition({0, 5, 0});
+  icon->AddComponent<CircleCollider2D>()->SetRadius(0.5f);
+  Rigidbody2D* c = coin({0, 2});
+  auto* logC = c->gameObject().AddComponent<CoinLog>();
+  c->AddForce({0, 3}, ForceMode2D::Impulse);
+  Steps(100);
+  ASSERT_FALSE(logC->tags.empty());
+  EXPECT_EQ(logC->tags.front(), "Coin");
+  Physics2D::gravity = Vec2(0, -9.81f);
+}
+
+}  // namespace
