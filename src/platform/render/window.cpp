@@ -116,7 +116,9 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  w->description_ = std::string(w->gles_ ? "OpenGL ES " : "OpenGL ") + device->description();
+  // GL ES version strings already start with "OpenGL ES".
+  const std::string what = device->description();
+  w->description_ = what.rfind("OpenGL", 0) == 0 ? what : "OpenGL " + what;
   Log::Info("render", "window ", s.width, " x ", s.height, ", ", w->description_);
   rs->SetDevice(std::move(device));
   g_window = w.get();
