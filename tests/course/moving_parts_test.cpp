@@ -104,6 +104,13 @@ TEST_F(MovingParts, TheSweeperOfLevelSixCarriesItsColliderRound) {
   const eng::Bounds b = box->bounds();
   EXPECT_GT(b.size().x, 2.5f);
   EXPECT_GT(b.size().z, 2.5f);
+
+  // A ball resting in the bar's path is knocked away when the bar comes round.
+  const Vec3 hub = bar->transform().position();
+  const Vec3 rest(hub.x + 1.4f, 0.2f, hub.z);
+  GameObject* ball = Ball(rest);
+  Frames(60 * 4);  // more than half a turn at 60 degrees a second
+  EXPECT_GT(eng::Distance(ball->transform().position(), rest), 0.3f);
 }
 
 TEST_F(MovingParts, AFanSpunByItsTorqueReachesAndHoldsItsTopSpeedWithoutMoving) {
