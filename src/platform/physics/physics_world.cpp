@@ -384,6 +384,8 @@ void PhysicsWorld::PlaceCollider(ColliderEntry& e) {
   EnsureWorld();
   Collider& c = *e.collider;
   e.pending = false;
+  e.transform = &c.transform();
+  e.isStatic = c.gameObject().isStatic;
   e.settings = c.settingsVersion();
   e.tversion = c.transform().version();
   e.builtScale = c.transform().lossyScale();
@@ -570,17 +572,23 @@ void PhysicsWorld::PutToSleep(BodyEntry& b) {
 
 void PhysicsWorld::Teleport(BodyEntry& b, const btTransform& t) {
   if (!b.body) return;
-  // Out of the world and back in: cached contacts, warm-start impulses and the
-  // broadphase's pairs are forgotten, so a body put somewhere steps the same way
-  // every time it is put there (the trajectory preview relies on it).
+  b.body->setWorldTransform(t);
+  b.body->setInterpolationWorldTransform(t);
+  b.body->updateInertiaTensor();  // world inertia follows the new rotation
+  b.resetContacts = true;
+}
+
+// Out of the world and back in: cached contacts, warm-start impulses and the
+// broadphase's pairs are forgotten, so a body put somewhere steps the same way
+// every time it is put there (the trajectory preview relies on it). Done once
+// at the next sync however many times the body was put somewhere since.
+void PhysicsWorld::ResetContacts(BodyEntry& b) {
+  b.resetContacts = false;
   btBroadphaseProxy* proxy = b.body->getBroadphaseHandle();
   int group = proxy ? proxy->m_collisionFilterGroup : btBroadphaseProxy::DefaultFilter;
   int mask = proxy ? proxy->m_collisionFilterMask : btBroadphaseProxy::AllFilter;
   int state = b.body->getActivationState();
   world_->removeRigidBody(b.body.get());
-  b.body->setWorldTransform(t);
-  b.body->setInterpolationWorldTransform(t);
-  b.body->updateInertiaTensor();  // world inertia follows the new rotation
   world_->addRigidBody(b.body.get(), group, mask);
   b.body->forceActivationState(state);
 }
@@ -634,6 +642,7 @@ void PhysicsWorld::Sync() {
       continue;
     }
     const Transform& t = rb.transform();
+    if (b.resetContacts) ResetContacts(b);
     if (t.version() != b.tversion) {
       b.tversion = t.version();
       btTransform pose = PoseOf(t);
@@ -643,10 +652,12 @@ void PhysicsWorld::Sync() {
         b.movedThisStep = true;
       } else {
         Teleport(b, pose);
+        ResetContacts(b);
         Wake(b);
       }
     }
   }
+  const bool fullCheck = (++syncCount_ & 7) == 0;
   for (size_t i = 0; i < colliders_.size(); ++i) {
     ColliderEntry& e = *colliders_[i];
     Collider& c = *e.collider;
@@ -657,7 +668,10 @@ void PhysicsWorld::Sync() {
     }
     using P = ColliderEntry::Place;
     if (e.place != P::Batch && !(e.place == P::Alone && !e.body)) continue;
-    const Transform& t = c.transform();
+    // Objects flagged static are course pieces that stay put: looked at only
+    // every eighth sync, which keeps a course of hundreds of pieces cheap.
+    if (e.isStatic && !fullCheck) continue;
+    const Transform& t = *e.transform;
     if (t.version() == e.tversion) continue;
     e.tversion = t.version();
     if (glm::any(glm::notEqual(t.lossyScale(), e.builtScale))) {

@@ -53,6 +53,8 @@ struct ColliderEntry {
   Owner owner;  // for Alone
   uint32_t settings = 0;
   uint32_t tversion = 0;
+  const Transform* transform = nullptr;
+  bool isStatic = false;  // its object's static flag when placed
   Vec3 builtScale{1};
   bool moving = false;     // a static moved by code: kinematic from then on
   bool movedThisStep = false;
@@ -73,6 +75,7 @@ struct BodyEntry {
   uint32_t settings = 0;
   uint32_t tversion = 0;
   bool movedThisStep = false;
+  bool resetContacts = false;
   float ccdRadius = 0;     // > 0: swept-sphere continuous detection
   btVector3 stepStart{0, 0, 0};
 };
@@ -163,6 +166,7 @@ class PhysicsWorld : public SceneExtension {
   void Deliver(const std::vector<Event>& events);
   void DropPairsOf(Collider& c);
   void SweepBack(BodyEntry& b);
+  void ResetContacts(BodyEntry& b);
   bool QueryAccepts(const ColliderEntry* e, int mask, QueryTriggerInteraction q) const;
 
   Scene& scene_;
@@ -182,6 +186,7 @@ class PhysicsWorld : public SceneExtension {
   std::vector<PairKey> pairOrder_;
   Vec3 gravity_{0};
   float lastDt_ = 0.02f;
+  uint32_t syncCount_ = 0;
 };
 
 inline PhysicsWorld* PhysicsWorld::Current(const Collider& c) {
