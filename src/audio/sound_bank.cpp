@@ -92,15 +92,11 @@ Bank& B() {
 
 void Finish(eng::WavData& d, const SoundSpec& spec) {
   if (d.samples.empty()) return;
-  if (spec.kind == Kind::Effect) {
-    eng::synth::Mono& m = d.samples;
-    eng::synth::FadeEdges(m, d.frequency, 0.0005, 0.01);
-    eng::synth::Normalize(m, 1, d.frequency, spec.loudnessDb, SoundBank::kPeakDb, 0.1);
-  } else {
-    // Loops: their average level counts (window = the whole clip).
-    const double whole = double(d.samples.size() / size_t(d.channels)) / d.frequency;
-    eng::synth::Normalize(d.samples, d.channels, d.frequency, spec.loudnessDb, SoundBank::kPeakDb, whole);
-  }
+  // One-shots start and end in silence; loops must not be touched at their seam.
+  if (spec.kind == Kind::Effect) eng::synth::FadeEdges(d.samples, d.frequency, 0.0005, 0.01);
+  const double seconds = double(d.samples.size() / size_t(d.channels)) / d.frequency;
+  eng::synth::Normalize(d.samples, d.channels, d.frequency, spec.loudnessDb, SoundBank::kPeakDb,
+                        spec.Window(seconds));
 }
 
 fs::path CacheFile(std::string_view name) {
@@ -140,14 +136,14 @@ const std::vector<SoundSpec>& SoundBank::Catalogue() {
       {sounds::kSmallClick, Kind::Effect, 0.02, 0.2, -19.f},
       {sounds::kBigClick, Kind::Effect, 0.05, 0.3, -16.f},
       {sounds::kCancel, Kind::Effect, 0.1, 0.5, -17.f},
-      {sounds::kRollGround, Kind::Loop, 1.0, 4.0, -18.f},
-      {sounds::kRollWood, Kind::Loop, 1.0, 4.0, -18.f},
-      {sounds::kRollPipe, Kind::Loop, 1.0, 4.0, -18.f},
-      {sounds::kFirework, Kind::Loop, 2.0, 8.0, -19.f},
-      {sounds::kMusicForest, Kind::Music, 12.0, 60.0, -20.f},
-      {sounds::kMusicDesert, Kind::Music, 12.0, 60.0, -20.f},
-      {sounds::kMusicWinter, Kind::Music, 12.0, 60.0, -20.f},
-      {sounds::kMusicMenu, Kind::Music, 12.0, 60.0, -20.f},
+      {sounds::kRollGround, Kind::Loop, 1.0, 4.0, -18.f, 0},
+      {sounds::kRollWood, Kind::Loop, 1.0, 4.0, -18.f, 0},
+      {sounds::kRollPipe, Kind::Loop, 1.0, 4.0, -18.f, 0},
+      {sounds::kFirework, Kind::Loop, 2.0, 8.0, -17.f},
+      {sounds::kMusicForest, Kind::Music, 12.0, 60.0, -20.f, 0},
+      {sounds::kMusicDesert, Kind::Music, 12.0, 60.0, -20.f, 0},
+      {sounds::kMusicWinter, Kind::Music, 12.0, 60.0, -20.f, 0},
+      {sounds::kMusicMenu, Kind::Music, 12.0, 60.0, -20.f, 0},
   };
   return specs;
 }

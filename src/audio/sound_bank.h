@@ -25,7 +25,10 @@ struct SoundSpec {
   const char* name;
   Kind kind;
   double minSeconds, maxSeconds;  // the length it must have
-  float loudnessDb;               // loudest 100 ms (loops: whole-clip RMS), dBFS
+  float loudnessDb;               // dBFS RMS of the loudest window
+  double loudnessWindow = 0.1;    // seconds; 0: the whole clip (steady loops)
+
+  double Window(double seconds) const { return loudnessWindow > 0 ? loudnessWindow : seconds; }
 };
 
 class SoundBank {
@@ -35,7 +38,7 @@ class SoundBank {
   static constexpr float kPeakDb = -1.1f;
   // Part of every cache file name: bump it whenever a recipe changes, or players
   // keep hearing the old sound from their cache.
-  static constexpr int kVersion = 1;
+  static constexpr int kVersion = 2;
 
   static const std::vector<SoundSpec>& Catalogue();
   static const SoundSpec* Spec(std::string_view name);

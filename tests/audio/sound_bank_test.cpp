@@ -50,8 +50,8 @@ TEST_P(EveryClip, IsCleanAndBalanced) {
   EXPECT_EQ(d.channels, spec.kind == SoundSpec::Kind::Music ? 2 : 1);
 
   const bool loop = spec.kind != SoundSpec::Kind::Effect;
-  const double window = loop ? 1e9 : 0.1;
-  const synth::Levels l = synth::Measure(d.samples, d.channels, d.frequency, window);
+  const double seconds = double(d.samples.size() / size_t(d.channels)) / d.frequency;
+  const synth::Levels l = synth::Measure(d.samples, d.channels, d.frequency, spec.Window(seconds));
   EXPECT_TRUE(l.finite);
   EXPECT_LE(l.peak, synth::DbToGain(-1.f)) << "peak " << synth::GainToDb(l.peak) << " dBFS";
   EXPECT_GE(l.seconds, spec.minSeconds);

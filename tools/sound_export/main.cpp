@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
   if (names.empty())
     for (const golf::SoundSpec& s : golf::SoundBank::Catalogue()) names.emplace_back(s.name);
 
-  std::printf("%-14s %3s %8s %9s %9s %13s\n", "clip", "ch", "seconds", "peak dB", "RMS dB", "loudest dB");
+  // Loudness: RMS of the loudest 100 ms for one-shots and fireworks, of the whole
+  // clip for steady loops and music (what each is balanced by).
+  std::printf("%-14s %3s %8s %9s %9s %10s %8s\n", "clip", "ch", "seconds", "peak dB", "RMS dB", "loudness", "target");
   int failures = 0;
   for (const std::string& name : names) {
     if (!golf::SoundBank::Spec(name)) {
@@ -33,10 +35,13 @@ int main(int argc, char** argv) {
       ++failures;
       continue;
     }
+    const golf::SoundSpec& spec = *golf::SoundBank::Spec(name);
     const eng::WavData d = golf::SoundBank::Render(name);
-    const auto l = eng::synth::Measure(d.samples, d.channels, d.frequency, 0.1);
-    std::printf("%-14s %3d %8.3f %9.2f %9.2f %13.2f\n", name.c_str(), d.channels, l.seconds,
-                eng::synth::GainToDb(l.peak), eng::synth::GainToDb(l.rms), eng::synth::GainToDb(l.loudness));
+    const double seconds = double(d.samples.size() / size_t(d.channels)) / d.frequency;
+    const auto l = eng::synth::Measure(d.samples, d.channels, d.frequency, spec.Window(seconds));
+    std::printf("%-14s %3d %8.3f %9.2f %9.2f %10.2f %8.1f\n", name.c_str(), d.channels, l.seconds,
+                eng::synth::GainToDb(l.peak), eng::synth::GainToDb(l.rms), eng::synth::GainToDb(l.loudness),
+                spec.loudnessDb);
     if (!eng::WriteWav(dir / (name + ".wav"), d.samples, d.channels, d.frequency, eng::WavFormat::Pcm16))
       ++failures;
   }
