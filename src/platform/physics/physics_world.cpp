@@ -131,7 +131,7 @@ bool DynamicBody(const ColliderEntry* e) {
 
 bool IsTrigger(const ColliderEntry* e) { return e->collider->isTrigger(); }
 
-Rigidbody* BodyOf(const ColliderEntry* e) { return e->body ? e->body->rb : nullptr; }
+Rigidbody* RbOf(const ColliderEntry* e) { return e->body ? e->body->rb : nullptr; }
 
 btTransform PoseOf(const Transform& t) {
   return btTransform(ToBt(t.rotation()), ToBt(t.position()));
@@ -828,7 +828,7 @@ void PhysicsWorld::GatherContacts(std::vector<Event>& events) {
       ColliderEntry* ea = EntryOf(man->getBody0(), pt.m_index0);
       ColliderEntry* eb = EntryOf(man->getBody1(), pt.m_index1);
       if (!ea || !eb || ea == eb) continue;
-      if (BodyOf(ea) && BodyOf(ea) == BodyOf(eb)) continue;
+      if (RbOf(ea) && RbOf(ea) == RbOf(eb)) continue;
       bool trigger = IsTrigger(ea) || IsTrigger(eb);
       if (!trigger && !DynamicBody(ea) && !DynamicBody(eb)) continue;
       bool flip = ea->collider->instanceId() > eb->collider->instanceId();
@@ -883,7 +883,7 @@ std::vector<Ref<Component>> ReceiversOf(Collider& c) {
       if (!comp->lifecycle().destroyed && comp->lifecycle().awoken) out.emplace_back(comp.get());
   };
   add(c.gameObject());
-  if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &c.gameObject())
+  if (Rigidbody* rb = PhysicsWorld::BodyOf(c); rb && &rb->gameObject() != &c.gameObject())
     add(rb->gameObject());
   return out;
 }
@@ -899,14 +899,14 @@ Collision MakeCollision(Collider& self, Collider* other, const std::vector<Conta
   col.thisCollider = &self;
   col.collider = other;
   if (other) {
-    col.rigidbody = other->attachedRigidbody();
+    col.rigidbody = PhysicsWorld::BodyOf(*other);
     col.gameObject = col.rigidbody ? &col.rigidbody->gameObject() : &other->gameObject();
     col.transform = &col.gameObject->transform();
     col.tag = col.gameObject->tag;
     col.name = col.gameObject->name;
   }
   Vec3 vSelf(0), vOther(0);
-  if (Rigidbody* rb = self.attachedRigidbody()) vSelf = rb->velocity();
+  if (Rigidbody* rb = PhysicsWorld::BodyOf(self)) vSelf = rb->velocity();
   if (col.rigidbody) vOther = col.rigidbody->velocity();
   col.relativeVelocity = vSelf - vOther;
   col.impulse = selfIsA ? impulse : -impulse;

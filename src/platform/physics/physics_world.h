@@ -89,6 +89,8 @@ class PhysicsWorld : public SceneExtension {
   // The world a component is in now (null when it is in none).
   static PhysicsWorld* Current(const Collider& c);
   static PhysicsWorld* Current(const Rigidbody& rb);
+  // The body a collider in a world moves with (cheaper than attachedRigidbody).
+  static Rigidbody* BodyOf(const Collider& c);
   Scene& scene() const { return scene_; }
   bool local() const { return local_; }
   bool empty() const { return colliders_.empty() && bodies_.empty(); }
@@ -191,6 +193,10 @@ class PhysicsWorld : public SceneExtension {
 
 inline PhysicsWorld* PhysicsWorld::Current(const Collider& c) {
   return c.entry_ ? c.entry_->world : nullptr;
+}
+inline Rigidbody* PhysicsWorld::BodyOf(const Collider& c) {
+  if (!c.entry_) return c.attachedRigidbody();
+  return c.entry_->body ? c.entry_->body->rb : nullptr;
 }
 inline PhysicsWorld* PhysicsWorld::Current(const Rigidbody& rb) {
   return rb.entry_ ? rb.entry_->world : nullptr;
