@@ -9,6 +9,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/resources.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/render/main_loop.h"
@@ -56,6 +57,13 @@ int RunGame(const eng::CommandLine& cl, eng::ScenarioRunner* runner) {
     }
   }
   BindRunnerHooks();
+  // What the start-up scene sets up before the first game scene: the catalogue holder,
+  // which then survives scene loads.
+  try {
+    eng::Resources::Instantiate("Catalogue/Catalogue");
+  } catch (const eng::TemplateError& e) {
+    eng::Log::Error("app", "no catalogue: ", e.what());
+  }
   SetCommandLineSelection(cl.mode >= 0 ? cl.mode : 0, cl.level >= 1 ? cl.level : 1);
   RegisterGameScene();
   eng::SceneManager::LoadSceneImmediate(kGameSceneIndex);
