@@ -16,7 +16,8 @@ static void BM_MixBlock(benchmark::State& state) {
   auto mono = eng::AudioClip::Create("mono", 1, 48000, s);
   std::vector<float> st(2 * 44100, 0.05f);
   auto stereo = eng::AudioClip::Create("stereo", 2, 44100, st);  // resampled
-  for (int i = 0; i < state.range(0); ++i) mixer.Play(i % 4 ? *mono : *stereo, 0.5f, true, 1.f + 0.01f * float(i));
+  for (int i = 0; i < state.range(0); ++i)
+    mixer.Play(i % 4 ? *mono : *stereo, 0.5f, true, 1.f + 0.01f * float(i));
   std::vector<float> out(512 * 2);
   for (auto _ : state) {
     mixer.Mix(out.data(), 512);

@@ -9,7 +9,8 @@
 static void BM_RenderAllEffectsAndLoops(benchmark::State& state) {
   for (auto _ : state) {
     for (const golf::SoundSpec& s : golf::SoundBank::Catalogue())
-      if (s.kind != golf::SoundSpec::Kind::Music) benchmark::DoNotOptimize(golf::SoundBank::Render(s.name));
+      if (s.kind != golf::SoundSpec::Kind::Music)
+        benchmark::DoNotOptimize(golf::SoundBank::Render(s.name));
   }
 }
 BENCHMARK(BM_RenderAllEffectsAndLoops)->Unit(benchmark::kMillisecond);

@@ -82,7 +82,8 @@ void AudioManager::Start() {
 void AudioManager::InitializeAudioSource() {
   audioSource = GetComponent<eng::AudioSource>();
   if (!audioSource)
-    eng::Log::Error("audio", "AudioManager on '", name(), "' needs an AudioSource on the same object");
+    eng::Log::Error("audio", "AudioManager on '", name(),
+                    "' needs an AudioSource on the same object");
 }
 
 void AudioManager::OneShot(const eng::AudioClipPtr& clip, float volume, const char* what) {
@@ -121,13 +122,21 @@ void AudioManager::ApplyMusicVolume() {
     if (s) s->SetVolume(MusicVolume());
 }
 
-void AudioManager::PlayFallSound(float volume) { OneShot(fallSound, SoundVolume() * volume, "fallSound"); }
-void AudioManager::PlayWallSound(float volume) { OneShot(wallSound, SoundVolume() * volume, "wallSound"); }
+void AudioManager::PlayFallSound(float volume) {
+  OneShot(fallSound, SoundVolume() * volume, "fallSound");
+}
+void AudioManager::PlayWallSound(float volume) {
+  OneShot(wallSound, SoundVolume() * volume, "wallSound");
+}
 void AudioManager::PlayObstacleSound(float volume) {
   OneShot(obstacleSound, SoundVolume() * volume, "obstacleSound");
 }
-void AudioManager::PlayHitSound(float volume) { OneShot(hitSound, SoundVolume() * volume, "hitSound"); }
-void AudioManager::PlayPotSound(float volume) { OneShot(potSound, SoundVolume() * volume, "potSound"); }
+void AudioManager::PlayHitSound(float volume) {
+  OneShot(hitSound, SoundVolume() * volume, "hitSound");
+}
+void AudioManager::PlayPotSound(float volume) {
+  OneShot(potSound, SoundVolume() * volume, "potSound");
+}
 
 void AudioManager::PlayGroundRollSound(float volume, bool play) {
   Loop(rollingGroundSound.get(), SoundVolume() * volume, play, "rollingGroundSound");
@@ -138,16 +147,22 @@ void AudioManager::PlayWoodRollSound(float volume, bool play) {
 void AudioManager::PlayPipeRollSound(float volume, bool play) {
   Loop(rollingPipeSound.get(), SoundVolume() * volume, play, "rollingPipeSound");
 }
-void AudioManager::PlayFireworkSound(bool play) { Loop(fireworkSound.get(), SoundVolume(), play, "fireworkSound"); }
+void AudioManager::PlayFireworkSound(bool play) {
+  Loop(fireworkSound.get(), SoundVolume(), play, "fireworkSound");
+}
 
 void AudioManager::PlayStretchSound() {
   OneShot(stretchSound, std::min(SoundVolume(), kStretchVolumeCap), "stretchSound");
 }
 void AudioManager::PlayWinSound() { OneShot(winSound, SoundVolume(), "winSound"); }
-void AudioManager::PlayOutOfShotsSound() { OneShot(outOfShotsSound, SoundVolume(), "outOfShotsSound"); }
+void AudioManager::PlayOutOfShotsSound() {
+  OneShot(outOfShotsSound, SoundVolume(), "outOfShotsSound");
+}
 void AudioManager::PlayLoseSound() { OneShot(loseSound, SoundVolume(), "loseSound"); }
 void AudioManager::PlayCoinSound() { OneShot(coinSound, SoundVolume(), "coinSound"); }
-void AudioManager::PlayCoinSingleSound() { OneShot(coinSingleSound, SoundVolume(), "coinSingleSound"); }
+void AudioManager::PlayCoinSingleSound() {
+  OneShot(coinSingleSound, SoundVolume(), "coinSingleSound");
+}
 // Like every other effect it follows the effects switch and volume.
 void AudioManager::PlayPurchaseSound() { OneShot(purchaseSound, SoundVolume(), "purchaseSound"); }
 void AudioManager::PlayEndGameSound() { OneShot(endGameSound, SoundVolume(), "endGameSound"); }

@@ -6,7 +6,8 @@
 namespace golf {
 
 namespace {
-eng::AudioSource* LoopSource(eng::Transform& parent, const char* objectName, const char* clip, bool playOnAwake) {
+eng::AudioSource* LoopSource(eng::Transform& parent, const char* objectName, const char* clip,
+                             bool playOnAwake) {
   eng::GameObject* go = parent.gameObject().scene().CreateGameObject(objectName, &parent);
   auto* source = go->AddComponent<eng::AudioSource>();
   source->playOnAwake = playOnAwake;
@@ -54,7 +55,8 @@ MenuAudio& AddMenuAudio(eng::GameObject& menuManager) {
   oneShots->playOnAwake = false;
   auto* ma = menuManager.AddComponent<MenuAudio>();
   ma->audioSource = oneShots;
-  ma->backgroundMusic = LoopSource(menuManager.transform(), "Background Music", sounds::kMusicMenu, true);
+  ma->backgroundMusic =
+      LoopSource(menuManager.transform(), "Background Music", sounds::kMusicMenu, true);
   ma->smallClickSound = SoundBank::Get(sounds::kSmallClick);
   ma->bigClickSound = SoundBank::Get(sounds::kBigClick);
   ma->cancelSound = SoundBank::Get(sounds::kCancel);

@@ -38,7 +38,8 @@ eng::TypeRegistration<MenuAudio> registration("MenuAudio", [](auto& t) {
 
 void MenuAudio::Start() {
   if (!audioSource) audioSource = GetComponent<eng::AudioSource>();
-  if (!audioSource) eng::Log::Error("audio", "MenuAudio on '", name(), "' has no AudioSource for its one-shots");
+  if (!audioSource)
+    eng::Log::Error("audio", "MenuAudio on '", name(), "' has no AudioSource for its one-shots");
   ReloadSoundPlayability();
   ReloadMusicPlayability();
   ReloadSoundVolume();
@@ -69,8 +70,10 @@ void MenuAudio::ReloadSoundVolume() { soundVolume = SaveKeys::SoundVolume.Get();
 void MenuAudio::ReloadMusicVolume() { musicVolume = SaveKeys::MusicVolume.Get(); }
 
 void MenuAudio::SetBackgroundMusicVolume() {
-  if (backgroundMusic) backgroundMusic->SetVolume(MusicVolume());
-  else eng::Log::Warning("audio", "MenuAudio on '", name(), "' has no backgroundMusic source");
+  if (backgroundMusic)
+    backgroundMusic->SetVolume(MusicVolume());
+  else
+    eng::Log::Warning("audio", "MenuAudio on '", name(), "' has no backgroundMusic source");
 }
 
 }  // namespace golf

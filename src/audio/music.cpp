@@ -90,7 +90,9 @@ struct Song {
 
 // ---- instruments -----------------------------------------------------------------
 
-uint64_t NoteSeed(double at, float hz) { return uint64_t(at * 1000.0) * 7919u + uint64_t(hz * 10.f); }
+uint64_t NoteSeed(double at, float hz) {
+  return uint64_t(at * 1000.0) * 7919u + uint64_t(hz * 10.f);
+}
 
 void Guitar(Mono& m, double at, float hz, double s, float v) {
   AddPluck(m, R, at, hz, float(s) + 0.8f, 0.5f * v, 0.45f, NoteSeed(at, hz));
@@ -108,7 +110,8 @@ void Bass(Mono& m, double at, float hz, double s, float v) {
     float env = std::exp(-t * 1.6f) * std::min(1.f, t / 0.006f);
     if (i >= hold) env *= 1.f - float(i - hold) / float(n - hold);
     const float ph = kTwoPi * hz * t;
-    m[start + i] += 0.6f * v * env * (std::sin(ph) + 0.22f * std::sin(2 * ph) + 0.05f * std::sin(3 * ph));
+    m[start + i] +=
+        0.6f * v * env * (std::sin(ph) + 0.22f * std::sin(2 * ph) + 0.05f * std::sin(3 * ph));
   }
 }
 
@@ -123,7 +126,8 @@ void Flute(Mono& m, double at, float hz, double s, float v) {
   for (size_t i = 0; i < n; ++i) {
     const float t = float(i) / R;
     const float env = Adsr(t, 0.06f, 0.15f, 0.8f, 0.16f, float(s));
-    const float vib = 1.f + 0.004f * std::min(1.f, std::max(0.f, t - 0.25f) / 0.3f) * std::sin(kTwoPi * 5.f * t);
+    const float vib =
+        1.f + 0.004f * std::min(1.f, std::max(0.f, t - 0.25f) / 0.3f) * std::sin(kTwoPi * 5.f * t);
     const float ph = float(kTwoPi * phase);
     const float tone = std::sin(ph) + 0.22f * std::sin(2 * ph) + 0.07f * std::sin(3 * ph);
     const float puff = breath.Process(noise.White()) * (0.25f * std::exp(-t * 18.f) + 0.03f);
@@ -141,7 +145,8 @@ void Ocarina(Mono& m, double at, float hz, double s, float v) {
   for (size_t i = 0; i < n; ++i) {
     const float t = float(i) / R;
     const float env = Adsr(t, 0.03f, 0.2f, 0.7f, 0.13f, float(s));
-    const float vib = 1.f + 0.005f * std::min(1.f, std::max(0.f, t - 0.2f) / 0.3f) * std::sin(kTwoPi * 5.5f * t);
+    const float vib =
+        1.f + 0.005f * std::min(1.f, std::max(0.f, t - 0.2f) / 0.3f) * std::sin(kTwoPi * 5.5f * t);
     const float p = float(phase);
     const float tri = 4.f * std::fabs(p - 0.5f) - 1.f;
     m[start + i] += 0.35f * v * env * (std::sin(kTwoPi * p) + 0.18f * tri);
@@ -152,11 +157,21 @@ void Ocarina(Mono& m, double at, float hz, double s, float v) {
 
 void SteelDrum(Mono& m, double at, float hz, double s, float v) {
   AddFm(m, R, at, hz, float(s) + 0.4f, 0.3f * v,
-        {.ratio = 2.f, .index = 1.4f, .sustainIndex = 0.25f, .indexT60 = 0.35f, .attack = 0.002f,
-         .t60 = 1.1f, .release = 0.15f});
+        {.ratio = 2.f,
+         .index = 1.4f,
+         .sustainIndex = 0.25f,
+         .indexT60 = 0.35f,
+         .attack = 0.002f,
+         .t60 = 1.1f,
+         .release = 0.15f});
   AddFm(m, R, at, hz * 2.f, 0.3f, 0.06f * v,
-        {.ratio = 1.5f, .index = 0.5f, .sustainIndex = 0.1f, .indexT60 = 0.1f, .attack = 0.002f,
-         .t60 = 0.35f, .release = 0.05f});
+        {.ratio = 1.5f,
+         .index = 0.5f,
+         .sustainIndex = 0.1f,
+         .indexT60 = 0.1f,
+         .attack = 0.002f,
+         .t60 = 0.35f,
+         .release = 0.05f});
 }
 
 void Marimba(Mono& m, double at, float hz, double, float v) {
@@ -166,20 +181,40 @@ void Marimba(Mono& m, double at, float hz, double, float v) {
 
 void Celesta(Mono& m, double at, float hz, double s, float v) {
   AddFm(m, R, at, hz, float(s) + 1.5f, 0.3f * v,
-        {.ratio = 4.f, .index = 1.1f, .sustainIndex = 0.08f, .indexT60 = 0.25f, .attack = 0.0015f,
-         .t60 = 2.4f, .release = 0.3f});
+        {.ratio = 4.f,
+         .index = 1.1f,
+         .sustainIndex = 0.08f,
+         .indexT60 = 0.25f,
+         .attack = 0.0015f,
+         .t60 = 2.4f,
+         .release = 0.3f});
   AddFm(m, R, at, hz * 2.f, 0.8f, 0.05f * v,
-        {.ratio = 1.f, .index = 0.2f, .sustainIndex = 0.1f, .indexT60 = 0.2f, .attack = 0.0015f,
-         .t60 = 0.9f, .release = 0.1f});
+        {.ratio = 1.f,
+         .index = 0.2f,
+         .sustainIndex = 0.1f,
+         .indexT60 = 0.2f,
+         .attack = 0.0015f,
+         .t60 = 0.9f,
+         .release = 0.1f});
 }
 
 void EPiano(Mono& m, double at, float hz, double s, float v) {
   AddFm(m, R, at, hz, float(s), 0.28f * v,
-        {.ratio = 1.f, .index = 1.6f, .sustainIndex = 0.2f, .indexT60 = 0.9f, .attack = 0.002f,
-         .t60 = 2.6f, .release = 0.25f});
+        {.ratio = 1.f,
+         .index = 1.6f,
+         .sustainIndex = 0.2f,
+         .indexT60 = 0.9f,
+         .attack = 0.002f,
+         .t60 = 2.6f,
+         .release = 0.25f});
   AddFm(m, R, at, hz * 4.f, 0.25f, 0.025f * v,
-        {.ratio = 3.5f, .index = 0.8f, .sustainIndex = 0.1f, .indexT60 = 0.05f, .attack = 0.001f,
-         .t60 = 0.25f, .release = 0.05f});
+        {.ratio = 3.5f,
+         .index = 0.8f,
+         .sustainIndex = 0.1f,
+         .indexT60 = 0.05f,
+         .attack = 0.001f,
+         .t60 = 0.25f,
+         .release = 0.05f});
 }
 
 // A warm string pad: three detuned saws through a gentle low-pass, slow swell.
@@ -264,8 +299,9 @@ void SleighBells(Mono& m, double at, float, double, float v) {
 // ---- patterns ----------------------------------------------------------------------
 
 // Broken chords: per bar, `pattern` indexes into that bar's chord tones.
-std::vector<Note> Arpeggio(const std::vector<std::vector<float>>& chords, const std::vector<int>& pattern,
-                           double step, double length, float velocity, float accent = 1.f) {
+std::vector<Note> Arpeggio(const std::vector<std::vector<float>>& chords,
+                           const std::vector<int>& pattern, double step, double length,
+                           float velocity, float accent = 1.f) {
   std::vector<Note> out;
   const double beatsPerBar = 4;
   for (size_t bar = 0; bar < chords.size(); ++bar) {
@@ -273,31 +309,37 @@ std::vector<Note> Arpeggio(const std::vector<std::vector<float>>& chords, const 
     for (size_t k = 0; k < pattern.size() && double(k) * step < beatsPerBar; ++k) {
       const int idx = pattern[k];
       const float note = c[size_t(idx) % c.size()] + 12.f * float(size_t(idx) / c.size());
-      out.push_back({bar * beatsPerBar + double(k) * step, length, note, k == 0 ? velocity * accent : velocity});
+      out.push_back({bar * beatsPerBar + double(k) * step, length, note,
+                     k == 0 ? velocity * accent : velocity});
     }
   }
   return out;
 }
 
 // The chord held for the whole bar (skipping the bass note at index 0).
-std::vector<Note> Held(const std::vector<std::vector<float>>& chords, float velocity, int from = 1) {
+std::vector<Note> Held(const std::vector<std::vector<float>>& chords, float velocity,
+                       int from = 1) {
   std::vector<Note> out;
   for (size_t bar = 0; bar < chords.size(); ++bar)
-    for (size_t i = size_t(from); i < chords[bar].size(); ++i) out.push_back({bar * 4.0, 4.0, chords[bar][i], velocity});
+    for (size_t i = size_t(from); i < chords[bar].size(); ++i)
+      out.push_back({bar * 4.0, 4.0, chords[bar][i], velocity});
   return out;
 }
 
 // Per bar: the bass note (index 0) at the given beats, the fifth (+7) where marked.
 std::vector<Note> BassLine(const std::vector<std::vector<float>>& chords,
-                           std::initializer_list<std::tuple<double, double, int>> hits, float velocity) {
+                           std::initializer_list<std::tuple<double, double, int>> hits,
+                           float velocity) {
   std::vector<Note> out;
   for (size_t bar = 0; bar < chords.size(); ++bar)
-    for (auto [beat, len, interval] : hits) out.push_back({bar * 4.0 + beat, len, chords[bar][0] + float(interval), velocity});
+    for (auto [beat, len, interval] : hits)
+      out.push_back({bar * 4.0 + beat, len, chords[bar][0] + float(interval), velocity});
   return out;
 }
 
 // A drum on the given beats of every bar, with per-hit levels.
-std::vector<Note> Beat(int bars, std::initializer_list<std::pair<double, float>> hits, float pitch = 60) {
+std::vector<Note> Beat(int bars, std::initializer_list<std::pair<double, float>> hits,
+                       float pitch = 60) {
   std::vector<Note> out;
   for (int bar = 0; bar < bars; ++bar)
     for (auto [beat, vel] : hits) out.push_back({bar * 4.0 + beat, 0.25, pitch, vel});
@@ -320,10 +362,19 @@ Song Forest() {
       "C5/1 E5/1 A5/1 G5/0.5 E5/0.5 "
       "F#5/2 D5/1 r/1";
   Song s{.bpm = 92, .bars = 8};
-  s.parts.push_back({Guitar, Arpeggio(chords, {0, 2, 1, 3, 2, 1, 3, 2}, 0.5, 0.5, 0.8f, 1.2f), 0.9f, -0.3f, 0.25f});
+  s.parts.push_back({Guitar, Arpeggio(chords, {0, 2, 1, 3, 2, 1, 3, 2}, 0.5, 0.5, 0.8f, 1.2f), 0.9f,
+                     -0.3f, 0.25f});
   s.parts.push_back({Bass, BassLine(chords, {{0, 1.5, 0}, {2, 1.5, 7}}, 0.8f), 0.9f, 0.f, 0.05f});
   s.parts.push_back({Flute, Line(melody, 0, 0.9f), 0.85f, 0.25f, 0.45f});
-  s.parts.push_back({Shaker, Beat(8, {{0, 0.5f}, {0.5, 0.9f}, {1, 0.5f}, {1.5, 0.9f}, {2, 0.5f}, {2.5, 0.9f}, {3, 0.5f}, {3.5, 0.9f}}),
+  s.parts.push_back({Shaker,
+                     Beat(8, {{0, 0.5f},
+                              {0.5, 0.9f},
+                              {1, 0.5f},
+                              {1.5, 0.9f},
+                              {2, 0.5f},
+                              {2.5, 0.9f},
+                              {3, 0.5f},
+                              {3.5, 0.9f}}),
                      0.35f, 0.4f, 0.1f});
   s.parts.push_back({Kick, Beat(8, {{0, 0.7f}, {2, 0.5f}}), 0.45f, 0.f, 0.f});
   s.roomSize = 0.55f;
@@ -352,13 +403,25 @@ Song Desert() {
         offbeats.push_back({bar * 4.0 + b, 0.25, chords[size_t(bar)][i], 0.55f});
   s.parts.push_back({Marimba, offbeats, 0.8f, -0.35f, 0.2f});
   s.parts.push_back({SteelDrum, Line(melody, 0, 0.9f), 0.9f, 0.25f, 0.35f});
-  s.parts.push_back({Bass, BassLine(chords, {{0, 1, 0}, {1.5, 0.5, 7}, {2, 1, 12}, {3.5, 0.5, 7}}, 0.8f), 0.8f, 0.f, 0.05f});
+  s.parts.push_back({Bass,
+                     BassLine(chords, {{0, 1, 0}, {1.5, 0.5, 7}, {2, 1, 12}, {3.5, 0.5, 7}}, 0.8f),
+                     0.8f, 0.f, 0.05f});
   // Two bongo pitches: the high one on the off-beats, the low one answering.
-  s.parts.push_back({[](Mono& m, double at, float, double d, float v) { Bongo(m, at, 320.f, d, v); },
-                     Beat(8, {{1, 0.6f}, {1.75, 0.4f}, {3, 0.6f}}), 0.5f, 0.45f, 0.05f});
-  s.parts.push_back({[](Mono& m, double at, float, double d, float v) { Bongo(m, at, 210.f, d, v); },
-                     Beat(8, {{0.5, 0.4f}, {2.5, 0.5f}}), 0.5f, -0.45f, 0.05f});
-  s.parts.push_back({Shaker, Beat(8, {{0.25, 0.4f}, {0.75, 0.6f}, {1.25, 0.4f}, {1.75, 0.6f}, {2.25, 0.4f}, {2.75, 0.6f}, {3.25, 0.4f}, {3.75, 0.6f}}),
+  s.parts.push_back(
+      {[](Mono& m, double at, float, double d, float v) { Bongo(m, at, 320.f, d, v); },
+       Beat(8, {{1, 0.6f}, {1.75, 0.4f}, {3, 0.6f}}), 0.5f, 0.45f, 0.05f});
+  s.parts.push_back(
+      {[](Mono& m, double at, float, double d, float v) { Bongo(m, at, 210.f, d, v); },
+       Beat(8, {{0.5, 0.4f}, {2.5, 0.5f}}), 0.5f, -0.45f, 0.05f});
+  s.parts.push_back({Shaker,
+                     Beat(8, {{0.25, 0.4f},
+                              {0.75, 0.6f},
+                              {1.25, 0.4f},
+                              {1.75, 0.6f},
+                              {2.25, 0.4f},
+                              {2.75, 0.6f},
+                              {3.25, 0.4f},
+                              {3.75, 0.6f}}),
                      0.3f, 0.3f, 0.1f});
   s.parts.push_back({Kick, Beat(8, {{0, 0.7f}, {2.5, 0.35f}}), 0.4f, 0.f, 0.f});
   s.roomSize = 0.5f;
@@ -367,8 +430,9 @@ Song Desert() {
 
 Song Winter() {
   // The frosty isle: celesta tune, string pad, harp ripples, far sleigh bells. D major.
-  const auto chords = Chords({"D2 D3 F#3 A3 C#4", "B1 B2 D3 F#3 A3", "G1 G2 B2 D3 F#3", "A1 A2 C#3 E3 A3",
-                              "D2 D3 F#3 A3 C#4", "F#1 F#2 A2 C#3 E3", "G1 G2 B2 D3 F#3", "A1 A2 C#3 E3 G3"});
+  const auto chords =
+      Chords({"D2 D3 F#3 A3 C#4", "B1 B2 D3 F#3 A3", "G1 G2 B2 D3 F#3", "A1 A2 C#3 E3 A3",
+              "D2 D3 F#3 A3 C#4", "F#1 F#2 A2 C#3 E3", "G1 G2 B2 D3 F#3", "A1 A2 C#3 E3 G3"});
   const std::string melody =
       "F#5/1 A5/1 D6/1.5 C#6/0.5 "
       "B5/2 F#5/1 D5/1 "
@@ -386,7 +450,8 @@ Song Winter() {
   for (Note& n : harp) n.midi += 12;
   s.parts.push_back({Harp, harp, 0.55f, -0.35f, 0.5f});
   s.parts.push_back({Bass, BassLine(chords, {{0, 3.5, 0}}, 0.7f), 0.7f, 0.f, 0.1f});
-  s.parts.push_back({SleighBells, Beat(8, {{1, 0.6f}, {3, 0.6f}, {3.5, 0.35f}}), 0.6f, 0.35f, 0.4f});
+  s.parts.push_back(
+      {SleighBells, Beat(8, {{1, 0.6f}, {3, 0.6f}, {3.5, 0.35f}}), 0.6f, 0.35f, 0.4f});
   s.roomSize = 0.8f;
   return s;
 }
@@ -412,10 +477,13 @@ Song Menu() {
         comp.push_back({bar * 4.0 + b, len, chords[size_t(bar)][i], b == 0.0 ? 0.75f : 0.55f});
   s.parts.push_back({EPiano, comp, 0.75f, -0.25f, 0.3f});
   s.parts.push_back({Ocarina, Line(melody, 0, 0.9f), 0.8f, 0.2f, 0.4f});
-  s.parts.push_back({Bass, BassLine(chords, {{0, 1, 0}, {1.5, 0.5, 0}, {2, 1, 7}, {3, 0.5, 12}}, 0.8f), 0.85f, 0.f, 0.05f});
+  s.parts.push_back({Bass,
+                     BassLine(chords, {{0, 1, 0}, {1.5, 0.5, 0}, {2, 1, 7}, {3, 0.5, 12}}, 0.8f),
+                     0.85f, 0.f, 0.05f});
   s.parts.push_back({Kick, Beat(8, {{0, 0.7f}, {2, 0.6f}}), 0.45f, 0.f, 0.f});
   s.parts.push_back({Snap, Beat(8, {{1, 0.7f}, {3, 0.7f}}), 0.35f, 0.15f, 0.3f});
-  s.parts.push_back({Hat, Beat(8, {{0.5, 0.6f}, {1.5, 0.5f}, {2.5, 0.6f}, {3.5, 0.5f}}), 0.3f, -0.3f, 0.05f});
+  s.parts.push_back(
+      {Hat, Beat(8, {{0.5, 0.6f}, {1.5, 0.5f}, {2.5, 0.6f}, {3.5, 0.5f}}), 0.3f, -0.3f, 0.05f});
   s.roomSize = 0.6f;
   return s;
 }

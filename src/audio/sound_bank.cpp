@@ -157,7 +157,8 @@ const SoundSpec* SoundBank::Spec(std::string_view name) {
 eng::WavData SoundBank::Render(std::string_view name) {
   const SoundSpec* spec = Spec(name);
   if (!spec) return {};
-  eng::WavData d = spec->kind == Kind::Music ? recipes::RenderMusic(name) : recipes::RenderEffect(name);
+  eng::WavData d =
+      spec->kind == Kind::Music ? recipes::RenderMusic(name) : recipes::RenderEffect(name);
   Finish(d, *spec);
   return d;
 }
@@ -188,12 +189,15 @@ eng::AudioClipPtr SoundBank::Get(std::string_view name) {
   const bool cache = b.cache;
   lock.unlock();  // effects are quick, but not worth holding others up for
   eng::WavData d = LoadOrMake(name, cache);
-  auto clip = eng::AudioClip::Create(std::string(name), d.channels, d.frequency, std::move(d.samples));
+  auto clip =
+      eng::AudioClip::Create(std::string(name), d.channels, d.frequency, std::move(d.samples));
   lock.lock();
   return b.clips.emplace(std::string(name), clip).first->second;
 }
 
-fs::path SoundBank::CacheDirectory() { return eng::Application::persistentDataPath() / "cache" / "audio"; }
+fs::path SoundBank::CacheDirectory() {
+  return eng::Application::persistentDataPath() / "cache" / "audio";
+}
 
 void SoundBank::SetCacheEnabled(bool enabled) {
   std::lock_guard lock(B().mutex);
@@ -217,7 +221,8 @@ eng::WavData SoundBank::LoadOrMake(std::string_view name, bool useCache) {
     }
   }
   eng::WavData d = Render(name);
-  if (useCache && !d.samples.empty()) eng::WriteWav(file, d.samples, d.channels, d.frequency, eng::WavFormat::Float32);
+  if (useCache && !d.samples.empty())
+    eng::WriteWav(file, d.samples, d.channels, d.frequency, eng::WavFormat::Float32);
   return d;
 }
 

@@ -56,7 +56,8 @@ void AddBrass(Mono& out, double at, double seconds, float hz, float gain, float 
     const float env = Adsr(t, 0.03f, 0.12f, 0.75f, float(release), float(seconds));
     const float u = std::min(1.f, t / float(seconds));
     float f = hz * (1.f + (bendTo - 1.f) * u * u);
-    if (vibratoDepth > 0) f *= 1.f + vibratoDepth * std::min(1.f, t / 0.3f) * std::sin(kTwoPi * 5.5f * t);
+    if (vibratoDepth > 0)
+      f *= 1.f + vibratoDepth * std::min(1.f, t / 0.3f) * std::sin(kTwoPi * 5.5f * t);
     if (i % 32 == 0) lp.Set(Biquad::Type::LowPass, f * (1.5f + 5.f * brightness * env), 0.8f, R);
     const float s = SawBlep(float(phase), f / R);
     out[start + i] += gain * env * lp.Process(s);
@@ -67,11 +68,22 @@ void AddBrass(Mono& out, double at, double seconds, float hz, float gain, float 
 
 // A bell or chime (FM with an inharmonic ratio) plus a plain partial for body.
 void AddBell(Mono& out, double at, float hz, float gain, float t60 = 1.4f) {
-  AddFm(out, R, at, hz, t60, gain, {.ratio = 3.5f, .index = 1.3f, .sustainIndex = 0.1f,
-                                    .indexT60 = 0.5f, .attack = 0.001f, .t60 = t60, .release = 0.05f});
+  AddFm(out, R, at, hz, t60, gain,
+        {.ratio = 3.5f,
+         .index = 1.3f,
+         .sustainIndex = 0.1f,
+         .indexT60 = 0.5f,
+         .attack = 0.001f,
+         .t60 = t60,
+         .release = 0.05f});
   AddFm(out, R, at, hz * 2.f, t60 * 0.6f, gain * 0.25f,
-        {.ratio = 1.41f, .index = 0.6f, .sustainIndex = 0.1f, .indexT60 = 0.3f, .attack = 0.001f,
-         .t60 = t60 * 0.6f, .release = 0.05f});
+        {.ratio = 1.41f,
+         .index = 0.6f,
+         .sustainIndex = 0.1f,
+         .indexT60 = 0.3f,
+         .attack = 0.001f,
+         .t60 = t60 * 0.6f,
+         .release = 0.05f});
 }
 
 // A small metal disc struck once.
@@ -86,7 +98,8 @@ void AddCoinClink(Mono& out, double at, float hz, float gain, float t60, Noise& 
 }
 
 // The ball's hard knock on something.
-void AddKnock(Mono& out, double at, std::span<const Mode> modes, float gain, float clickHz, Noise& noise) {
+void AddKnock(Mono& out, double at, std::span<const Mode> modes, float gain, float clickHz,
+              Noise& noise) {
   AddModal(out, R, at, modes, gain, 0.0003f);
   AddNoiseBurst(out, R, at, 0.01f, gain * 0.5f, clickHz, 14000.f, 0.0002f, 0.006f, noise);
 }
@@ -94,8 +107,11 @@ void AddKnock(Mono& out, double at, std::span<const Mode> modes, float gain, flo
 Mono Hit() {
   Noise noise(SeedOf("hit"));
   Mono m = Sized(0.3);
-  const Mode modes[] = {{1240, 0.09f, 1.f}, {2710, 0.065f, 0.55f}, {4180, 0.045f, 0.4f},
-                        {6300, 0.03f, 0.25f}, {540, 0.06f, 0.35f}};
+  const Mode modes[] = {{1240, 0.09f, 1.f},
+                        {2710, 0.065f, 0.55f},
+                        {4180, 0.045f, 0.4f},
+                        {6300, 0.03f, 0.25f},
+                        {540, 0.06f, 0.35f}};
   AddKnock(m, 0, modes, 0.5f, 2500.f, noise);
   const Mode body[] = {{170, 0.09f, 0.6f}};
   AddModal(m, R, 0, body, 0.5f, 0.001f);
@@ -105,7 +121,8 @@ Mono Hit() {
 Mono Wall() {
   Noise noise(SeedOf("wall"));
   Mono m = Sized(0.35);
-  const Mode modes[] = {{380, 0.14f, 1.f}, {870, 0.1f, 0.5f}, {1530, 0.07f, 0.3f}, {2480, 0.05f, 0.15f}};
+  const Mode modes[] = {
+      {380, 0.14f, 1.f}, {870, 0.1f, 0.5f}, {1530, 0.07f, 0.3f}, {2480, 0.05f, 0.15f}};
   AddKnock(m, 0, modes, 0.6f, 700.f, noise);
   return m;
 }
@@ -113,7 +130,8 @@ Mono Wall() {
 Mono Obstacle() {
   Noise noise(SeedOf("obstacle"));
   Mono m = Sized(0.55);
-  const Mode modes[] = {{620, 0.35f, 1.f}, {1480, 0.25f, 0.5f}, {2710, 0.16f, 0.35f}, {4020, 0.1f, 0.2f}};
+  const Mode modes[] = {
+      {620, 0.35f, 1.f}, {1480, 0.25f, 0.5f}, {2710, 0.16f, 0.35f}, {4020, 0.1f, 0.2f}};
   AddKnock(m, 0, modes, 0.5f, 1200.f, noise);
   return m;
 }
@@ -135,7 +153,9 @@ Mono Pot() {
   const float amps[] = {1.f, 0.7f, 0.5f, 0.36f, 0.26f, 0.18f, 0.12f};
   for (int i = 0; i < 7; ++i) {
     const float j = noise.Uniform(0.97f, 1.03f);
-    const Mode cup[] = {{1850 * j, 0.06f, 1.f}, {3120 * j, 0.045f, 0.6f}, {920 * j, 0.07f, 0.45f},
+    const Mode cup[] = {{1850 * j, 0.06f, 1.f},
+                        {3120 * j, 0.045f, 0.6f},
+                        {920 * j, 0.07f, 0.45f},
                         {4700 * j, 0.03f, 0.25f}};
     AddKnock(m, times[i], cup, 0.45f * amps[i], 1500.f, noise);
   }
@@ -152,7 +172,8 @@ Mono Win() {
   const int arp[] = {72, 76, 79};
   for (int i = 0; i < 3; ++i) AddBrass(m, 0.12 * i, 0.14, MidiToHz(float(arp[i])), 0.22f, 0.8f);
   for (int n : {72, 76, 79, 84}) AddBrass(m, 0.38, 1.1, MidiToHz(float(n)), 0.14f, 0.7f, 0.006f);
-  for (int i = 0; i < 4; ++i) AddBell(m, 0.4 + 0.07 * i, MidiToHz(float(88 + 3 * i + (i > 1))), 0.06f, 1.0f);
+  for (int i = 0; i < 4; ++i)
+    AddBell(m, 0.4 + 0.07 * i, MidiToHz(float(88 + 3 * i + (i > 1))), 0.06f, 1.0f);
   return m;
 }
 
@@ -161,7 +182,8 @@ Mono EndGame() {
   Mono m = Sized(3.0);
   const int arp[] = {67, 72, 76, 79, 84};
   for (int i = 0; i < 5; ++i) AddBrass(m, 0.11 * i, 0.13, MidiToHz(float(arp[i])), 0.2f, 0.8f);
-  for (int n : {60, 67, 72, 76, 79, 84}) AddBrass(m, 0.58, 1.6, MidiToHz(float(n)), 0.1f, 0.65f, 0.006f);
+  for (int n : {60, 67, 72, 76, 79, 84})
+    AddBrass(m, 0.58, 1.6, MidiToHz(float(n)), 0.1f, 0.65f, 0.006f);
   const int sparkle[] = {88, 91, 96, 100, 103, 108};
   for (int i = 0; i < 6; ++i) AddBell(m, 0.6 + 0.09 * i, MidiToHz(float(sparkle[i])), 0.05f, 1.2f);
   return m;
@@ -187,7 +209,8 @@ Mono Lose() {
 Mono Tick(const char* seed, float hz, float t60, float lowHz, float lowGain, double seconds) {
   Noise noise(SeedOf(seed));
   Mono m = Sized(seconds);
-  const Mode modes[] = {{hz, t60, 1.f}, {hz * 1.63f, t60 * 0.7f, 0.5f}, {hz * 2.41f, t60 * 0.5f, 0.25f}};
+  const Mode modes[] = {
+      {hz, t60, 1.f}, {hz * 1.63f, t60 * 0.7f, 0.5f}, {hz * 2.41f, t60 * 0.5f, 0.25f}};
   AddModal(m, R, 0, modes, 0.5f, 0.0002f);
   AddNoiseBurst(m, R, 0, 0.004f, 0.3f, 2000.f, 12000.f, 0.0001f, 0.002f, noise);
   if (lowGain > 0) {
@@ -201,9 +224,21 @@ Mono Cancel() {
   // Two short soft blips stepping down.
   Mono m = Sized(0.26);
   AddFm(m, R, 0.0, MidiToHz(81), 0.06f, 0.35f,
-        {.ratio = 1.f, .index = 0.8f, .sustainIndex = 0.2f, .indexT60 = 0.1f, .attack = 0.003f, .t60 = 0.25f, .release = 0.02f});
+        {.ratio = 1.f,
+         .index = 0.8f,
+         .sustainIndex = 0.2f,
+         .indexT60 = 0.1f,
+         .attack = 0.003f,
+         .t60 = 0.25f,
+         .release = 0.02f});
   AddFm(m, R, 0.09, MidiToHz(76), 0.1f, 0.35f,
-        {.ratio = 1.f, .index = 0.8f, .sustainIndex = 0.2f, .indexT60 = 0.1f, .attack = 0.003f, .t60 = 0.3f, .release = 0.04f});
+        {.ratio = 1.f,
+         .index = 0.8f,
+         .sustainIndex = 0.2f,
+         .indexT60 = 0.1f,
+         .attack = 0.003f,
+         .t60 = 0.3f,
+         .release = 0.04f});
   return m;
 }
 
@@ -274,7 +309,8 @@ Mono Stretch() {
     const float grain = 0.75f + 0.25f * std::sin(kTwoPi * 38.f * t) + 0.1f * noise.White();
     const float env = std::min(1.f, t / 0.05f) * (u > 0.8f ? (1.f - u) / 0.2f : 1.f);
     const float tone = SawBlep(float(phase), hz / R);
-    m[i] = 0.6f * env * grain * bp.Process(tone) + 0.15f * env * std::sin(float(kTwoPi * phase) * 2.f);
+    m[i] =
+        0.6f * env * grain * bp.Process(tone) + 0.15f * env * std::sin(float(kTwoPi * phase) * 2.f);
     phase += hz / R;
     if (phase >= 1) phase -= 1;
   }
@@ -286,7 +322,8 @@ Mono Stretch() {
 // A sum of slow sines with whole cycles per loop: a seamless wobble around 1.
 float LoopWobble(float t, float loopSeconds, std::initializer_list<std::pair<int, float>> parts) {
   float v = 1.f;
-  for (auto [cycles, depth] : parts) v += depth * std::sin(kTwoPi * float(cycles) * t / loopSeconds + float(cycles));
+  for (auto [cycles, depth] : parts)
+    v += depth * std::sin(kTwoPi * float(cycles) * t / loopSeconds + float(cycles));
   return v;
 }
 
@@ -371,8 +408,8 @@ Mono Firework() {
     // Sparks: dozens of tiny clicks thinning out.
     for (int k = 0; k < 40; ++k) {
       const double at = bangs[b] + 0.12 + 0.9 * std::pow(noise.Uniform(0.f, 1.f), 1.6f);
-      AddNoiseBurst(m, R, at, 0.008f, noise.Uniform(0.05f, 0.16f) * sizes[b], 2500.f, 12000.f, 0.0002f,
-                    0.004f, noise);
+      AddNoiseBurst(m, R, at, 0.008f, noise.Uniform(0.05f, 0.16f) * sizes[b], 2500.f, 12000.f,
+                    0.0002f, 0.004f, noise);
     }
   }
   FoldTail(m, Frames(L, R));

@@ -50,13 +50,17 @@ void SoundSettings::OnDestroy() { Disconnect(); }
 void SoundSettings::Connect() {
   Disconnect();
   if (eng::Ref<eng::Toggle> t = soundToggle)
-    connections_.push_back({t, {}, t->onValueChanged.AddListener([this](bool on) { SoundToggle(on); })});
+    connections_.push_back(
+        {t, {}, t->onValueChanged.AddListener([this](bool on) { SoundToggle(on); })});
   if (eng::Ref<eng::Toggle> t = musicToggle)
-    connections_.push_back({t, {}, t->onValueChanged.AddListener([this](bool on) { MusicToggle(on); })});
+    connections_.push_back(
+        {t, {}, t->onValueChanged.AddListener([this](bool on) { MusicToggle(on); })});
   if (eng::Ref<eng::Slider> s = soundSlider)
-    connections_.push_back({{}, s, s->onValueChanged.AddListener([this](float) { SoundVolume(); })});
+    connections_.push_back(
+        {{}, s, s->onValueChanged.AddListener([this](float) { SoundVolume(); })});
   if (eng::Ref<eng::Slider> s = musicSlider)
-    connections_.push_back({{}, s, s->onValueChanged.AddListener([this](float) { MusicVolume(); })});
+    connections_.push_back(
+        {{}, s, s->onValueChanged.AddListener([this](float) { MusicVolume(); })});
 }
 
 void SoundSettings::Disconnect() {
@@ -97,14 +101,20 @@ void SoundSettings::ShowSwitch(bool on, eng::Toggle* toggle, eng::Slider* slider
   if (toggle) toggle->SetIsOnWithoutNotify(on);
   for (const auto& a : animations) {
     if (!a) continue;
-    if (on) a->PlayForward();
-    else a->PlayBackwards();
+    if (on)
+      a->PlayForward();
+    else
+      a->PlayBackwards();
   }
   if (slider) slider->SetInteractable(on);
 }
 
-void SoundSettings::SetSoundToggle(bool on) { ShowSwitch(on, soundToggle.get(), soundSlider.get(), soundAnimations); }
-void SoundSettings::SetMusicToggle(bool on) { ShowSwitch(on, musicToggle.get(), musicSlider.get(), musicAnimations); }
+void SoundSettings::SetSoundToggle(bool on) {
+  ShowSwitch(on, soundToggle.get(), soundSlider.get(), soundAnimations);
+}
+void SoundSettings::SetMusicToggle(bool on) {
+  ShowSwitch(on, musicToggle.get(), musicSlider.get(), musicAnimations);
+}
 void SoundSettings::CheckSoundToggle() { SetSoundToggle(SaveKeys::SoundVolumeOn.Get() != 0); }
 void SoundSettings::CheckMusicToggle() { SetMusicToggle(SaveKeys::MusicVolumeOn.Get() != 0); }
 

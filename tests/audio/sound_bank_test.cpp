@@ -67,7 +67,8 @@ TEST_P(EveryClip, IsCleanAndBalanced) {
   EXPECT_GT(loudness, spec.loudnessDb - 12.f) << "far too quiet beside the others";
 
   if (loop) {
-    for (int c = 0; c < d.channels; ++c) EXPECT_LT(SeamRatio(d.samples, d.channels, c), 2.f) << "channel " << c;
+    for (int c = 0; c < d.channels; ++c)
+      EXPECT_LT(SeamRatio(d.samples, d.channels, c), 2.f) << "channel " << c;
   } else {
     // One-shots start and end in silence.
     EXPECT_LT(std::fabs(d.samples.front()), 1e-3f);
@@ -83,13 +84,15 @@ INSTANTIATE_TEST_SUITE_P(SoundBank, EveryClip, ::testing::ValuesIn(AllNames()),
 
 TEST(SoundBankCatalogue, HasEveryClipThePlayersNeed) {
   for (const char* name :
-       {golf::sounds::kFall, golf::sounds::kWall, golf::sounds::kObstacle, golf::sounds::kHit, golf::sounds::kPot,
-        golf::sounds::kWin, golf::sounds::kOutOfShots, golf::sounds::kLose, golf::sounds::kEndGame,
-        golf::sounds::kClick, golf::sounds::kPurchase, golf::sounds::kCoin, golf::sounds::kCoinSingle,
-        golf::sounds::kPop, golf::sounds::kThud, golf::sounds::kStretch, golf::sounds::kSmallClick,
-        golf::sounds::kBigClick, golf::sounds::kCancel, golf::sounds::kRollGround, golf::sounds::kRollWood,
-        golf::sounds::kRollPipe, golf::sounds::kFirework, golf::sounds::kMusicForest, golf::sounds::kMusicDesert,
-        golf::sounds::kMusicWinter, golf::sounds::kMusicMenu})
+       {golf::sounds::kFall,        golf::sounds::kWall,        golf::sounds::kObstacle,
+        golf::sounds::kHit,         golf::sounds::kPot,         golf::sounds::kWin,
+        golf::sounds::kOutOfShots,  golf::sounds::kLose,        golf::sounds::kEndGame,
+        golf::sounds::kClick,       golf::sounds::kPurchase,    golf::sounds::kCoin,
+        golf::sounds::kCoinSingle,  golf::sounds::kPop,         golf::sounds::kThud,
+        golf::sounds::kStretch,     golf::sounds::kSmallClick,  golf::sounds::kBigClick,
+        golf::sounds::kCancel,      golf::sounds::kRollGround,  golf::sounds::kRollWood,
+        golf::sounds::kRollPipe,    golf::sounds::kFirework,    golf::sounds::kMusicForest,
+        golf::sounds::kMusicDesert, golf::sounds::kMusicWinter, golf::sounds::kMusicMenu})
     EXPECT_NE(SoundBank::Spec(name), nullptr) << name;
   EXPECT_EQ(SoundBank::Catalogue().size(), 27u);
 }
@@ -127,7 +130,8 @@ TEST_F(SoundBankCache, UnusableCacheFilesAreMadeAgain) {
   ASSERT_TRUE(rewritten.has_value());
   EXPECT_EQ(rewritten->samples, fresh.samples);
   // A readable file that cannot be this clip (stereo, far too long) is not taken.
-  ASSERT_TRUE(eng::WriteWav(file, std::vector<float>(2 * 48000 * 5, 0.f), 2, 48000, eng::WavFormat::Float32));
+  ASSERT_TRUE(eng::WriteWav(file, std::vector<float>(2 * 48000 * 5, 0.f), 2, 48000,
+                            eng::WavFormat::Float32));
   EXPECT_EQ(SoundBank::LoadOrMake(name, true).samples, fresh.samples);
 }
 

@@ -64,14 +64,22 @@ class SoundPlayersTest : public testing_support::EngineTest {
     am->rollingPipeSound = LoopSource(*player, "Rolling Pipe");
     am->fireworkSound = LoopSource(*player, "Fireworks");
     for (auto [field, clip] : std::initializer_list<std::pair<eng::AudioClipPtr*, const char*>>{
-             {&am->fallSound, "fallSound"},         {&am->wallSound, "wallSound"},
-             {&am->obstacleSound, "obstacleSound"}, {&am->hitSound, "hitSound"},
-             {&am->potSound, "potSound"},           {&am->winSound, "winSound"},
-             {&am->outOfShotsSound, "outOfShotsSound"}, {&am->loseSound, "loseSound"},
-             {&am->endGameSound, "endGameSound"},   {&am->clickSound, "clickSound"},
-             {&am->purchaseSound, "purchaseSound"}, {&am->coinSound, "coinSound"},
-             {&am->coinSingleSound, "coinSingleSound"}, {&am->popSound, "popSound"},
-             {&am->thudSound, "thudSound"},         {&am->stretchSound, "stretchSound"}})
+             {&am->fallSound, "fallSound"},
+             {&am->wallSound, "wallSound"},
+             {&am->obstacleSound, "obstacleSound"},
+             {&am->hitSound, "hitSound"},
+             {&am->potSound, "potSound"},
+             {&am->winSound, "winSound"},
+             {&am->outOfShotsSound, "outOfShotsSound"},
+             {&am->loseSound, "loseSound"},
+             {&am->endGameSound, "endGameSound"},
+             {&am->clickSound, "clickSound"},
+             {&am->purchaseSound, "purchaseSound"},
+             {&am->coinSound, "coinSound"},
+             {&am->coinSingleSound, "coinSingleSound"},
+             {&am->popSound, "popSound"},
+             {&am->thudSound, "thudSound"},
+             {&am->stretchSound, "stretchSound"}})
       *field = TestClip(clip);
     Frames(1);  // Start
     return am;
@@ -106,7 +114,9 @@ class SoundPlayersTest : public testing_support::EngineTest {
     for (const auto& e : audio->events()) n += e.kind == kind && e.object == object;
     return n;
   }
-  float VoiceVolume(const eng::Ref<eng::AudioSource>& s) const { return audio->mixer().VolumeOf(s->voice()); }
+  float VoiceVolume(const eng::Ref<eng::AudioSource>& s) const {
+    return audio->mixer().VolumeOf(s->voice());
+  }
 
   eng::AudioSystem* audio = nullptr;
 };
@@ -196,8 +206,8 @@ TEST_F(SoundPlayersTest, RollingLoopsChangeOnlyTheVolumeWhenAlreadyInTheAskedSta
        &AudioManager::rollingWoodSound, true},
       {"Rolling Pipe", [](AudioManager& a, float v, bool p) { a.PlayPipeRollSound(v, p); },
        &AudioManager::rollingPipeSound, true},
-      {"Fireworks", [](AudioManager& a, float, bool p) { a.PlayFireworkSound(p); }, &AudioManager::fireworkSound,
-       false},
+      {"Fireworks", [](AudioManager& a, float, bool p) { a.PlayFireworkSound(p); },
+       &AudioManager::fireworkSound, false},
   };
   StoreSettings(1, 1, 0.8f, 0.5f);
   AudioManager* am = BuildGameAudio();
@@ -310,7 +320,8 @@ TEST_F(SoundPlayersTest, AMissingSourceIsReportedNotFatal) {
   am->PlayGroundRollSound(1.f, true);
   am->PlayForestMusic();
   bool reported = false;
-  for (const auto& m : eng::Log::Recent()) reported |= m.text.find("needs an AudioSource") != std::string::npos;
+  for (const auto& m : eng::Log::Recent())
+    reported |= m.text.find("needs an AudioSource") != std::string::npos;
   EXPECT_TRUE(reported);
 }
 
@@ -338,9 +349,12 @@ TEST_F(SoundPlayersTest, MenuMusicChangesOnlyWithSetBackgroundMusicVolume) {
 
 TEST_F(SoundPlayersTest, MenuEffectsPlayAtTheEffectiveVolume) {
   const std::pair<const char*, void (MenuAudio::*)()> cases[] = {
-      {"smallClickSound", &MenuAudio::PlaySmallClickSound}, {"bigClickSound", &MenuAudio::PlayBigClickSound},
-      {"cancelSound", &MenuAudio::PlayCancelSound},         {"purchaseSound", &MenuAudio::PlayPurchaseSound},
-      {"coinSound", &MenuAudio::PlayCoinsSound},            {"coinSingleSound", &MenuAudio::PlayCoinSingleSound},
+      {"smallClickSound", &MenuAudio::PlaySmallClickSound},
+      {"bigClickSound", &MenuAudio::PlayBigClickSound},
+      {"cancelSound", &MenuAudio::PlayCancelSound},
+      {"purchaseSound", &MenuAudio::PlayPurchaseSound},
+      {"coinSound", &MenuAudio::PlayCoinsSound},
+      {"coinSingleSound", &MenuAudio::PlayCoinSingleSound},
       {"popSound", &MenuAudio::PlayPopSound},
   };
   StoreSettings(1, 1, 0.45f, 0.7f);
@@ -367,15 +381,15 @@ TEST_F(SoundPlayersTest, TheSetUpHelpersWireEveryClip) {
   Frames(1);
   for (const eng::AudioClipPtr* c :
        {&am.fallSound, &am.wallSound, &am.obstacleSound, &am.hitSound, &am.potSound, &am.winSound,
-        &am.outOfShotsSound, &am.loseSound, &am.endGameSound, &am.clickSound, &am.purchaseSound, &am.coinSound,
-        &am.coinSingleSound, &am.popSound, &am.thudSound, &am.stretchSound, &ma.smallClickSound,
-        &ma.bigClickSound, &ma.cancelSound}) {
+        &am.outOfShotsSound, &am.loseSound, &am.endGameSound, &am.clickSound, &am.purchaseSound,
+        &am.coinSound, &am.coinSingleSound, &am.popSound, &am.thudSound, &am.stretchSound,
+        &ma.smallClickSound, &ma.bigClickSound, &ma.cancelSound}) {
     ASSERT_NE(*c, nullptr);
     EXPECT_TRUE((*c)->isLoaded()) << (*c)->name();
   }
-  for (auto* s : {am.forestMusic.get(), am.desertMusic.get(), am.winterMusic.get(), am.rollingGroundSound.get(),
-                  am.rollingWoodSound.get(), am.rollingPipeSound.get(), am.fireworkSound.get(),
-                  ma.backgroundMusic.get()}) {
+  for (auto* s : {am.forestMusic.get(), am.desertMusic.get(), am.winterMusic.get(),
+                  am.rollingGroundSound.get(), am.rollingWoodSound.get(), am.rollingPipeSound.get(),
+                  am.fireworkSound.get(), ma.backgroundMusic.get()}) {
     ASSERT_NE(s, nullptr);
     ASSERT_NE(s->clip(), nullptr);
     EXPECT_TRUE(s->loop());

@@ -24,14 +24,15 @@ class SoundSettingsTest : public testing_support::EngineTest {
     eng::Canvas* canvas = ui::CreateCanvas("Settings Canvas");
     eng::GameObject& root = canvas->gameObject();
     auto* s = root.AddComponent<SoundSettings>();
-    s->soundSlider = ui::CreateSlider(root, "Sound Slider", ui::Place::Centered({0, 200}, {600, 60}), 0, 1,
-                                      authoredSound, eng::Color::White());
-    s->musicSlider = ui::CreateSlider(root, "Music Slider", ui::Place::Centered({0, 0}, {600, 60}), 0, 1,
-                                      authoredMusic, eng::Color::White());
-    s->soundToggle = ui::CreateToggle(root, "Sound Toggle", ui::Place::Centered({0, -200}, {160, 80}), true,
-                                      eng::Color::White());
-    s->musicToggle = ui::CreateToggle(root, "Music Toggle", ui::Place::Centered({0, -400}, {160, 80}), true,
-                                      eng::Color::White());
+    s->soundSlider =
+        ui::CreateSlider(root, "Sound Slider", ui::Place::Centered({0, 200}, {600, 60}), 0, 1,
+                         authoredSound, eng::Color::White());
+    s->musicSlider = ui::CreateSlider(root, "Music Slider", ui::Place::Centered({0, 0}, {600, 60}),
+                                      0, 1, authoredMusic, eng::Color::White());
+    s->soundToggle = ui::CreateToggle(
+        root, "Sound Toggle", ui::Place::Centered({0, -200}, {160, 80}), true, eng::Color::White());
+    s->musicToggle = ui::CreateToggle(
+        root, "Music Toggle", ui::Place::Centered({0, -400}, {160, 80}), true, eng::Color::White());
     s->soundAnimations = {Grow(root, "Sound Knob")};
     s->musicAnimations = {Grow(root, "Music Knob")};
     return s;
@@ -86,7 +87,7 @@ TEST_F(SoundSettingsTest, ControlsStoreWhatThePlayerChanges) {
   s->onSettingsChanged.AddListener([&] { ++changes; });
   Frames(12);
   EXPECT_FLOAT_EQ(KnobScale(s->musicAnimations), 2.f);  // on: played forwards
-  EXPECT_EQ(changes, 0);  // showing the stored state stores nothing
+  EXPECT_EQ(changes, 0);                                // showing the stored state stores nothing
 
   s->musicToggle->Press();
   EXPECT_EQ(SaveKeys::MusicVolumeOn.Get(), 0);
@@ -119,7 +120,8 @@ TEST_F(SoundSettingsTest, TheMenuHearsThePanelOnceConnected) {
   eng::GameObject* musicObject = scene().CreateGameObject("Background Music", &menu->transform());
   auto* music = musicObject->AddComponent<eng::AudioSource>();
   music->SetLoop(true);
-  music->SetClip(eng::AudioClip::Create("menu test music", 1, 48000, std::vector<float>(48000, 0.1f)));
+  music->SetClip(
+      eng::AudioClip::Create("menu test music", 1, 48000, std::vector<float>(48000, 0.1f)));
   ma->backgroundMusic = music;
   golf::ConnectMenuSound(*s, *ma);
   Frames(1);

@@ -65,9 +65,12 @@ std::shared_ptr<const std::vector<float>> AudioClip::buffer() const {
 
 void AudioClip::SetData(int channels, int frequency, std::vector<float> samples) {
   std::string problem;
-  if (channels != 1 && channels != 2) problem = "channel count must be 1 or 2";
-  else if (frequency < 8000 || frequency > 192000) problem = "sample rate out of range";
-  else if (samples.size() % size_t(channels) != 0) problem = "samples do not fill whole frames";
+  if (channels != 1 && channels != 2)
+    problem = "channel count must be 1 or 2";
+  else if (frequency < 8000 || frequency > 192000)
+    problem = "sample rate out of range";
+  else if (samples.size() % size_t(channels) != 0)
+    problem = "samples do not fill whole frames";
   else
     for (float s : samples)
       if (!std::isfinite(s)) {

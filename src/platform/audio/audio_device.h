@@ -26,7 +26,8 @@ class AudioDevice {
 class SdlAudioDevice final : public AudioDevice {
  public:
   // nullptr (and a logged warning) when no device opens.
-  static std::unique_ptr<SdlAudioDevice> Open(AudioMixer& mixer, int preferredRate = AudioMixer::kDefaultRate);
+  static std::unique_ptr<SdlAudioDevice> Open(AudioMixer& mixer,
+                                              int preferredRate = AudioMixer::kDefaultRate);
   ~SdlAudioDevice() override;
   bool isSilent() const override { return false; }
   int sampleRate() const override { return rate_; }

@@ -48,7 +48,8 @@ VoiceId AudioMixer::Play(const AudioClip& clip, float volume, bool loop, float p
   v.loop = loop;
   v.position = std::clamp(startSeconds * clip.frequency(), 0.0, double(v.frames - 1));
   if (voices_.size() >= kMaxVoices) {
-    auto victim = std::find_if(voices_.begin(), voices_.end(), [](const Voice& o) { return !o.loop; });
+    auto victim =
+        std::find_if(voices_.begin(), voices_.end(), [](const Voice& o) { return !o.loop; });
     if (victim == voices_.end()) victim = voices_.begin();
     voices_.erase(victim);
   }
@@ -167,7 +168,8 @@ void AudioMixer::RenderVoice(Voice& v, float* out, int frames, float master, flo
       break;
     }
     if (v.position >= double(n)) {
-      if (v.loop) v.position = std::fmod(v.position, double(n));
+      if (v.loop)
+        v.position = std::fmod(v.position, double(n));
       else {
         v.ended = true;
         break;
@@ -202,14 +204,17 @@ void AudioMixer::AdvanceVoice(Voice& v, int frames) {
   }
   v.position += double(frames) * v.rateRatio * v.pitch;
   if (v.position >= double(v.frames)) {
-    if (v.loop) v.position = std::fmod(v.position, double(v.frames));
-    else v.ended = true;
+    if (v.loop)
+      v.position = std::fmod(v.position, double(v.frames));
+    else
+      v.ended = true;
   }
 }
 
 void AudioMixer::Reap() {
-  voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.ended; }),
-                voices_.end());
+  voices_.erase(
+      std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.ended; }),
+      voices_.end());
 }
 
 void AudioMixer::Mix(float* out, int frames) {

@@ -65,7 +65,7 @@ class AudioMixer {
     std::shared_ptr<const std::vector<float>> data;
     int channels = 1;
     int64_t frames = 0;
-    double position = 0;  // in source frames
+    double position = 0;   // in source frames
     double rateRatio = 1;  // source rate / output rate
     float pitch = 1;
     float gain = 0;  // current, glides towards target

@@ -34,8 +34,12 @@ void AudioSource::SetVolume(float volume) {
   // source even has an object).
   const bool sounding = voice_ || waiting_ || !oneShots_.empty();
   if (AudioSystem* sys = AudioSystem::Get(); sys && sounding)
-    sys->Record({.kind = AudioEvent::Kind::Volume, .clip = clip_ ? clip_->name() : "",
-                 .object = name(), .source = instanceId(), .volume = Effective(), .loop = loop_});
+    sys->Record({.kind = AudioEvent::Kind::Volume,
+                 .clip = clip_ ? clip_->name() : "",
+                 .object = name(),
+                 .source = instanceId(),
+                 .volume = Effective(),
+                 .loop = loop_});
 }
 
 void AudioSource::SetPitch(float pitch) {
@@ -57,7 +61,8 @@ void AudioSource::ApplyVolume() {
   AudioSystem* sys = AudioSystem::Get();
   if (!sys) return;
   if (voice_) sys->mixer().SetVolume(voice_, Effective());
-  for (const OneShot& o : oneShots_) sys->mixer().SetVolume(o.voice, SafeVolume(Effective() * o.scale));
+  for (const OneShot& o : oneShots_)
+    sys->mixer().SetVolume(o.voice, SafeVolume(Effective() * o.scale));
 }
 
 void AudioSource::StartVoice() {
@@ -74,29 +79,40 @@ void AudioSource::Play() {
   voice_ = 0;
   waiting_ = false;
   paused_ = false;
-  sys->Record({.kind = AudioEvent::Kind::Play, .clip = clip_ ? clip_->name() : "",
-               .object = name(), .source = instanceId(), .volume = Effective(), .loop = loop_});
+  sys->Record({.kind = AudioEvent::Kind::Play,
+               .clip = clip_ ? clip_->name() : "",
+               .object = name(),
+               .source = instanceId(),
+               .volume = Effective(),
+               .loop = loop_});
   if (!clip_) {
     Log::Warning("audio", "'", name(), "' was asked to play but has no clip");
     return;
   }
   switch (clip_->loadState()) {
-    case AudioClip::LoadState::Loaded: StartVoice(); break;
+    case AudioClip::LoadState::Loaded:
+      StartVoice();
+      break;
     case AudioClip::LoadState::Loading:
       waiting_ = true;
       sys->WaitForClip(*this);
       clip_->LoadAudioData();
       break;
-    case AudioClip::LoadState::Failed: break;  // already logged by the clip
+    case AudioClip::LoadState::Failed:
+      break;  // already logged by the clip
   }
 }
 
 bool AudioSource::CheckPendingClip() {
   if (!waiting_ || !clip_) return true;
   switch (clip_->loadState()) {
-    case AudioClip::LoadState::Loading: return false;
-    case AudioClip::LoadState::Loaded: StartVoice(); break;
-    case AudioClip::LoadState::Failed: break;
+    case AudioClip::LoadState::Loading:
+      return false;
+    case AudioClip::LoadState::Loaded:
+      StartVoice();
+      break;
+    case AudioClip::LoadState::Failed:
+      break;
   }
   waiting_ = false;
   return true;
@@ -106,8 +122,12 @@ void AudioSource::StopVoices(bool record) {
   AudioSystem* sys = AudioSystem::Get();
   if (!sys) return;
   if (record)
-    sys->Record({.kind = AudioEvent::Kind::Stop, .clip = clip_ ? clip_->name() : "",
-                 .object = name(), .source = instanceId(), .volume = Effective(), .loop = loop_});
+    sys->Record({.kind = AudioEvent::Kind::Stop,
+                 .clip = clip_ ? clip_->name() : "",
+                 .object = name(),
+                 .source = instanceId(),
+                 .volume = Effective(),
+                 .loop = loop_});
   if (voice_) sys->mixer().Stop(voice_);
   for (const OneShot& o : oneShots_) sys->mixer().Stop(o.voice);
   oneShots_.clear();
@@ -123,8 +143,12 @@ void AudioSource::Pause() {
   if (!sys || paused_ || !isPlaying()) return;
   paused_ = true;
   if (voice_) sys->mixer().SetPaused(voice_, true);
-  sys->Record({.kind = AudioEvent::Kind::Pause, .clip = clip_ ? clip_->name() : "",
-               .object = name(), .source = instanceId(), .volume = Effective(), .loop = loop_});
+  sys->Record({.kind = AudioEvent::Kind::Pause,
+               .clip = clip_ ? clip_->name() : "",
+               .object = name(),
+               .source = instanceId(),
+               .volume = Effective(),
+               .loop = loop_});
 }
 
 void AudioSource::UnPause() {
@@ -132,8 +156,12 @@ void AudioSource::UnPause() {
   if (!sys || !paused_) return;
   paused_ = false;
   if (voice_) sys->mixer().SetPaused(voice_, false);
-  sys->Record({.kind = AudioEvent::Kind::UnPause, .clip = clip_ ? clip_->name() : "",
-               .object = name(), .source = instanceId(), .volume = Effective(), .loop = loop_});
+  sys->Record({.kind = AudioEvent::Kind::UnPause,
+               .clip = clip_ ? clip_->name() : "",
+               .object = name(),
+               .source = instanceId(),
+               .volume = Effective(),
+               .loop = loop_});
 }
 
 bool AudioSource::isPlaying() const {
@@ -147,8 +175,11 @@ void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
   AudioSystem* sys = AudioSystem::Get();
   if (!sys) return;
   const float scale = SafeVolume(volumeScale);
-  sys->Record({.kind = AudioEvent::Kind::PlayOneShot, .clip = oneShot ? oneShot->name() : "",
-               .object = name(), .source = instanceId(), .volume = SafeVolume(Effective() * scale),
+  sys->Record({.kind = AudioEvent::Kind::PlayOneShot,
+               .clip = oneShot ? oneShot->name() : "",
+               .object = name(),
+               .source = instanceId(),
+               .volume = SafeVolume(Effective() * scale),
                .loop = false});
   if (!oneShot) {
     Log::Warning("audio", "'", name(), "' was asked for a one-shot without a clip");
@@ -159,7 +190,8 @@ void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
     return;
   }
   PruneOneShots();
-  if (VoiceId v = sys->mixer().Play(*oneShot, SafeVolume(Effective() * scale), false)) oneShots_.push_back({v, scale});
+  if (VoiceId v = sys->mixer().Play(*oneShot, SafeVolume(Effective() * scale), false))
+    oneShots_.push_back({v, scale});
 }
 
 void AudioSource::PruneOneShots() const {

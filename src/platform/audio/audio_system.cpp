@@ -16,12 +16,18 @@ SystemRegistration registration("Audio", 800, [] {
 
 const char* ToString(AudioEvent::Kind kind) {
   switch (kind) {
-    case AudioEvent::Kind::Play: return "Play";
-    case AudioEvent::Kind::PlayOneShot: return "PlayOneShot";
-    case AudioEvent::Kind::Stop: return "Stop";
-    case AudioEvent::Kind::Pause: return "Pause";
-    case AudioEvent::Kind::UnPause: return "UnPause";
-    case AudioEvent::Kind::Volume: return "Volume";
+    case AudioEvent::Kind::Play:
+      return "Play";
+    case AudioEvent::Kind::PlayOneShot:
+      return "PlayOneShot";
+    case AudioEvent::Kind::Stop:
+      return "Stop";
+    case AudioEvent::Kind::Pause:
+      return "Pause";
+    case AudioEvent::Kind::UnPause:
+      return "UnPause";
+    case AudioEvent::Kind::Volume:
+      return "Volume";
   }
   return "?";
 }
@@ -45,7 +51,8 @@ SilentAudioDevice* AudioSystem::silentDevice() {
 }
 
 void AudioSystem::Record(AudioEvent event) {
-  if (events_.size() >= kRecordLimit) events_.erase(events_.begin(), events_.begin() + kRecordLimit / 4);
+  if (events_.size() >= kRecordLimit)
+    events_.erase(events_.begin(), events_.begin() + kRecordLimit / 4);
   event.time = Time::time;
   event.unscaledTime = Time::unscaledTime;
   events_.push_back(std::move(event));

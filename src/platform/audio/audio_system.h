@@ -20,10 +20,10 @@ class AudioSource;
 struct AudioEvent {
   enum class Kind { Play, PlayOneShot, Stop, Pause, UnPause, Volume };
   Kind kind = Kind::Play;
-  std::string clip;    // empty when the source had none
-  std::string object;  // the source's object name
-  uint64_t source = 0; // the source's instance id
-  float volume = 0;    // the effective volume (mute and scale applied)
+  std::string clip;     // empty when the source had none
+  std::string object;   // the source's object name
+  uint64_t source = 0;  // the source's instance id
+  float volume = 0;     // the effective volume (mute and scale applied)
   bool loop = false;
   float time = 0;          // scaled game seconds
   float unscaledTime = 0;  // real seconds

@@ -51,23 +51,43 @@ void Biquad::Set(Type type, float hz, float q, int rate, float gainDb) {
   float b0 = 1, b1 = 0, b2 = 0, a0 = 1, a1 = 0, a2 = 0;
   switch (type) {
     case Type::LowPass:
-      b0 = (1 - cw) / 2; b1 = 1 - cw; b2 = (1 - cw) / 2;
-      a0 = 1 + alpha; a1 = -2 * cw; a2 = 1 - alpha;
+      b0 = (1 - cw) / 2;
+      b1 = 1 - cw;
+      b2 = (1 - cw) / 2;
+      a0 = 1 + alpha;
+      a1 = -2 * cw;
+      a2 = 1 - alpha;
       break;
     case Type::HighPass:
-      b0 = (1 + cw) / 2; b1 = -(1 + cw); b2 = (1 + cw) / 2;
-      a0 = 1 + alpha; a1 = -2 * cw; a2 = 1 - alpha;
+      b0 = (1 + cw) / 2;
+      b1 = -(1 + cw);
+      b2 = (1 + cw) / 2;
+      a0 = 1 + alpha;
+      a1 = -2 * cw;
+      a2 = 1 - alpha;
       break;
     case Type::BandPass:
-      b0 = alpha; b1 = 0; b2 = -alpha;
-      a0 = 1 + alpha; a1 = -2 * cw; a2 = 1 - alpha;
+      b0 = alpha;
+      b1 = 0;
+      b2 = -alpha;
+      a0 = 1 + alpha;
+      a1 = -2 * cw;
+      a2 = 1 - alpha;
       break;
     case Type::Peak:
-      b0 = 1 + alpha * A; b1 = -2 * cw; b2 = 1 - alpha * A;
-      a0 = 1 + alpha / A; a1 = -2 * cw; a2 = 1 - alpha / A;
+      b0 = 1 + alpha * A;
+      b1 = -2 * cw;
+      b2 = 1 - alpha * A;
+      a0 = 1 + alpha / A;
+      a1 = -2 * cw;
+      a2 = 1 - alpha / A;
       break;
   }
-  b0_ = b0 / a0; b1_ = b1 / a0; b2_ = b2 / a0; a1_ = a1 / a0; a2_ = a2 / a0;
+  b0_ = b0 / a0;
+  b1_ = b1 / a0;
+  b2_ = b2 / a0;
+  a1_ = a1 / a0;
+  a2_ = a2 / a0;
 }
 
 float Adsr(float t, float attack, float decay, float sustain, float release, float hold) {
@@ -107,7 +127,8 @@ float SquareBlep(float phase, float dt) {
   return v;
 }
 
-void AddModal(Mono& out, int rate, double at, std::span<const Mode> modes, float gain, float attack) {
+void AddModal(Mono& out, int rate, double at, std::span<const Mode> modes, float gain,
+              float attack) {
   float longest = 0;
   for (const Mode& m : modes) longest = std::max(longest, m.t60);
   const size_t start = Frames(at, rate);
@@ -132,8 +153,8 @@ void AddModal(Mono& out, int rate, double at, std::span<const Mode> modes, float
   }
 }
 
-void AddPluck(Mono& out, int rate, double at, float hz, float seconds, float gain,
-              float brightness, uint64_t seed) {
+void AddPluck(Mono& out, int rate, double at, float hz, float seconds, float gain, float brightness,
+              uint64_t seed) {
   const size_t start = Frames(at, rate);
   const size_t n = Frames(seconds, rate);
   if (out.size() < start + n) out.resize(start + n, 0.f);
@@ -224,7 +245,8 @@ Reverb::Reverb(int rate, float roomSize, float damping, float width)
   for (int s = 0; s < 2; ++s) {
     const int spread = s ? 23 : 0;
     for (int i = 0; i < 8; ++i) combs_[s][i].buf.assign(size_t((combLen[i] + spread) * scale), 0.f);
-    for (int i = 0; i < 4; ++i) allpasses_[s][i].buf.assign(size_t((apLen[i] + spread) * scale), 0.f);
+    for (int i = 0; i < 4; ++i)
+      allpasses_[s][i].buf.assign(size_t((apLen[i] + spread) * scale), 0.f);
   }
 }
 

@@ -36,7 +36,7 @@ size_t Frames(double seconds, int rate);
 class Noise {
  public:
   explicit Noise(uint64_t seed);
-  float White();                   // -1..1
+  float White();                    // -1..1
   float Uniform(float a, float b);  // a..b
   uint32_t Next();
 
@@ -89,8 +89,8 @@ struct Mode {
 void AddModal(Mono& out, int rate, double at, std::span<const Mode> modes, float gain,
               float attack = 0.0008f);
 // A plucked string (Karplus-Strong with a one-pole damping filter); brightness 0..1.
-void AddPluck(Mono& out, int rate, double at, float hz, float seconds, float gain,
-              float brightness, uint64_t seed);
+void AddPluck(Mono& out, int rate, double at, float hz, float seconds, float gain, float brightness,
+              uint64_t seed);
 // A two-operator FM tone: modulator at ratio x hz, index falling from index to
 // index x sustainIndex with indexT60; amplitude envelope attack / t60.
 struct FmVoice {
@@ -131,9 +131,9 @@ class Reverb {
 
 // Measurements of interleaved samples.
 struct Levels {
-  float peak = 0;        // largest |sample|
-  float rms = 0;         // over the whole clip
-  float loudness = 0;    // the loudest window's RMS (windowSeconds)
+  float peak = 0;      // largest |sample|
+  float rms = 0;       // over the whole clip
+  float loudness = 0;  // the loudest window's RMS (windowSeconds)
   double seconds = 0;
   bool finite = true;
 };
@@ -142,8 +142,8 @@ Levels Measure(std::span<const float> interleaved, int channels, int rate,
 
 // Scales to the target loudness (loudest window RMS, in dBFS) unless that would
 // push the peak above peakDb, in which case the peak limit sets the gain.
-void Normalize(std::span<float> interleaved, int channels, int rate, float loudnessDb,
-               float peakDb, double windowSeconds = 0.1);
+void Normalize(std::span<float> interleaved, int channels, int rate, float loudnessDb, float peakDb,
+               double windowSeconds = 0.1);
 
 // Fades the very start and end (removes clicks on one-shots).
 void FadeEdges(Mono& m, int rate, double inSeconds, double outSeconds);

@@ -151,7 +151,10 @@ TEST_F(AudioSourceTest, TemplatesNameClips) {
   eng::AudioClips::Add(Dc("template clip", 1.f));
   eng::Json tmpl = {{"name", "Speaker"},
                     {"components",
-                     {{{"type", "AudioSource"}, {"clip", "template clip"}, {"volume", 0.25}, {"loop", true},
+                     {{{"type", "AudioSource"},
+                       {"clip", "template clip"},
+                       {"volume", 0.25},
+                       {"loop", true},
                        {"playOnAwake", false}}}}};
   eng::GameObject* go = eng::Resources::InstantiateJson(tmpl, "test/speaker");
   auto* s = go->GetComponent<eng::AudioSource>();

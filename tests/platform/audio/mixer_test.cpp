@@ -1,11 +1,10 @@
-#include "platform/audio/audio_mixer.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_test_clips.h"
 
 namespace {
@@ -21,7 +20,8 @@ std::vector<float> MixFrames(eng::AudioMixer& m, int frames) {
 
 float MaxStep(const std::vector<float>& stereo) {
   float worst = 0;
-  for (size_t i = 2; i < stereo.size(); ++i) worst = std::max(worst, std::fabs(stereo[i] - stereo[i - 2]));
+  for (size_t i = 2; i < stereo.size(); ++i)
+    worst = std::max(worst, std::fabs(stereo[i] - stereo[i - 2]));
   return worst;
 }
 
@@ -73,7 +73,7 @@ TEST(AudioMixer, VolumeChangesGlideAndStopsFadeOut) {
   m.SetVolume(v, 0.f);
   EXPECT_FLOAT_EQ(m.VolumeOf(v), 0.f);  // the target is known at once
   auto out = MixFrames(m, 512);
-  EXPECT_GT(out[0], 0.9f);              // ...and reached over the block, no jump
+  EXPECT_GT(out[0], 0.9f);  // ...and reached over the block, no jump
   EXPECT_NEAR(out[2 * 511], 0.f, 0.01f);
   EXPECT_LT(MaxStep(out), 0.01f);
   m.SetVolume(v, 1.f);
