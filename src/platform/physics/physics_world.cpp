@@ -660,6 +660,9 @@ void PhysicsWorld::Sync() {
   const bool fullCheck = (++syncCount_ & 7) == 0;
   for (size_t i = 0; i < colliders_.size(); ++i) {
     ColliderEntry& e = *colliders_[i];
+    // Objects flagged static are course pieces that stay put: looked at only
+    // every eighth sync, which keeps a course of hundreds of pieces cheap.
+    if (e.isStatic && !fullCheck && !e.pending) continue;
     Collider& c = *e.collider;
     if (c.settingsVersion() != e.settings) {
       Unplace(e);
@@ -668,9 +671,6 @@ void PhysicsWorld::Sync() {
     }
     using P = ColliderEntry::Place;
     if (e.place != P::Batch && !(e.place == P::Alone && !e.body)) continue;
-    // Objects flagged static are course pieces that stay put: looked at only
-    // every eighth sync, which keeps a course of hundreds of pieces cheap.
-    if (e.isStatic && !fullCheck) continue;
     const Transform& t = *e.transform;
     if (t.version() == e.tversion) continue;
     e.tversion = t.version();
@@ -686,6 +686,7 @@ void PhysicsWorld::Sync() {
       e.shape = ShapeFor(c, e.builtScale);
       AddAlone(e, true, false);
     }
+    anyMoving_ = true;
     if (!e.moving) {
       e.moving = true;
       e.alone->setCollisionFlags(e.alone->getCollisionFlags() |
@@ -745,6 +746,7 @@ void PhysicsWorld::Step(float dt) {
     body->setAngularVelocity(w);
   }
   for (auto& ep : colliders_) {
+    if (!anyMoving_) break;
     ColliderEntry& e = *ep;
     if (!e.moving || !e.alone || e.body) continue;
     if (e.movedThisStep) continue;
@@ -804,7 +806,8 @@ void PhysicsWorld::Step(float dt) {
       world_->updateSingleAabb(tr->alone.get());
     }
   }
-  for (auto& ep : colliders_) ep->movedThisStep = false;
+  if (anyMoving_)
+    for (auto& ep : colliders_) ep->movedThisStep = false;
 
   std::vector<Event> events;
   GatherContacts(events);

@@ -189,6 +189,7 @@ class PhysicsWorld : public SceneExtension {
   Vec3 gravity_{0};
   float lastDt_ = 0.02f;
   uint32_t syncCount_ = 0;
+  bool anyMoving_ = false;  // some static collider has been moved by code
 };
 
 inline PhysicsWorld* PhysicsWorld::Current(const Collider& c) {
