@@ -280,6 +280,7 @@ void PlayerController::MovePlayer() {
       aim::StrikeImpulse(distanceCovered, impactForce, nearPot, nearPotForce, LerpNormalized());
   rb->WakeUp();
   rb->AddForce(impulse, eng::ForceMode::Impulse);
+  shotReady = false;  // the struck ball is moving, whatever the last frame said
   lookingForward = false;
   if (effects) effects->HitEffect();
   if (IsPvp()) StartCoroutine(WaitForShot());

@@ -9,6 +9,7 @@
 #include "level/level_manager.h"
 #include "level/level_type.h"
 #include "menus/game_scene_helper.h"
+#include "menus/in_game_panels.h"
 #include "menus/menu_controller.h"
 #include "platform/camera/camera_brain.h"
 #include "platform/camera/virtual_camera.h"
@@ -17,6 +18,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
 #include "platform/physics/layer_mask.h"
+#include "platform/physics/pointer_raycast.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
@@ -179,7 +181,7 @@ Cameras BuildCameras(eng::Scene& scene, float openingBlend) {
 
   c.overlook = Make(scene, "Overlook Camera");
   auto* over = c.overlook->AddComponent<eng::OrbitalFollowCamera>();
-  over->priority = 9;
+  over->priority = 11;  // live first; the level start hands over to the player camera
   over->fieldOfView = 55.f;
   over->followOffset = {0, 14, -9};
 
@@ -240,6 +242,12 @@ GameObject* BuildPlayer() {
 }  // namespace
 
 void BuildGameScene(eng::Scene& scene) {
+  // Presses on the ball are found along the main camera's ray.
+  if (!eng::PhysicsPointer::hasRayProvider())
+    eng::PhysicsPointer::SetRayProvider([](eng::Vec2 p) -> std::optional<eng::Ray> {
+      if (eng::Camera* cam = eng::Camera::main()) return cam->ScreenPointToRay(p);
+      return std::nullopt;
+    });
   if (eng::LayerMask::LayerToName(kCourseLayer).empty())
     eng::LayerMask::SetLayerName(kCourseLayer, kCourseLayerName);
   const bool lucky = LevelType::type == LevelType::Type::LUCKY_SHOT;
@@ -273,6 +281,7 @@ void BuildGameScene(eng::Scene& scene) {
   GameObject* player = BuildPlayer();
 
   const HudInterface hud = BuildHudInterface(scene);
+  const InGamePanels panels = BuildInGamePanels(*gameManager);
 
   // The level controller's scene references.
   gameManager->playerCam = cams.player;
@@ -284,6 +293,8 @@ void BuildGameScene(eng::Scene& scene) {
   helper->overlookCam = cams.overlook;
   helper->playerCam = cams.player;
   helper->cinBrain = cams.main;
+  helper->skipButton = panels.skipTransitionButton;
+  helper->uiPanels = panels.coveringPanels;
 
   if (!player) return;
   if (auto* orbit = cams.player->GetComponent<eng::OrbitCamera>()) {
