@@ -32,7 +32,7 @@ constexpr Color kBlue = Color::Bytes(58, 141, 255);
 constexpr Color kPurple = Color::Bytes(142, 92, 247);
 constexpr Color kRed = Color::Bytes(235, 72, 72);
 constexpr Color kGold = Color::Bytes(255, 184, 0);
-constexpr Color kDim = Color::Bytes(10, 16, 34, 150);
+constexpr Color kDim = Color::Bytes(10, 16, 34, 120);
 
 std::string LevelCaption() {
   std::string n = std::to_string(SaveKeys::Level.Get());
@@ -64,7 +64,7 @@ Screen MakeScreen(GameObject& canvas, const std::string& name, Vec2 cardSize, Co
   eng::RectTransform* rt = eng::ui::CreateRect(canvas, name, Place::Fill());
   s.root = &rt->gameObject();
   GameObject* shot = &eng::ui::CreateRect(*s.root, "Screenshot", Place::Fill())->gameObject();
-  shot->AddComponent<eng::RawImage>()->color = Color::Bytes(150, 150, 160);
+  shot->AddComponent<eng::RawImage>()->color = Color::White();
   eng::ui::CreateImage(*s.root, "Dim", Place::Fill(), "ui/white", kDim);
 
   eng::Image* card = eng::ui::CreateImage(*s.root, "Card", Place::Centered({0, -40}, cardSize),
@@ -136,6 +136,7 @@ InGamePanels BuildInGamePanels(GameManager& gameManager) {
 
   InGamePanels out;
   eng::Canvas* canvasComponent = eng::ui::CreateCanvas("In-Game Interface", 20);
+  canvasComponent->matchWidthOrHeight = 0.5f;  // as the heads-up display
   GameObject& canvas = canvasComponent->gameObject();
   out.canvas = &canvas;
 
@@ -146,7 +147,7 @@ InGamePanels BuildInGamePanels(GameManager& gameManager) {
 
   // ---- pause -------------------------------------------------------------------
   eng::Button* pauseButton = eng::ui::CreateIconButton(
-      canvas, "Pause Button", Place::At({1, 1}, {-95, -230}, {140, 140}), "icon/pause", kBlue);
+      canvas, "Pause Button", Place::At({1, 1}, {-115, -135}, {140, 140}), "icon/pause", kBlue);
   gameManager.pauseButton = &pauseButton->gameObject();
 
   Screen pause = MakeScreen(canvas, "Pause Panel", {860, 1120}, kBlue, "PAUSED");
@@ -176,10 +177,10 @@ InGamePanels BuildInGamePanels(GameManager& gameManager) {
     if (mc) mc->StartTime();
   });
   eng::Button* pauseRestart = eng::ui::CreateButton(
-      *pause.card, "Restart Button", Shifted(Place::Bottom(150, {300, 170}), -170), "RESTART", kOrange, 56);
+      *pause.card, "Restart Button", Shifted(Place::Bottom(150, {340, 170}), -185), "RESTART", kOrange, 50);
   pauseRestart->onClick.AddListener([mc] { if (mc) mc->RestartScene(); });
   eng::Button* pauseHome = eng::ui::CreateButton(
-      *pause.card, "Home Button", Shifted(Place::Bottom(150, {300, 170}), 170), "HOME", kPurple, 56);
+      *pause.card, "Home Button", Shifted(Place::Bottom(150, {340, 170}), 185), "HOME", kPurple, 50);
   pauseHome->onClick.AddListener([mc] { if (mc) mc->GoToMainMenu(); });
 
   pauseButton->onClick.AddListener([gm] { if (gm) gm->PauseClickSS(); });
@@ -190,11 +191,11 @@ InGamePanels BuildInGamePanels(GameManager& gameManager) {
   });
 
   // ---- out of shots --------------------------------------------------------------
-  Screen oos = MakeScreen(canvas, "Extra Shot Panel", {860, 1000}, kOrange, "OUT OF SHOTS!");
+  Screen oos = MakeScreen(canvas, "Extra Shot Panel", {860, 1080}, kOrange, "OUT OF SHOTS!");
   gameManager.outOfShotsPanel = oos.root;
   Caption(*oos.card, "Level", 170, LevelCaption(), 58, kMuted);
   eng::ui::CreateImage(*oos.card, "Ball", Place::Top(-270, {200, 200}), "icon/ball", kOrange);
-  Caption(*oos.card, "Offer", 500, "Watch a video for 2 more shots", 54, kInk, 760, 150)->horizontalOverflow =
+  Caption(*oos.card, "Offer", 470, "Watch a video for 2 more shots", 54, kInk, 760, 150)->horizontalOverflow =
       eng::HorizontalWrapMode::Wrap;
   WideButton(*oos.card, "Extra Shots Button", 250, "+2 SHOTS", kPurple)->onClick.AddListener([mc] {
     if (mc) mc->GetExtraShotCall();
@@ -209,11 +210,11 @@ InGamePanels BuildInGamePanels(GameManager& gameManager) {
   gameManager.outOfShotsTween = oos.card;
 
   // ---- lose ------------------------------------------------------------------------
-  Screen lose = MakeScreen(canvas, "Lose Panel", {860, 1000}, kRed, "LEVEL FAILED");
+  Screen lose = MakeScreen(canvas, "Lose Panel", {860, 1080}, kRed, "LEVEL FAILED");
   gameManager.losePanel = lose.root;
   Caption(*lose.card, "Level", 170, LevelCaption(), 58, kMuted);
   eng::ui::CreateImage(*lose.card, "Flag", Place::Top(-270, {200, 200}), "icon/flag", kRed);
-  Caption(*lose.card, "Hint", 500, "So close! Try it again?", 54, kInk);
+  Caption(*lose.card, "Hint", 480, "So close! Try it again?", 54, kInk);
   WideButton(*lose.card, "Retry Button", 250, "TRY AGAIN", kGreen)->onClick.AddListener([mc] {
     if (mc) mc->RestartScene();
   });
@@ -226,7 +227,7 @@ InGamePanels BuildInGamePanels(GameManager& gameManager) {
   gameManager.loseTween = lose.card;
 
   // ---- win ---------------------------------------------------------------------------
-  Screen win = MakeScreen(canvas, "Win Panel", {880, 1280}, kGreen, "LEVEL COMPLETE!");
+  Screen win = MakeScreen(canvas, "Win Panel", {880, 1380}, kGreen, "LEVEL COMPLETE!");
   gameManager.winGamePanel = win.root;
   gameManager.winTween = win.card;
   Caption(*win.card, "Level", 160, LevelCaption(), 58, kMuted);
@@ -240,21 +241,21 @@ InGamePanels BuildInGamePanels(GameManager& gameManager) {
     spin->delay = 0.2f + 0.15f * i;
     spin->autoPlay = true;
   }
-  gameManager.rewardText = &CounterRow(*win.card, "Level Reward", 470, "Level reward", kInk)->gameObject();
-  gameManager.bonusText = &CounterRow(*win.card, "Shot Bonus", 610, "Shot bonus", kInk)->gameObject();
-  GameObject* rewards = &eng::ui::CreateRect(*win.card, "Rewards", Place::Top(-750, {700, 150}))->gameObject();
+  gameManager.rewardText = &CounterRow(*win.card, "Level Reward", 450, "Level reward", kInk)->gameObject();
+  gameManager.bonusText = &CounterRow(*win.card, "Shot Bonus", 590, "Shot bonus", kInk)->gameObject();
+  GameObject* rewards = &eng::ui::CreateRect(*win.card, "Rewards", Place::Top(-730, {700, 150}))->gameObject();
   gameManager.rewardsParent = rewards;
   gameManager.popAnimation = rewards;
   AddTween(*rewards, "pop", eng::TweenAnimationType::PunchScale, 0.45f, eng::Ease::OutQuad)->endValueV3 = {0.3f, 0.3f, 0};
-  WideButton(*win.card, "Next Button", 250, "NEXT LEVEL", kGreen)->onClick.AddListener([mc] {
+  WideButton(*win.card, "Next Button", 270, "NEXT LEVEL", kGreen)->onClick.AddListener([mc] {
     if (mc) mc->NextLevel();
   });
   eng::Button* doubleButton = eng::ui::CreateButton(
-      *win.card, "Double Button", Shifted(Place::Bottom(70, {420, 160}), -110), "x2 COINS", kPurple, 56);
+      *win.card, "Double Button", Shifted(Place::Bottom(80, {420, 160}), -110), "x2 COINS", kPurple, 56);
   doubleButton->onClick.AddListener([mc] { if (mc) mc->GetDoubleRewardCall(); });
   gameManager.doubleButton = &doubleButton->gameObject();
   eng::Button* winHome = eng::ui::CreateIconButton(
-      *win.card, "Home Button", Shifted(Place::Bottom(70, {160, 160}), 220), "icon/home", kBlue);
+      *win.card, "Home Button", Shifted(Place::Bottom(80, {160, 160}), 220), "icon/home", kBlue);
   winHome->onClick.AddListener([mc] { if (mc) mc->GoToMainMenu(); });
 
   // ---- end of the game ---------------------------------------------------------------
@@ -269,7 +270,7 @@ InGamePanels BuildInGamePanels(GameManager& gameManager) {
   });
 
   // ---- lucky shot ----------------------------------------------------------------------
-  Screen luckyStart = MakeScreen(canvas, "Lucky Shot Panel", {860, 1120}, kPurple, "LUCKY SHOT");
+  Screen luckyStart = MakeScreen(canvas, "Lucky Shot Panel", {860, 1200}, kPurple, "LUCKY SHOT");
   eng::RawImage* luckyPicture = luckyStart.root->transform().Find("Screenshot")->gameObject().GetComponent<eng::RawImage>();
   gameManager.LuckyShotImage = &luckyPicture->gameObject();
   Caption(*luckyStart.card, "Rules", 190, "One shot. Stop the ball in the rings!", 52, kInk, 780, 150);
@@ -294,7 +295,7 @@ InGamePanels BuildInGamePanels(GameManager& gameManager) {
 
   auto resultScreen = [&](const std::string& name, Color ribbon, const std::string& title,
                           eng::Ref<GameObject>& countText) {
-    Screen s = MakeScreen(canvas, name, {860, 1000}, ribbon, title);
+    Screen s = MakeScreen(canvas, name, {860, 1080}, ribbon, title);
     countText = &Caption(*s.card, "Plays", 480, "", 50, kMuted)->gameObject();
     eng::Button* again = WideButton(*s.card, "Replay Button", 250, "PLAY AGAIN", kGreen);
     again->onClick.AddListener([mc] { if (mc) mc->LuckyShotReplay(); });
@@ -345,7 +346,7 @@ InGamePanels BuildInGamePanels(GameManager& gameManager) {
 
   // ---- skipping the opening flight ---------------------------------------------------------
   eng::Button* skipButton = eng::ui::CreateButton(canvas, "Skip Transition Button",
-                                                  Place::Bottom(140, {360, 130}), "SKIP", Color::Bytes(0, 0, 0, 120), 52);
+                                                  Place::Bottom(300, {360, 130}), "SKIP", Color::Bytes(0, 0, 0, 120), 52);
   skipButton->onClick.AddListener([mc] { if (mc) mc->SkipTransition(); });
   auto* hideSkip = skipButton->gameObject().AddComponent<DelayedActivation>();
   hideSkip->deactivationDelay = 5.f;  // the flight is over
