@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "app/course_check.h"
 #include "app/game_app.h"
 #include "app/render_demo.h"
 #include "app/ui_demo.h"
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "minigolf: no demo called '%s' (render, ui)\n", cl.demo.c_str());
     return 2;
   }
+  // The course tools play their own headless games.
+  if (auto rc = app::RunCourseTool(cl)) return *rc;
   if (!cl.screenshot.empty() && cl.frames < 0) cl.frames = 240;
 
   std::unique_ptr<TemporaryDataDir> tempData;

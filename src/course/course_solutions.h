@@ -1,0 +1,64 @@
+#pragma once
+// Recorded solutions of the numbered levels: a scenario of real drags on the ball
+// (docs/scenarios.md) that holes it within the level's allowed shots. PlayLevel runs
+// one scenario through a fresh headless game, as `minigolf --scenario` would, and
+// reports whether and when the ball was holed, with a hash of the ball's path so
+// that two runs can be compared.
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/runner/scenario.h"
+
+namespace golf {
+
+// tests/scenarios/solutions under the source tree.
+std::filesystem::path DefaultSolutionDir();
+// <dir>/level_N.txt
+std::filesystem::path SolutionPath(const std::filesystem::path& dir, int level);
+
+struct PlayOptions {
+  uint64_t seed = 1;
+  // Frames the game may run on after the last step for the ball to come to rest or
+  // drop into the cup.
+  int settleFrames = 60 * 30;
+  // Where the scenario's printing steps go (nowhere when null).
+  std::ostream* out = nullptr;
+};
+
+struct PlayResult {
+  bool started = false;        // the level loaded with a ball on it
+  bool holed = false;          // the ball dropped into the cup
+  bool scenarioFailed = false; // a step of the scenario failed
+  int shots = 0;               // shots counted by the heads-up display
+  int allowedShots = 0;        // the level's allowance as the game counts it
+  int strikes = 0;             // drag steps in the scenario
+  long frames = 0;             // frames played
+  long holedFrame = -1;        // frame at which the ball was holed
+  eng::Vec3 ball{0};           // where the ball ended
+  eng::Vec3 cup{0};            // the cup's rim centre
+  bool atRest = false;         // the ball ended asleep
+  uint64_t pathHash = 0;       // the ball's position in every frame
+  std::string error;           // why the run could not be judged
+
+  // Holed within the allowance.
+  bool solved() const { return holed && shots >= 1 && shots <= allowedShots; }
+};
+
+// Plays the scenario on level N (mode 0) in a fresh headless game: clean class-wide
+// state, a temporary data directory, a fixed clock and the given seed. Stops when
+// the ball is holed, when the steps are done and the ball has come to rest, or
+// after settleFrames more frames.
+PlayResult PlayLevel(int level, const eng::Scenario& scenario, const PlayOptions& options = {});
+
+// Lines of a shot in the solution format: wait until the ball may be struck, press
+// on it and pull by (dx, dy) pixels, wait for the shot to be counted.
+std::string ShotSteps(int shotNumber, float dx, float dy);
+// The closing line: wait for the ball to drop.
+std::string HoledStep();
+
+}  // namespace golf
