@@ -28,12 +28,12 @@ void DisplayWinTexts::DisplayLastShotText() { StartCoroutine(ShowLastShot()); }
 
 eng::Routine DisplayWinTexts::ShowAfterPause(eng::Ref<eng::GameObject> text) {
   co_await eng::WaitWhile{[this] { return widgets::IsActive(pausePanel); }};
-  co_await Show(text, "");
+  co_await Show(text, nullptr);
 }
 
-eng::Routine DisplayWinTexts::Show(eng::Ref<eng::GameObject> text, std::string tweenId) {
+eng::Routine DisplayWinTexts::Show(eng::Ref<eng::GameObject> text, const char* tweenId) {
   widgets::SetActive(text, true);
-  if (!tweenId.empty()) widgets::PlayTween(text.get(), tweenId);
+  if (tweenId) widgets::PlayTween(text.get(), tweenId);
   // The text goes again after a moment, so the next one (or the panel) has the screen.
   co_await eng::WaitForSeconds{showSeconds};
   widgets::SetActive(text, false);
@@ -45,7 +45,7 @@ eng::Routine DisplayWinTexts::ShowGreat() {
   } else if (widgets::IsActive(pausePanel)) {
     co_await eng::WaitWhile{[this] { return widgets::IsActive(pausePanel); }};
   }
-  co_await Show(greatText, "");
+  co_await Show(greatText, nullptr);
 }
 
 eng::Routine DisplayWinTexts::ShowLastShot() {

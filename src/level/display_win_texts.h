@@ -25,7 +25,7 @@ class DisplayWinTexts : public eng::Component {
   eng::Routine ShowAfterPause(eng::Ref<eng::GameObject> text);
   eng::Routine ShowGreat();
   eng::Routine ShowLastShot();
-  eng::Routine Show(eng::Ref<eng::GameObject> text, std::string tweenId);
+  eng::Routine Show(eng::Ref<eng::GameObject> text, const char* tweenId);
 };
 
 }  // namespace golf

@@ -35,8 +35,10 @@ eng::Routine LoadNewScene::Load() {
                     ", which is not in the build");
     co_return;
   }
-  std::shared_ptr<eng::AsyncOperation> op = eng::SceneManager::LoadSceneAsync(sceneIndex);
-  co_await eng::WaitUntil{[op] { return op->isDone; }};
+  // Held by the component: the wait below captures only `this`, so nothing with an
+  // owner is left in the suspended sequence when the old scene is torn down.
+  operation_ = eng::SceneManager::LoadSceneAsync(sceneIndex);
+  co_await eng::WaitUntil{[this] { return operation_->isDone; }};
 }
 
 }  // namespace golf

@@ -2,8 +2,14 @@
 // The loading screen: once it first becomes active it loads the scene `sceneIndex` in
 // the background; the new scene replaces the current one.
 
+#include <memory>
+
 #include "platform/core/component.h"
 #include "platform/core/object.h"
+
+namespace eng {
+class AsyncOperation;
+}
 
 namespace golf {
 
@@ -20,6 +26,7 @@ class LoadNewScene : public eng::Component {
  private:
   eng::Routine Load();
   bool started_ = false;
+  std::shared_ptr<eng::AsyncOperation> operation_;
 };
 
 }  // namespace golf
