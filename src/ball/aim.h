@@ -10,8 +10,9 @@ namespace golf::aim {
 // Full-power feedback (blinking ball, force particles, trembling club, full meter)
 // starts just short of the end of the pull so a player can hold it.
 inline constexpr float kFullPowerFraction = 0.99f;
-// The aim line is drawn this far below the ball and club centres, on the ground.
-inline constexpr float kAimLineDrop = 0.22f;
+// The aim line is drawn this far below the ball and club centres: just above the
+// ground under a ball of radius 0.2.
+inline constexpr float kAimLineDrop = 0.18f;
 
 // The drag in pixels turned into a local offset in world units (x sideways, z depth).
 // Only a pull towards the bottom of the screen (screen y grows upwards) adds depth;

@@ -147,7 +147,7 @@ TEST(AimLooks, BlinkAndLineWidth) {
   EXPECT_FLOAT_EQ(aim::AimLineEndWidth(0.1f, 0.5f, 0.f), 0.1f);
   EXPECT_FLOAT_EQ(aim::AimLineEndWidth(0.1f, 0.5f, 0.5f), 0.3f);
   EXPECT_FLOAT_EQ(aim::AimLineEndWidth(0.1f, 0.5f, 2.f), 0.5f);  // clamped
-  ExpectNear(aim::Lowered({1, 2, 3}), {1, 1.78f, 3}, "lowered");
+  ExpectNear(aim::Lowered({1, 2, 3}), {1, 2 - aim::kAimLineDrop, 3}, "lowered");
 }
 
 TEST(AimSwing, ClubMovesTowardsBallAtPowerSpeed) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "ball/aim.h"
 #include "ball/ball_fixture.h"
 #include "ball/player_effects.h"
 #include "menus/game_scene_helper.h"
@@ -97,7 +98,7 @@ TEST_F(PlayerControllerTest, DragClampsToDraggerDistanceAndShowsFullPowerFromPoi
   EXPECT_EQ(pc->club->transform().localPosition(), Vec3(0));
   EXPECT_EQ(ball->color(), pc->playerOriginalColor);
   EXPECT_EQ(pc->draggerRenderer->positionCount(), 2);
-  EXPECT_NEAR(pc->draggerRenderer->GetPosition(0).y, player->transform().position().y - 0.22f,
+  EXPECT_NEAR(pc->draggerRenderer->GetPosition(0).y, player->transform().position().y - golf::aim::kAimLineDrop,
               1e-4f);
 
   // 0.99 of the way (a hair over, against rounding of the pixels): full-power
