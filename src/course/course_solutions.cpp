@@ -105,95 +105,112 @@ std::string ShotSteps(int shotNumber, float dx, float dy) {
       "drag @Player by %.0f %.0f over 20\n"
       "wait-until Player HeadsUpDisplay.ShotsPlayed == %d timeout 3\n"
       "wait 2\n",
-      shotNumber, static_cast<double>(dx), static_cast<double>(dy), shotNumber);
+      shotNumber, std::round(static_cast<double>(dx)) + 0.0, std::round(static_cast<double>(dy)) + 0.0,
+      shotNumber);
 }
 
 std::string HoledStep() { return "wait-until Player PlayerController.hasPot == true timeout 20\n"; }
+
+struct HeadlessLevel::State {
+  ScratchDir data;
+  std::unique_ptr<eng::Engine> engine;
+};
+
+HeadlessLevel::HeadlessLevel(int level, uint64_t seed) : state_(std::make_unique<State>()) {
+  eng::ResetHooks::ResetAll();
+  if (state_->data.path().empty()) eng::Log::Error(kLog, "no temporary data directory");
+  else eng::Application::SetPersistentDataPath(state_->data.path());
+  eng::Application::SetHeadless(true);
+  eng::Random::InitState(seed);
+  eng::Clock::SetFixed(eng::DateTime::FromParts(2026, 1, 1, 12, 0, 0));
+  state_->engine = std::make_unique<eng::Engine>(eng::EngineConfig{.headless = true});
+  BindScreenHooks();
+  // What the start-up scene leaves behind for the game scene.
+  try {
+    eng::Resources::Instantiate("Catalogue/Catalogue");
+  } catch (const eng::TemplateError& e) {
+    eng::Log::Error(kLog, "no catalogue: ", e.what());
+  }
+  SetCommandLineSelection(0, level);
+  RegisterGameScene();
+  eng::SceneManager::LoadSceneImmediate(kGameSceneIndex);
+}
+
+HeadlessLevel::~HeadlessLevel() {
+  state_->engine.reset();
+  eng::ResetHooks::ResetAll();
+}
+
+bool HeadlessLevel::Frame(eng::ScenarioRunner* runner) {
+  const bool stepsLeft = runner && runner->BeforeFrame(kFrame);
+  state_->engine->Tick(kFrame);
+  eng::Clock::Advance(kFrame);
+  ++frames_;
+  return stepsLeft;
+}
+
+eng::GameObject* HeadlessLevel::player() const { return eng::GameObject::Find("Player"); }
+
+PlayerController* HeadlessLevel::controller() const {
+  eng::GameObject* p = player();
+  return p ? p->GetComponent<PlayerController>() : nullptr;
+}
 
 PlayResult PlayLevel(int level, const eng::Scenario& scenario, const PlayOptions& options) {
   PlayResult r;
   for (const auto& s : scenario.steps)
     if (s.verb == "drag") ++r.strikes;
 
-  // A fresh process state, as a new run of the game would have.
-  eng::ResetHooks::ResetAll();
-  ScratchDir data;
-  if (data.path().empty()) {
-    r.error = "no temporary data directory";
-    return r;
-  }
-  eng::Application::SetPersistentDataPath(data.path());
-  eng::Application::SetHeadless(true);
-  eng::Random::InitState(options.seed);
-  eng::Clock::SetFixed(eng::DateTime::FromParts(2026, 1, 1, 12, 0, 0));
-
-  {
-    eng::Engine engine(eng::EngineConfig{.headless = true});
-    BindScreenHooks();
-    try {
-      eng::Resources::Instantiate("Catalogue/Catalogue");
-    } catch (const eng::TemplateError& e) {
-      eng::Log::Error(kLog, "no catalogue: ", e.what());
+  HeadlessLevel game(level, options.seed);
+  std::ostringstream discard;
+  eng::ScenarioRunner runner(scenario, options.out ? *options.out : discard);
+  uint64_t hash = 0xcbf29ce484222325ull;
+  int settle = -1;  // frames left once the steps are done
+  for (;;) {
+    const bool stepsLeft = game.Frame(&runner);
+    if (runner.failed()) {
+      r.scenarioFailed = true;
+      break;
     }
-    SetCommandLineSelection(0, level);
-    RegisterGameScene();
-    eng::SceneManager::LoadSceneImmediate(kGameSceneIndex);
-
-    std::ostringstream discard;
-    eng::ScenarioRunner runner(scenario, options.out ? *options.out : discard);
-    uint64_t hash = 0xcbf29ce484222325ull;
-    int settle = -1;  // frames left once the steps are done
-    for (;;) {
-      const bool stepsLeft = runner.BeforeFrame(kFrame);
-      if (runner.failed()) {
-        r.scenarioFailed = true;
+    if (!stepsLeft && settle < 0) settle = options.settleFrames;
+    eng::GameObject* player = game.player();
+    auto* pc = game.controller();
+    if (!pc) {
+      if (game.frames() > 10) {
+        r.error = "the level has no ball";
         break;
       }
-      if (!stepsLeft && settle < 0) settle = options.settleFrames;
-      engine.Tick(kFrame);
-      eng::Clock::Advance(kFrame);
-      ++r.frames;
-
-      eng::GameObject* player = eng::GameObject::Find("Player");
-      auto* pc = player ? player->GetComponent<PlayerController>() : nullptr;
-      if (!pc) {
-        if (r.frames > 10) {
-          r.error = "the level has no ball";
-          break;
-        }
-        continue;
-      }
-      r.started = true;
-      HashPosition(hash, player->transform().position());
-      if (pc->hasPot && r.holedFrame < 0) {
-        r.holedFrame = r.frames;
-        if (auto* hud = player->GetComponent<HeadsUpDisplay>()) r.shots = hud->ShotsPlayed;
-        break;
-      }
-      if (settle >= 0) {
-        // The steps are done: wait for the ball to stop (a strike just made has a
-        // few frames to get going) or for the time to run out.
-        const bool resting = pc->rb && pc->rb->IsSleeping() && !pc->shotStarted && !pc->rewinding;
-        if ((resting && settle < options.settleFrames - 30) || settle == 0) break;
-        --settle;
-      }
+      continue;
     }
-
-    if (eng::GameObject* player = eng::GameObject::Find("Player")) {
-      r.ball = player->transform().position();
-      if (auto* hud = player->GetComponent<HeadsUpDisplay>()) {
-        r.allowedShots = hud->shotsAllowed;
-        if (r.holedFrame < 0) r.shots = hud->ShotsPlayed;
-      }
-      if (auto* pc = player->GetComponent<PlayerController>()) {
-        r.holed = pc->hasPot;
-        r.atRest = pc->rb && pc->rb->IsSleeping();
-        if (pc->potArea) r.cup = pc->potArea->transform().position();
-      }
+    r.started = true;
+    HashPosition(hash, player->transform().position());
+    if (pc->hasPot) {
+      r.holedFrame = game.frames();
+      if (auto* hud = player->GetComponent<HeadsUpDisplay>()) r.shots = hud->ShotsPlayed;
+      break;
     }
-    r.pathHash = hash;
+    if (settle >= 0) {
+      // The steps are done: wait for the ball to stop (a strike just made has a few
+      // frames to get going) or for the time to run out.
+      const bool resting = pc->rb && pc->rb->IsSleeping() && !pc->shotStarted && !pc->rewinding;
+      if ((resting && settle < options.settleFrames - 30) || settle == 0) break;
+      --settle;
+    }
   }
-  eng::ResetHooks::ResetAll();
+  r.frames = game.frames();
+  r.pathHash = hash;
+  if (eng::GameObject* player = game.player()) {
+    r.ball = player->transform().position();
+    if (auto* hud = player->GetComponent<HeadsUpDisplay>()) {
+      r.allowedShots = hud->shotsAllowed;
+      if (r.holedFrame < 0) r.shots = hud->ShotsPlayed;
+    }
+    if (auto* pc = player->GetComponent<PlayerController>()) {
+      r.holed = pc->hasPot;
+      r.atRest = pc->rb && pc->rb->IsSleeping();
+      if (pc->potArea) r.cup = pc->potArea->transform().position();
+    }
+  }
   return r;
 }
 

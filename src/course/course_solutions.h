@@ -8,11 +8,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/math.h"
 #include "platform/runner/scenario.h"
+
+namespace eng {
+class GameObject;
+}
 
 namespace golf {
 
@@ -47,6 +52,31 @@ struct PlayResult {
 
   // Holed within the allowance.
   bool solved() const { return holed && shots >= 1 && shots <= allowedShots; }
+};
+
+class PlayerController;
+
+// A numbered level (mode 0) loaded in a fresh headless game: clean class-wide state,
+// a temporary data directory, a fixed clock and the given seed, as a new run of
+// `minigolf --headless --level N` would have. Only one may exist at a time.
+class HeadlessLevel {
+ public:
+  explicit HeadlessLevel(int level, uint64_t seed = 1);
+  ~HeadlessLevel();
+  HeadlessLevel(const HeadlessLevel&) = delete;
+  HeadlessLevel& operator=(const HeadlessLevel&) = delete;
+
+  // One 1/60 s frame, the runner's due steps first. False once the runner has
+  // nothing left to do (or failed).
+  bool Frame(eng::ScenarioRunner* runner = nullptr);
+  long frames() const { return frames_; }
+  eng::GameObject* player() const;
+  PlayerController* controller() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+  long frames_ = 0;
 };
 
 // Plays the scenario on level N (mode 0) in a fresh headless game: clean class-wide
