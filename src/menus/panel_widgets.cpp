@@ -3,6 +3,7 @@
 #include "platform/core/game_object.h"
 #include "platform/render/texture.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/tween/tween_animation.h"
 
@@ -39,8 +40,14 @@ void SetPicture(eng::GameObject* object, const std::string& textureName) {
   if (auto* image = object->GetComponent<eng::Image>()) image->SetSpriteName(textureName);
   else if (auto* raw = object->GetComponent<eng::RawImage>()) raw->texture = eng::Texture::Get(textureName);
 }
-float SliderValue(const eng::GameObject*, float fallback) { return fallback; }
-void SetSliderValue(eng::GameObject*, float) {}
+float SliderValue(const eng::GameObject* object, float fallback) {
+  const eng::Slider* slider = object ? object->GetComponent<eng::Slider>() : nullptr;
+  return slider ? slider->value() : fallback;
+}
+
+void SetSliderValue(eng::GameObject* object, float value) {
+  if (auto* slider = object ? object->GetComponent<eng::Slider>() : nullptr) slider->SetValueWithoutNotify(value);
+}
 
 void PlayTween(eng::GameObject* object, const std::string& id) {
   if (object) eng::TweenAnimation::RestartById(id, object);
