@@ -73,8 +73,14 @@ int RunGame(const eng::CommandLine& cl, eng::ScenarioRunner* runner) {
     eng::MainLoopOptions loop;
     loop.frames = cl.frames > 0 ? cl.frames : 0;
     loop.screenshot = cl.screenshot;
-    if (!cl.screenshot.empty()) loop.fixedFrameTime = kHeadlessFrame;
+    if (!cl.screenshot.empty() || runner) loop.fixedFrameTime = kHeadlessFrame;
+    if (runner) {
+      loop.beforeFrame = [runner] {
+        return runner->BeforeFrame(kHeadlessFrame) || !(runner->finished() || runner->failed());
+      };
+    }
     rc = eng::RunMainLoop(engine, window.get(), loop);
+    if (runner && runner->failed()) rc = 1;
   } else {
     rc = RunHeadless(engine, cl, runner);
   }

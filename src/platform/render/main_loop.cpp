@@ -25,7 +25,8 @@ int RunMainLoop(Engine& engine, Window* window, const MainLoopOptions& o) {
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     if (o.fixedFrameTime > 0) dt = o.fixedFrameTime;
-    const bool lastFrame = frames > 0 && frame >= frames;
+    const bool scriptEnded = o.beforeFrame && !o.beforeFrame();
+    const bool lastFrame = (frames > 0 && frame >= frames) || scriptEnded;
     if (lastFrame && shot) ScreenCapture::CaptureScreenshot(o.screenshot);
     engine.Tick(dt);
     if (lastFrame) break;

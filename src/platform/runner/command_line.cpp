@@ -28,6 +28,8 @@ Play:
 Headless runs (no window, no sound, fixed 1/60 s frames):
   --headless           run without a window
   --scenario FILE      play a scenario file (see docs/scenarios.md); implies --headless
+  --window             play the scenario in a window instead (with --screenshot: the
+                       frame after its last step)
   --seed N             seed of the random source (default 1)
   --clock "YYYY-MM-DD HH:MM:SS"
                        set the wall clock (it then advances with game time)
@@ -70,6 +72,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     else if (a == "--dev") c.dev = true;
     else if (a == "--gles") c.gles = true;
     else if (a == "--fullscreen") c.fullscreen = true;
+    else if (a == "--window") c.window = true;
     else if (a == "--scenario") {
       auto v = value(i, a);
       if (!v) return std::nullopt;
@@ -128,6 +131,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       return std::nullopt;
     }
   }
+  if (c.window) c.headless = false;
   return c;
 }
 

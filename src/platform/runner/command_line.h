@@ -13,6 +13,7 @@ struct CommandLine {
   bool dev = false;
   bool gles = false;
   bool fullscreen = false;
+  bool window = false;      // --window: play a scenario in a window (screenshots)
   std::string scenario;     // --scenario FILE
   std::optional<uint64_t> seed;
   std::string clock;        // --clock "YYYY-MM-DD HH:MM:SS"

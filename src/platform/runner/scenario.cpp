@@ -54,7 +54,7 @@ std::vector<std::string> Tokenise(const std::string& line, int lineNo, const std
 const std::vector<std::pair<std::string, std::pair<size_t, size_t>>> kVerbs = {
     // verb, {min args, max args}
     {"wait", {1, 1}},     {"wait-until", {4, 6}}, {"down", {1, 2}},  {"move", {1, 3}},
-    {"up", {0, 0}},       {"drag", {4, 6}},       {"press", {1, 1}}, {"set", {3, 3}},
+    {"up", {0, 0}},       {"drag", {4, 7}},       {"press", {1, 1}}, {"set", {3, 3}},
     {"get", {2, 2}},      {"delete", {1, 1}},     {"connection", {1, 1}},
     {"probe", {2, 2}},    {"expect", {4, 4}},     {"events", {0, 0}}, {"log", {1, 1}},
     {"ad", {1, 1}},       {"key", {1, 1}},
@@ -300,7 +300,7 @@ bool ScenarioRunner::RunStep(const ScenarioStep& s) {
         auto from = point(0);
         if (!from) return true;
         i = a[0].starts_with("@") ? 1 : 2;
-        if (i + 2 >= a.size() + 0 || a[i] != "by") {
+        if (i + 2 >= a.size() || a[i] != "by") {
           Fail(s, "drag FROM by DX DY [over FRAMES]");
           return true;
         }
