@@ -29,6 +29,9 @@ class Component : public Object {
   ~Component() override;
 
   GameObject& gameObject() const { return *gameObject_; }
+  // False while a component is being filled in before it is added to an object
+  // (templates set fields first).
+  bool attached() const { return gameObject_ != nullptr; }
   Transform& transform() const;
   Scene& scene() const;
   const std::string& name() const;

@@ -16,6 +16,10 @@
 //   WaitForEndOfFrame   after rendering of this frame.
 // Parameters of a sequence are copied into its frame; never capture by reference in
 // a lambda coroutine (the lambda may be gone when it resumes).
+// g++ 12 may destroy the temporaries of a co_await expression twice when a sequence
+// is destroyed while suspended there: keep what a WaitUntil/WaitWhile condition
+// captures free of owning values (capture `this`, raw pointers or Refs; keep a
+// shared_ptr or string in a member or a local variable instead).
 
 #include <coroutine>
 #include <cstdint>

@@ -94,6 +94,7 @@ void RectTransform::SetAnchoredPosition(Vec2 p) {
 }
 
 void RectTransform::Apply() {
+  if (!attached()) return;  // a template sets fields before the component is added
   if (Canvas* c = gameObject().GetComponent<Canvas>(); c && c->isRootCanvas()) return;
   SyncFromTransform();
   const Vec2 pos = AnchorReference() + anchored_;
