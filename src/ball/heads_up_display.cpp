@@ -142,4 +142,6 @@ eng::TypeRegistration<HeadsUpDisplay> g_reg("HeadsUpDisplay", [](auto& t) {
 });
 }  // namespace
 
+PlayerController* HeadsUpDisplay::playerController() const { return playerController_.get(); }
+
 }  // namespace golf

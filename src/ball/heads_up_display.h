@@ -44,7 +44,7 @@ class HeadsUpDisplay : public eng::Component {
   int shotsAllowed = 0;
   int ShotsPlayed = 0;
 
-  PlayerController* playerController() const { return playerController_.get(); }
+  PlayerController* playerController() const;
 
   void Start() override;
   void Update() override;
