@@ -4,13 +4,13 @@
 #include "ball/trajectory_projection.h"
 #include "level/tutorial.h"
 #include "menus/menu_manager.h"
+#include "persistence/save_keys.h"
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
 #include "platform/core/resources.h"
 #include "platform/physics/collider.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_renderer.h"
-#include "platform/storage/stored_settings.h"
 #include "store/kit.h"
 #include "store/so_reference.h"
 #include "store/trail.h"
@@ -93,10 +93,12 @@ void KitSetUp::SetUpPlayer() {
     Spawn(kit->ballPrefab, ball, "ball");
   }
 
-  const int trail = eng::StoredSettings::GetInt("SelectedTrail", 0);
+  const int trail = SaveKeys::SelectedTrail.Get();
   if (trail >= 0 && trail < int(catalogue->trails.size()) && catalogue->trails[size_t(trail)]) {
     if (eng::Transform* holder = ball.Find("Trail"))
       Spawn(catalogue->trails[size_t(trail)]->Prefab(), *holder, "trail");
+  } else {
+    eng::Log::Warning(kLog, "stored trail ", trail, " is not in the catalogue; the ball has no trail");
   }
 }
 

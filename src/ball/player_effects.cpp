@@ -1,6 +1,7 @@
 #include "ball/player_effects.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "audio/audio_manager.h"
 #include "ball/player_controller.h"
@@ -59,10 +60,11 @@ void PlayerEffects::HitEffect() {
   ps->Play();
 }
 
-void PlayerEffects::SparkEffect(const eng::Collision& collision) {
+eng::ParticleSystem* PlayerEffects::SparkEffect(const eng::Collision& collision) {
   const eng::Vec3 v = rb ? rb->velocity() : eng::Vec3(0);
   const float k = std::min(std::sqrt(v.x * v.x + v.z * v.z) / 40.f, 1.f);
-  if (eng::ParticleSystem* ps = SpawnAtContact(spark.get(), collision)) {
+  eng::ParticleSystem* ps = SpawnAtContact(spark.get(), collision);
+  if (ps) {
     ps->main.startLifetime = 1 + 2 * k;
     ps->main.startSpeed = 5 + 17.5f * k;
     ps->main.startSize = 0.25f + 0.5f * k;
@@ -72,19 +74,22 @@ void PlayerEffects::SparkEffect(const eng::Collision& collision) {
     if (collision.CompareTag("Wall")) a->PlayWallSound(k);
     else a->PlayObstacleSound(k);
   }
+  return ps;
 }
 
-void PlayerEffects::FallEffect(const eng::Collision& collision) {
+eng::ParticleSystem* PlayerEffects::FallEffect(const eng::Collision& collision) {
   const float up = rb ? rb->velocity().y : 0.f;
-  if (up < 1.f) return;  // only a bounce makes dust
+  if (up < 1.f) return nullptr;  // only a bounce makes dust
   const float k = std::clamp(up / 20.f, 0.f, 1.f);
-  if (eng::ParticleSystem* ps = SpawnAtContact(fall.get(), collision)) {
+  eng::ParticleSystem* ps = SpawnAtContact(fall.get(), collision);
+  if (ps) {
     ps->main.startLifetime = 0.15f + 0.1f * k;
     ps->main.startSize = 0.5f + 0.5f * k;
     ps->main.startSpeed = 5 + 5 * k;
     ps->Play();
   }
   if (AudioManager* a = audioManager.get()) a->PlayFallSound(k);
+  return ps;
 }
 
 void PlayerEffects::WinEffect() {

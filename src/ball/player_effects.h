@@ -28,8 +28,10 @@ class PlayerEffects : public eng::Component {
   void Start() override;
 
   void HitEffect();
-  void SparkEffect(const eng::Collision& collision);
-  void FallEffect(const eng::Collision& collision);
+  // Both return the copy's particle system, or null when none was made (no
+  // contact point, no template, or for dust a ball that is not bouncing).
+  eng::ParticleSystem* SparkEffect(const eng::Collision& collision);
+  eng::ParticleSystem* FallEffect(const eng::Collision& collision);
   void WinEffect();
   void ForceEffect(bool start);
 };

@@ -1,5 +1,8 @@
 #include "ball/ready_circle_movement.h"
 
+#include <algorithm>
+#include <array>
+
 #include "ball/player_controller.h"
 #include "platform/core/reflection.h"
 #include "platform/core/time.h"
@@ -12,6 +15,13 @@ void ReadyCircleMovement::Start() {
   spriteRenderer = GetComponent<eng::SpriteRenderer>();
 }
 
+void ReadyCircleMovement::OnDisable() {
+  // Sequences end with the object; the next ready period grows the ring afresh.
+  isCircleGrowerRunning = false;
+  circleGrowing = false;
+  grower_ = {};
+}
+
 void ReadyCircleMovement::Visible(bool visible) {
   if (spriteRenderer) spriteRenderer->SetEnabled(visible);
 }
@@ -20,21 +30,108 @@ void ReadyCircleMovement::CheckCircleGrown() {
   circleGrown = transform().localScale().x >= finalCircleSize;
 }
 
-void ReadyCircleMovement::Update() {
-  PlayerController* pc = playerController.get();
-  if (!pc) return;
-  if (!pc->shotReady) {
+void ReadyCircleMovement::ScanSteps(float size, float& scan) const {
+  std::array<float, kSteps> sizes{};
+  std::array<float, kSteps> fractions{};
+  const float step = (finalCircleSize - initialCircleSize) / float(kSteps);
+  sizes[0] = initialCircleSize;
+  fractions[0] = 0.f;
+  for (int i = 1; i < kSteps; ++i) {
+    sizes[size_t(i)] = sizes[size_t(i - 1)] + step;
+    fractions[size_t(i)] = fractions[size_t(i - 1)] + 0.01f;
+  }
+  for (int i = kSteps - 1; i >= 0; --i) {
+    if (sizes[size_t(i)] <= size) break;
+    scan = fractions[size_t(i)];
+  }
+}
+
+float ReadyCircleMovement::OpacityFor(float scan) const {
+  return initialCircleOpacity +
+         (finalCircleOpacity - initialCircleOpacity) * std::clamp(scan, 0.f, 1.f);
+}
+
+void ReadyCircleMovement::SetAlpha(float alpha) {
+  if (spriteRenderer) spriteRenderer->color.a = alpha;
+}
+
+void ReadyCircleMovement::StopGrower() {
+  if (!isCircleGrowerRunning) return;
+  if (grower_) StopCoroutine(grower_);
+  grower_ = {};
+  isCircleGrowerRunning = false;
+}
+
+eng::Routine ReadyCircleMovement::CircleGrower() {
+  isCircleGrowerRunning = true;
+  circleGrowing = true;
+  float g = midCancel ? transform().localScale().x : initialCircleSize;
+  midCancel = false;
+  float scan = 0.f;  // kept from frame to frame while growing
+  while (g <= finalCircleSize) {
+    transform().SetLocalScale({g, g, 1.f});
+    ScanSteps(g, scan);
+    g += circleGrowingSpeed * eng::Time::deltaTime;
+    SetAlpha(OpacityFor(scan));
+    co_await eng::NextFrame{};
+  }
+  transform().SetLocalScale({finalCircleSize, finalCircleSize, 1.f});
+  SetAlpha(1.f);
+  isCircleGrowerRunning = false;
+  grower_ = {};
+}
+
+void ReadyCircleMovement::PlayerReady() {
+  PlayerController& pc = *playerController;
+  if (!pc.shotReady) {
+    // A struck or rolling ball shows no ring; a growth under way ends here.
+    StopGrower();
     transform().SetLocalScale(eng::Vec3(0));
     circleGrowing = false;
-  } else {
+    return;
+  }
+  if (!pc.shotStarted) {
+    if (!circleGrowing) {
+      grower_ = StartCoroutine(CircleGrower());
+    } else if (!circleGrown && !isCircleGrowerRunning) {
+      // The growth was cut short by an aim: grow again from the present size.
+      circleGrowing = false;
+      midCancel = true;
+    }
+    return;
+  }
+  // Aiming: the pull drives the ring, not the growth.
+  StopGrower();
+  const float length = eng::Magnitude(pc.distanceCovered);
+  if (length == 0.f) {
+    SetAlpha(1.f);
     transform().SetLocalScale({finalCircleSize, finalCircleSize, 1.f});
+    return;
   }
-  // Face the way the camera looks, spinning slowly about its own axis.
-  if (pc->cam) {
-    const eng::Vec3 camEuler = pc->cam->transform().eulerAngles();
-    const float z = transform().eulerAngles().z + circleRotationSpeed * eng::Time::deltaTime;
-    transform().SetEulerAngles({camEuler.x, camEuler.y, z});
+  const float k =
+      pc.cancelOffset > 0.f ? std::clamp((pc.cancelOffset - length) / pc.cancelOffset, 0.f, 1.f)
+                            : 0.f;
+  const float size = initialCircleSize + (finalCircleSize - initialCircleSize) * k;
+  transform().SetLocalScale({size, size, 1.f});
+  float scan = 0.f;
+  ScanSteps(size, scan);
+  SetAlpha(OpacityFor(scan));
+}
+
+void ReadyCircleMovement::RotateCircle() {
+  PlayerController& pc = *playerController;
+  const float ownZ = transform().eulerAngles().z;
+  if (pc.cam) {
+    const eng::Vec3 camEuler = pc.cam->transform().eulerAngles();
+    transform().SetEulerAngles({camEuler.x, camEuler.y, ownZ});
   }
+  transform().Rotate({0.f, 0.f, circleRotationSpeed * eng::Time::deltaTime});
+}
+
+void ReadyCircleMovement::Update() {
+  if (!playerController) return;
+  PlayerReady();
+  RotateCircle();
   CheckCircleGrown();
 }
 
