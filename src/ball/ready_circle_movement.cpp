@@ -84,10 +84,12 @@ eng::Routine ReadyCircleMovement::CircleGrower() {
 void ReadyCircleMovement::PlayerReady() {
   PlayerController& pc = *playerController;
   if (!pc.shotReady) {
-    // A struck or rolling ball shows no ring; a growth under way ends here.
+    // A struck or rolling ball shows no ring; a growth under way ends here, and the
+    // next ready period grows from the initial size again.
     StopGrower();
     transform().SetLocalScale(eng::Vec3(0));
     circleGrowing = false;
+    midCancel = false;
     return;
   }
   if (!pc.shotStarted) {
