@@ -164,12 +164,6 @@ bool TrajectoryProjection::ProjectionSceneLoaded() const {
   return false;
 }
 
-void TrajectoryProjection::OnDestroy() {
-  // The preview's scene goes with the ball (a scene load may have unloaded it first).
-  if (ProjectionSceneLoaded()) eng::SceneManager::UnloadScene(*projectionScene);
-  projectionScene = nullptr;
-}
-
 namespace {
 eng::TypeRegistration<TrajectoryProjection> g_reg("TrajectoryProjection", [](auto& t) {
   t.Field("physicsPlayer", &TrajectoryProjection::physicsPlayer);

@@ -44,7 +44,8 @@ class TrajectoryProjection : public eng::Component {
   float forceMultiplier = 1.f;  // set by the kit set-up from trajectoryLength
   float nearPotForce = 1.f;     // extra factor while the ball is near the hole
 
-  // Set when the component starts.
+  // Set when the component starts. The preview's scene lives until the next scene
+  // load, which unloads it with the game's scene.
   eng::Scene* projectionScene = nullptr;
   eng::PhysicsScene physicsProjectionScene;
   eng::Ref<eng::GameObject> newPhysicsPlayer;
@@ -60,7 +61,6 @@ class TrajectoryProjection : public eng::Component {
 
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
   void SetTrajectory(float impactForce, float lerpNormalized, eng::Vec3 distanceCovered);
   void KillDots();
   // Copies the course objects' poses onto their copies.

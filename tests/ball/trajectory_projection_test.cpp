@@ -31,6 +31,8 @@ using eng::GameObject;
 using eng::Vec3;
 
 constexpr int kLevel = 12;
+// A ball put down where the real one rests settles by a few millimetres at most.
+constexpr float kOnBall = 1e-3f;
 
 float Dot(const Vec3& a, const Vec3& b) { return glm::dot(a, b); }
 // Angle between two orientations, degrees.
@@ -56,6 +58,9 @@ class TrajectoryPreview : public testing_support::EngineTest {
     ASSERT_NE(tp->lr.get(), nullptr);
     ASSERT_NE(tp->rb.get(), nullptr);
     ASSERT_NE(tp->projectionScene, nullptr);
+    // The ball settles on the tee first, as it has when the player may aim.
+    for (int i = 0; i < 600 && !pc->rb->IsSleeping(); ++i) Frames(1);
+    ASSERT_TRUE(pc->rb->IsSleeping());
     // A pull straight back from the camera's view: the strike goes down the course.
     const Vec3 f = eng::Camera::main()->transform().forward();
     pull = eng::Normalized(Vec3(-f.x, 0, -f.z)) * pc->draggerDistance;
@@ -128,7 +133,7 @@ TEST_F(TrajectoryPreview, ImpulseFactorFollowsTheLineLength) {
     EXPECT_EQ(line.front(), Ball()) << "the line starts at the ball";
     const Vec3 travel = line.back() - line.front();
     if (c.factor == 0.f) {
-      for (const Vec3& p : line) EXPECT_LT(eng::Distance(p, Ball()), 1e-4f);
+      for (const Vec3& p : line) EXPECT_LT(eng::Distance(p, Ball()), kOnBall);
     } else if (c.points > 1) {
       EXPECT_GT(Dot(travel, -pull), 0.f) << "the line runs away from the club";
     }
@@ -143,7 +148,7 @@ TEST_F(TrajectoryPreview, NoSidewaysOffsetDrawsEveryPointOnTheBall) {
     tp->SetTrajectory(pc->impactForce, 1.f, offset);
     const std::vector<Vec3> line = Line();
     ASSERT_EQ(line.size(), 10u);
-    for (const Vec3& p : line) EXPECT_LT(eng::Distance(p, Ball()), 1e-4f);
+    for (const Vec3& p : line) EXPECT_LT(eng::Distance(p, Ball()), kOnBall);
   }
   tp->KillDots();
   EXPECT_EQ(tp->lr->positionCount(), 0);
@@ -166,7 +171,7 @@ TEST_F(TrajectoryPreview, SameAimDrawsTheSameLineAndNearTheHoleUsesItsOwnFactor)
   pc->nearPotForce = 1.f;
   tp->nearPotForce = 0.f;
   tp->SetTrajectory(pc->impactForce, 0.8f, pull);
-  for (const Vec3& p : Line()) EXPECT_LT(eng::Distance(p, Ball()), 1e-4f);
+  for (const Vec3& p : Line()) EXPECT_LT(eng::Distance(p, Ball()), kOnBall);
   tp->nearPotForce = 0.5f;
   tp->SetTrajectory(pc->impactForce, 0.8f, pull);
   const float nearReach = eng::Distance(Line().back(), Line().front());
@@ -197,20 +202,23 @@ TEST_F(TrajectoryPreview, FanIsFollowedIntoTheCopy) {
   EXPECT_LT(eng::Distance(fanCopy->transform().position(), fan->transform().position()), 1e-4f);
 }
 
-TEST_F(TrajectoryPreview, ThePreviewSceneGoesWithTheLevel) {
-  eng::Scene* copyScene = tp->projectionScene;
-  auto loaded = [&] {
-    for (const auto& s : engine->scenes())
-      if (s.get() == copyScene) return true;
-    return false;
+TEST_F(TrajectoryPreview, AReloadLeavesOnePreviewScene) {
+  auto previews = [&] {
+    int n = 0;
+    for (const auto& s : engine->scenes()) n += s->name() == "Trajectory Projection";
+    return n;
   };
-  ASSERT_TRUE(loaded());
+  ASSERT_EQ(previews(), 1);
   eng::SceneManager::LoadSceneImmediate(golf::kGameSceneIndex);
   Frames(1);
-  EXPECT_FALSE(loaded());
-  int previews = 0;
-  for (const auto& s : engine->scenes()) previews += s->name() == "Trajectory Projection";
-  EXPECT_EQ(previews, 1) << "a reload builds one fresh preview scene";
+  EXPECT_EQ(previews(), 1) << "the old preview goes with the old level";
+  player = GameObject::Find("Player");
+  ASSERT_NE(player, nullptr);
+  tp = player->GetComponent<golf::TrajectoryProjection>();
+  ASSERT_NE(tp, nullptr);
+  pc = player->GetComponent<golf::PlayerController>();
+  tp->SetTrajectory(pc->impactForce, 0.5f, pull);
+  EXPECT_EQ(tp->lr->positionCount(), tp->trajectoryLength);
 }
 
 }  // namespace
