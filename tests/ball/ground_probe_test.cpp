@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "ball/ball_fixture.h"
@@ -159,7 +158,6 @@ TEST_F(GroundProbe, StruckBallComesToRestAndIsReadyAgain) {
   }
   EXPECT_TRUE(rb->IsSleeping()) << "the ball kept moving for 20 s";
   EXPECT_GT(frames, 60) << "the ball stopped at once";
-  std::printf("rolled %.2f in %d frames\n", player->transform().position().z - start.z, frames);
   EXPECT_GT(player->transform().position().z - start.z, 8.f) << "a full strike crosses a course";
 }
 
