@@ -77,6 +77,9 @@ eng::Routine ReadyCircleMovement::CircleGrower() {
   }
   transform().SetLocalScale({finalCircleSize, finalCircleSize, 1.f});
   SetAlpha(1.f);
+  // Grown as of now: the next frame must not take the finished growth for an
+  // interrupted one and start it again (which would flash the ring transparent).
+  CheckCircleGrown();
   isCircleGrowerRunning = false;
   grower_ = {};
 }

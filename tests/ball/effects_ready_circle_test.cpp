@@ -78,6 +78,14 @@ TEST_F(ReadyCircleTest, HiddenWhileRollingThenGrowsFromInitialSizeAndEndsOpaque)
   const float expected = (circle->finalCircleSize - circle->initialCircleSize) /
                          circle->circleGrowingSpeed * 60.f;
   EXPECT_NEAR(float(frames), expected, 3.f);
+  // A finished growth stays finished: full size, opaque, nothing restarted.
+  for (int i = 0; i < 10; ++i) {
+    Frames(1);
+    EXPECT_FLOAT_EQ(Size(), circle->finalCircleSize);
+    EXPECT_FLOAT_EQ(Alpha(), 1.f);
+    EXPECT_FALSE(circle->isCircleGrowerRunning);
+    EXPECT_FALSE(circle->midCancel);
+  }
 }
 
 TEST_F(ReadyCircleTest, SizeAndAlphaFollowThePull) {
