@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "audio/audio_manager.h"
 #include "ball/player_controller.h"
+#include "platform/core/log.h"
 #include "platform/core/reflection.h"
 #include "platform/core/resources.h"
 #include "platform/physics/collision.h"
@@ -35,16 +37,43 @@ eng::ParticleSystem* SpawnAtContact(eng::GameObject* templ, const eng::Collision
   return SystemOf(copy);
 }
 
+constexpr const char* kLog = "effects";
+
+// The ball's child `name` holding one effect. A ball template may give the effect
+// inline or leave an empty holder (or none): the holder is then made and filled
+// from the effect template "Effects/<name>". Holders that are copied at a contact
+// or at the hole (`copied`) stay inactive; only their copies play.
+eng::GameObject* EffectHolder(eng::Transform& ball, const char* name, bool copied) {
+  eng::GameObject* holder = Child(ball, name);
+  if (!holder) {
+    holder = eng::GameObject::Create(name, &ball);
+    holder->SetActive(!copied);
+  }
+  if (SystemOf(holder)) return holder;
+  const std::string path = std::string("Effects/") + name;
+  if (!eng::Resources::Exists(path)) {
+    eng::Log::Error(kLog, "the ball has no ", name, " effect and there is no template ", path);
+    return holder;
+  }
+  try {
+    eng::GameObject* effect = eng::Resources::Instantiate(path, &holder->transform());
+    if (holder->tag == "Untagged") holder->tag = effect->tag;
+  } catch (const eng::TemplateError& e) {
+    eng::Log::Error(kLog, "cannot load the ", name, " effect: ", e.what());
+  }
+  return holder;
+}
+
 }  // namespace
 
 void PlayerEffects::Start() {
   playerController = GetComponent<PlayerController>();
   rb = GetComponent<eng::Rigidbody>();
-  spark = Child(transform(), "Spark");
-  fall = Child(transform(), "Fall");
-  hit = Child(transform(), "Hit");
-  win = Child(transform(), "Win");
-  force = Child(transform(), "Force");
+  spark = EffectHolder(transform(), "Spark", true);
+  fall = EffectHolder(transform(), "Fall", true);
+  hit = EffectHolder(transform(), "Hit", false);
+  win = EffectHolder(transform(), "Win", true);
+  force = EffectHolder(transform(), "Force", false);
   forcePs = SystemOf(force.get());
   audioManager = GetComponent<AudioManager>();
 }

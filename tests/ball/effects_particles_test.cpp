@@ -5,9 +5,11 @@
 
 #include "ball/ball_fixture.h"
 #include "ball/player_effects.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/particle_system.h"
+#include "support/engine_test.h"
 
 namespace {
 
@@ -146,6 +148,40 @@ TEST_F(ParticleEffectsTest, FireworksAtTheHoleAndForceParticlesOnDemand) {
   EXPECT_TRUE(fx->forcePs->isPlaying());
   fx->ForceEffect(false);
   EXPECT_FALSE(fx->forcePs->isPlaying());
+}
+
+}  // namespace
+
+namespace {
+
+class BareBallEffectsTest : public testing_support::EngineTest {};
+
+// A ball whose template gives no effects is dressed from the effect templates.
+TEST_F(BareBallEffectsTest, MissingEffectsComeFromTheEffectTemplates) {
+  eng::GameObject* ball = scene().CreateGameObject("Ball");
+  eng::Rigidbody* body = ball->AddComponent<eng::Rigidbody>();
+  ball->AddComponent<eng::SphereCollider>();
+  auto* fx = ball->AddComponent<golf::PlayerEffects>();
+  Frames(1);
+  for (const char* name : {"Spark", "Fall", "Hit", "Win", "Force"}) {
+    SCOPED_TRACE(name);
+    eng::Transform* holder = ball->transform().Find(name);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_NE(holder->gameObject().GetComponentInChildren<eng::ParticleSystem>(true), nullptr);
+  }
+  EXPECT_FALSE(ball->transform().Find("Spark")->gameObject().activeSelf());
+  EXPECT_EQ(ball->transform().Find("Win")->gameObject().tag, "Effects");
+  ASSERT_NE(fx->forcePs, nullptr);
+
+  body->SetVelocity({40, 0, 0});
+  eng::Collision wall;
+  wall.tag = "Wall";
+  wall.contacts.push_back({Vec3(1, 0, 0), Vec3(-1, 0, 0), 0.f, nullptr, nullptr});
+  eng::ParticleSystem* ps = fx->SparkEffect(wall);
+  ASSERT_NE(ps, nullptr);
+  EXPECT_FLOAT_EQ(ps->main.startSpeed.constant(), 22.5f);
+  EXPECT_TRUE(ps->isPlaying());
+  EXPECT_EQ(ps->main.stopAction, eng::ParticleSystemStopAction::Destroy);
 }
 
 }  // namespace
