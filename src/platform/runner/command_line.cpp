@@ -37,7 +37,14 @@ Headless runs (no window, no sound, fixed 1/60 s frames):
                        temporary folder in headless runs)
   --frames N           stop after N frames
   --screenshot FILE    write the last frame to a PNG file (needs a window or offscreen GL)
-  --demo NAME          open a demo scene instead of the game
+  --demo NAME          open a demo scene instead of the game (render, ui)
+
+Courses:
+  --check-courses [--level N] [--solutions DIR] [--verbose]
+                       replay every level's recorded solution headlessly; prints a
+                       table and exits 1 unless each level is holed within its shots
+  --find-solutions [--level N] [--jobs J] [--write]
+                       search for solutions with a bot that drags on the ball
 
   --help               this text
 )";
