@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
   }
   // The course tools play their own headless games.
   if (auto rc = app::RunCourseTool(cl)) return *rc;
-  if (!cl.screenshot.empty() && cl.frames < 0) cl.frames = 240;
+  // A screenshot is taken after 240 frames, or after a scenario's last step.
+  if (!cl.screenshot.empty() && cl.frames < 0 && cl.scenario.empty()) cl.frames = 240;
 
   std::unique_ptr<TemporaryDataDir> tempData;
   if (!cl.dataDir.empty()) {

@@ -219,7 +219,8 @@ eng::MeshRenderer* PlayerController::playerRenderer() {
     eng::Transform* visible = nullptr;
     if (gfx && gfx->gameObject().activeSelf()) visible = gfx;
     else if (transform().childCount() > 0) visible = transform().GetChild(transform().childCount() - 1);
-    if (visible) playerRenderer_ = visible->gameObject().GetComponent<eng::MeshRenderer>();
+    // A kit's ball model may keep its renderer on a child of the model.
+    if (visible) playerRenderer_ = visible->gameObject().GetComponentInChildren<eng::MeshRenderer>();
   }
   return playerRenderer_.get();
 }

@@ -18,7 +18,7 @@ int RunMainLoop(Engine& engine, Window* window, const MainLoopOptions& o) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   const bool shot = !o.screenshot.empty();
-  const int frames = shot && o.frames <= 0 ? 1 : o.frames;
+  const int frames = shot && o.frames <= 0 && !o.beforeFrame ? 1 : o.frames;
   for (long frame = 1; !Application::quitRequested(); ++frame) {
     if (window) window->PumpEvents();
     const auto now = Clock::now();
