@@ -19,10 +19,20 @@ cmake -S . -B "$BUILD" -G Ninja -DMINIGOLF_WERROR=$WERROR "${EXTRA[@]}" >/dev/nu
 cmake --build "$BUILD" -j "$JOBS"
 
 export SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export ASAN_OPTIONS=detect_leaks=1
+XVFB=()
 # Tests that open a real window run under a virtual X server.
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-  exec xvfb-run -a -s '-screen 0 1280x1024x24' ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
+  XVFB=(xvfb-run -a -s '-screen 0 1280x1024x24')
 fi
-exec ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
+CTEST=(ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS")
+if [ "${MINIGOLF_SANITIZE:-0}" = "1" ]; then
+  # The GL driver and the desktop bus that SDL's window and sound devices load keep
+  # allocations until exit, which the leak checker would report as ours: those few
+  # tests run with leak checking off, everything else with it on.
+  SYSTEM_DEVICE_TESTS='DemoRenderTest|SdlAudioDevice'
+  "${XVFB[@]}" "${CTEST[@]}" -E "$SYSTEM_DEVICE_TESTS"
+  ASAN_OPTIONS=detect_leaks=0 exec "${XVFB[@]}" "${CTEST[@]}" -R "$SYSTEM_DEVICE_TESTS"
+fi
+exec "${XVFB[@]}" "${CTEST[@]}"
