@@ -2,44 +2,18 @@
 // pointer input (press on the ball, drag, release) and must end in a win. Each runs
 // the game program as a player would start it: minigolf --level N --scenario FILE.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
+#include "support/game_program.h"
+
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The game program sits at the top of the build tree, beside the tests folder.
-fs::path GameProgram() {
-  std::array<char, 4096> self{};
-  const ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
-  if (n <= 0) return {};
-  return fs::path(std::string(self.data(), size_t(n))).parent_path().parent_path() / "minigolf";
-}
-
-struct GameRun {
-  int exitCode = -1;
-  std::string output;
-};
-
-GameRun Play(const fs::path& program, int level, const fs::path& scenario) {
-  const std::string command = "'" + program.string() + "' --level " + std::to_string(level) +
-                              " --scenario '" + scenario.string() + "' 2>/dev/null";
-  GameRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buf{};
-  size_t got = 0;
-  while ((got = fread(buf.data(), 1, buf.size(), pipe)) > 0) run.output.append(buf.data(), got);
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+using testing_support::GameProgram;
+using testing_support::GameRun;
 
 TEST(LevelScenarios, LevelsOneToThreeArePlayedToAWin) {
   const fs::path program = GameProgram();
@@ -49,7 +23,7 @@ TEST(LevelScenarios, LevelsOneToThreeArePlayedToAWin) {
     const fs::path scenario = fs::path(MG_SOURCE_DIR) / "tests" / "scenarios" /
                               ("level_" + std::to_string(level) + "_win.txt");
     ASSERT_TRUE(fs::exists(scenario)) << scenario;
-    const GameRun run = Play(program, level, scenario);
+    const GameRun run = testing_support::PlayScenario(level, scenario);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("\"reached\":\"Player PlayerController.hasPot\""), std::string::npos)
         << run.output;
