@@ -1,5 +1,5 @@
 #pragma once
-// Drives the orbiting player camera around the ball (Part 4.1). On the ball's
+// Drives the orbiting player camera around the ball. On the ball's
 // object, beside its PlayerController:
 //   - it answers the orbit rig's input axes (GetAxisCustom, installed as the
 //     process-wide camera input provider when it starts): a one-finger drag turns

@@ -1,5 +1,5 @@
 #pragma once
-// Keeps the ball visible (Part 4.1): every frame a sphere is swept from the camera
+// Keeps the ball visible: every frame a sphere is swept from the camera
 // towards the ball against the course layers; each course object hit that draws a
 // mesh is switched to the transparent material mode and listed, and each listed
 // object no longer hit is switched back to opaque and dropped from the list, in

@@ -1,5 +1,5 @@
 #pragma once
-// The arithmetic of the player camera (Part 4.1), apart from the scene, so that
+// The arithmetic of the player camera, apart from the scene, so that
 // each rule can be checked on its own:
 //   - the aiming cone: how fast the camera turns while the drag points sideways;
 //   - the sign of a plain drag above or below the ball;

@@ -91,7 +91,7 @@ TEST_F(CameraSwingTest, ATouchDuringTheSwingEndsItUntilTheNextShot) {
   In().PointerUp();
   Frames(60);
   EXPECT_FLOAT_EQ(rig->heading(), held);
-  // The next shot clears the latch (Part 1.1); the swing resumes.
+  // The next shot clears the latch; the swing resumes.
   pc->lookingForward = false;
   Frames(10);
   EXPECT_LT(rig->heading(), held);
