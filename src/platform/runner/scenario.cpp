@@ -20,7 +20,8 @@ namespace eng {
 
 namespace {
 
-std::vector<std::string> Tokenise(const std::string& line, int lineNo, const std::string& name) {
+std::vector<std::string> Tokenise(const std::string& line, int lineNo, const std::string& name,
+                                  std::vector<bool>& quoted) {
   std::vector<std::string> out;
   size_t i = 0;
   while (i < line.size()) {
@@ -30,6 +31,7 @@ std::vector<std::string> Tokenise(const std::string& line, int lineNo, const std
     }
     if (line[i] == '#') break;
     std::string tok;
+    quoted.push_back(line[i] == '"');
     if (line[i] == '"') {
       ++i;
       while (i < line.size() && line[i] != '"') {
@@ -134,9 +136,11 @@ Scenario Scenario::Parse(const std::string& text, const std::string& name) {
   int lineNo = 0;
   while (std::getline(in, line)) {
     ++lineNo;
-    auto toks = Tokenise(line, lineNo, name);
+    std::vector<bool> quoted;
+    auto toks = Tokenise(line, lineNo, name, quoted);
     if (toks.empty()) continue;
-    ScenarioStep step{toks[0], {toks.begin() + 1, toks.end()}, lineNo};
+    ScenarioStep step{toks[0], {toks.begin() + 1, toks.end()}, {quoted.begin() + 1, quoted.end()},
+                      lineNo};
     auto it = std::find_if(kVerbs.begin(), kVerbs.end(),
                            [&](const auto& v) { return v.first == step.verb; });
     if (it == kVerbs.end())
@@ -241,7 +245,9 @@ bool ScenarioRunner::RunStep(const ScenarioStep& s) {
     if (s.verb == "wait-until" || s.verb == "expect") {
       // wait-until PATH Comp.field OP VALUE [timeout SECONDS]
       const Probe p = ReadProbe(a[0], a[1]);
-      const bool ok = p.error.empty() && Matches(p.value, a[2], ParseValue(a[3]));
+      // A quoted value is text ("50"); a bare one is JSON where it parses.
+      const Json expected = s.quoted.size() > 3 && s.quoted[3] ? Json(a[3]) : ParseValue(a[3]);
+      const bool ok = p.error.empty() && Matches(p.value, a[2], expected);
       if (s.verb == "expect") {
         out_ << Json{{"line", s.line}, {"expect", a[0] + " " + a[1] + " " + a[2] + " " + a[3]},
                      {"value", p.value}, {"ok", ok}}.dump()

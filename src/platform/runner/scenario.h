@@ -19,6 +19,7 @@ class GameObject;
 struct ScenarioStep {
   std::string verb;
   std::vector<std::string> args;
+  std::vector<bool> quoted;  // per argument: written in double quotes (always text)
   int line = 0;
 };
 

@@ -108,6 +108,12 @@ TEST_F(ScenarioTest, WaitUntilGivesUpAfterItsTimeout) {
   EXPECT_NE(lines[0]["error"].get<std::string>().find("timed out"), std::string::npos);
 }
 
+TEST(ScenarioParseTest, QuotedValuesStayText) {
+  const auto sc = eng::Scenario::Parse("expect \"Canvas/Coins\" Text.text == \"50\"\n", "test");
+  ASSERT_EQ(sc.steps.size(), 1u);
+  EXPECT_EQ(sc.steps[0].quoted, (std::vector<bool>{true, false, false, true}));
+}
+
 TEST(ScenarioParseTest, MalformedStepsNameTheLine) {
   struct Case {
     const char* text;
