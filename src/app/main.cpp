@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   // The demos read their own options.
-  if (cl.demo == "render") return app::RunRenderDemo(argc, argv);
-  if (cl.demo == "ui") return app::RunUiDemo(argc, argv);
+  if (cl.demo == "render") return app::RunRenderDemo(cl);
+  if (cl.demo == "ui") return app::RunUiDemo(cl);
   if (!cl.demo.empty()) {
     std::fprintf(stderr, "minigolf: no demo called '%s' (render, ui)\n", cl.demo.c_str());
     return 2;

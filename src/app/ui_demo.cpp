@@ -1,5 +1,7 @@
 #include "app/ui_demo.h"
 
+#include "app/demo_window.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -188,59 +190,8 @@ void BuildUiDemo(eng::Scene& scene) {
       .SetLink(&dial->gameObject());
 }
 
-int RunUiDemo(int argc, char** argv) {
-  eng::WindowSettings ws;
-  ws.title = "Mini Golf - interface demo";
-  eng::MainLoopOptions loop;
-  bool headless = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (a == "--screenshot") {
-      const char* f = next();
-      if (!f) {
-        eng::Log::Error("demo", "--screenshot needs a file name");
-        return 2;
-      }
-      loop.screenshot = f;
-    } else if (a == "--frames") {
-      const char* n = next();
-      char* end = nullptr;
-      const long v = n ? std::strtol(n, &end, 10) : -1;
-      if (!n || !end || *end != '\0' || v <= 0 || v > 1000000) {
-        eng::Log::Error("demo", "--frames needs a whole number of frames");
-        return 2;
-      }
-      loop.frames = int(v);
-    } else if (a == "--size") {
-      const char* s = next();
-      int w = 0, h = 0;
-      if (!s || std::sscanf(s, "%dx%d", &w, &h) != 2 || w < 16 || h < 16 || w > 8192 || h > 8192) {
-        eng::Log::Error("demo", "--size needs WIDTHxHEIGHT, e.g. 540x960");
-        return 2;
-      }
-      ws.width = w;
-      ws.height = h;
-    } else if (a == "--headless") {
-      headless = true;
-    }
-  }
-  if (!loop.screenshot.empty()) {
-    if (loop.frames <= 0) loop.frames = 90;
-    loop.fixedFrameTime = 1.f / 60.f;
-  }
-  eng::Application::SetHeadless(headless);
-  eng::Engine engine(eng::EngineConfig{.headless = headless});
-  std::unique_ptr<eng::Window> window;
-  if (!headless) {
-    window = eng::Window::Open(ws);
-    if (!window) {
-      eng::Log::Error("demo", "no window could be opened (is there a display?); try --headless");
-      return 1;
-    }
-  }
-  BuildUiDemo(engine.activeScene());
-  return eng::RunMainLoop(engine, window.get(), loop);
+int RunUiDemo(const eng::CommandLine& cl) {
+  return RunDemo(cl, "Mini Golf - interface demo", 90, BuildUiDemo);
 }
 
 }  // namespace app

@@ -4,6 +4,8 @@
 //
 //   minigolf --demo ui [--screenshot FILE] [--frames N] [--size WxH] [--headless]
 
+#include "platform/runner/command_line.h"
+
 namespace eng {
 class Scene;
 }
@@ -13,6 +15,6 @@ namespace app {
 // Builds the screen into a scene (its canvas and everything on it).
 void BuildUiDemo(eng::Scene& scene);
 // Opens a window (or runs headless) and shows the screen. Returns the exit code.
-int RunUiDemo(int argc, char** argv);
+int RunUiDemo(const eng::CommandLine& cl);
 
 }  // namespace app
