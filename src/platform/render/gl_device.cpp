@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <unordered_map>
 
 #include "platform/core/log.h"
@@ -248,6 +249,19 @@ struct GLDevice::Impl {
   std::unordered_map<const Texture*, GpuTexture> textures;
   long frame = 0;
   std::vector<float> scratch;
+  // Pass timing.
+  bool timing = false;
+  GLPassTimes times, lastTimes;
+  std::chrono::steady_clock::time_point mark;
+
+  // Adds the time since the last mark to a part of the frame, once the GPU is done.
+  void Mark(double& part) {
+    if (!timing) return;
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    part += std::chrono::duration<double, std::milli>(now - mark).count();
+    mark = now;
+  }
 
   GLuint Compile(GLenum type, const char* body) {
     const std::string header =
@@ -603,6 +617,11 @@ std::string GLDevice::description() const { return impl_->description; }
 void GLDevice::BeginFrame(int width, int height) {
   Impl& m = *impl_;
   ++m.frame;
+  if (m.timing) {
+    glFinish();
+    m.mark = std::chrono::steady_clock::now();
+    m.times = {};
+  }
   m.EnsureTargets(std::max(1, width), std::max(1, height));
   m.resolved = false;
   // Start every frame from black with a clean depth buffer.
@@ -616,6 +635,7 @@ void GLDevice::BeginFrame(int width, int height) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
+  m.Mark(m.times.begin);
 }
 
 void GLDevice::DrawCamera(const CameraPass& pass) {
@@ -623,6 +643,7 @@ void GLDevice::DrawCamera(const CameraPass& pass) {
   if (!m.ok) return;
   const bool shadows = pass.light.enabled && pass.light.shadows && !pass.shadowCasters.empty();
   if (shadows) m.DrawShadows(pass);
+  m.Mark(m.times.shadow);
 
   glBindFramebuffer(GL_FRAMEBUFFER, m.sceneFbo());
   glViewport(0, 0, m.width, m.height);
@@ -642,6 +663,7 @@ void GLDevice::DrawCamera(const CameraPass& pass) {
     default:
       break;
   }
+  m.Mark(m.times.sky);
 
   Program& p = m.mesh;
   glUseProgram(p.id);
@@ -677,8 +699,13 @@ void GLDevice::DrawCamera(const CameraPass& pass) {
   const GLint locSmooth = p["uSmoothness"];
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
+  bool transparentPart = false;
   for (const DrawItem& d : pass.items) {
     if (!d.mesh || d.indexCount == 0 || !d.material) continue;
+    if (!transparentPart && d.queue > render_queue::kAlphaTest) {
+      m.Mark(m.times.opaque);
+      transparentPart = true;
+    }
     const Material& mat = *d.material;
     if (mat.blending()) {
       glEnable(GL_BLEND);
@@ -720,6 +747,7 @@ void GLDevice::DrawCamera(const CameraPass& pass) {
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
+  m.Mark(transparentPart ? m.times.transparent : m.times.opaque);
 }
 
 void GLDevice::Draw2D(const std::vector<Batch2D>& batches) {
@@ -733,7 +761,10 @@ void GLDevice::Draw2D(const std::vector<Batch2D>& batches) {
   m.resolved = true;
   glBindFramebuffer(GL_FRAMEBUFFER, m.frameFbo);
   glViewport(0, 0, m.width, m.height);
-  if (batches.empty()) return;
+  if (batches.empty()) {
+    m.Mark(m.times.interface);
+    return;
+  }
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
@@ -774,6 +805,7 @@ void GLDevice::Draw2D(const std::vector<Batch2D>& batches) {
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
   glBindVertexArray(0);
+  m.Mark(m.times.interface);
 }
 
 bool GLDevice::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
@@ -803,7 +835,12 @@ void GLDevice::Present() {
                     w == m.width && h == m.height ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (m.settings.swap) m.settings.swap();
+  m.Mark(m.times.present);
+  m.lastTimes = m.times;
   m.Sweep();
 }
+
+void GLDevice::SetPassTiming(bool on) { impl_->timing = on; }
+const GLPassTimes& GLDevice::passTimes() const { return impl_->lastTimes; }
 
 }  // namespace eng

@@ -8,6 +8,7 @@
 #include "platform/core/screen.h"
 #include "platform/render/camera.h"
 #include "platform/render/null_device.h"
+#include "platform/render/quality_settings.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
 
@@ -77,9 +78,7 @@ void RenderSettings::Reset() {
   fogColor = Color::Bytes(190, 228, 250);
   fogStartDistance = 40.f;
   fogEndDistance = 140.f;
-  msaaSamples = 4;
-  shadowMapSize = 2048;
-  shadowDistance = 40.f;
+  QualitySettings::Apply();
 }
 
 namespace {

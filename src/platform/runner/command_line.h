@@ -24,6 +24,7 @@ struct CommandLine {
   int level = -1;           // --level N (one-based)
   int mode = -1;            // --mode M (0, 1, 2)
   int width = 540, height = 960;
+  int quality = -1;         // --quality low|medium|high (0, 1, 2); -1 chooses by device
   std::vector<std::string> extra;  // tool options handled by the app (--check-courses ...)
 
   // Parses argv; on a mistake returns nullopt and writes the reason to error.
