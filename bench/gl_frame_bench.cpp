@@ -310,7 +310,8 @@ void BM_PlainProgram(benchmark::State& state) {
   glBindVertexArray(vao);
   glGenBuffers(1, &vbo);
   glBindBuffer(GL_ARRAY_BUFFER, vbo);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(float)), verts.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(float)), verts.data(),
+               GL_STATIC_DRAW);
   glGenBuffers(1, &ibo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
@@ -332,7 +333,8 @@ void BM_PlainProgram(benchmark::State& state) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
   };
-  GLuint sceneFbo = 0, sceneColour = 0, sceneDepth = 0, frameFbo = 0, frameColour = 0, frameDepth = 0;
+  GLuint sceneFbo = 0, sceneColour = 0, sceneDepth = 0, frameFbo = 0, frameColour = 0,
+         frameDepth = 0;
   colourDepth(samples, sceneFbo, sceneColour, sceneDepth);
   if (samples > 1) colourDepth(1, frameFbo, frameColour, frameDepth);
 
@@ -353,15 +355,18 @@ void BM_PlainProgram(benchmark::State& state) {
     GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
   }
-  const GLuint lit = Link(kPlainVertex, kPlainFragment), depthOnly = Link(kDepthVertex, kDepthFragment);
+  const GLuint lit = Link(kPlainVertex, kPlainFragment),
+               depthOnly = Link(kDepthVertex, kDepthFragment);
   const eng::Mat4 viewProj =
       glm::perspective(glm::radians(50.f), float(w) / float(h), 0.3f, 200.f) *
       glm::lookAt(eng::Vec3(0, 9, -11), eng::Vec3(0, 0, 1.5f), eng::Vec3(0, 1, 0));
-  const eng::Mat4 lightViewProj = glm::ortho(-9.f, 9.f, -9.f, 9.f, 0.f, 40.f) *
-                                  glm::lookAt(eng::Vec3(8, 16, 6), eng::Vec3(0), eng::Vec3(0, 1, 0));
+  const eng::Mat4 lightViewProj =
+      glm::ortho(-9.f, 9.f, -9.f, 9.f, 0.f, 40.f) *
+      glm::lookAt(eng::Vec3(8, 16, 6), eng::Vec3(0), eng::Vec3(0, 1, 0));
   glUseProgram(lit);
   glUniformMatrix4fv(glGetUniformLocation(lit, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
-  glUniformMatrix4fv(glGetUniformLocation(lit, "uLightViewProj"), 1, GL_FALSE, &lightViewProj[0][0]);
+  glUniformMatrix4fv(glGetUniformLocation(lit, "uLightViewProj"), 1, GL_FALSE,
+                     &lightViewProj[0][0]);
   glUniform1i(glGetUniformLocation(lit, "uShadowMap"), 0);
   glUniform1i(glGetUniformLocation(lit, "uTaps"), shadowSize > 0 ? taps : 0);
   glUniform1f(glGetUniformLocation(lit, "uTexel"), 1.f / float(std::max(1, shadowSize)));

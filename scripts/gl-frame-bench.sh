@@ -13,7 +13,8 @@ REPS=${REPS:-3}
 [ -x "$BIN" ] || { echo "no $BIN: build first (scripts/test.sh)" >&2; exit 1; }
 echo "# $(date -u '+%F %T') UTC, load average: $(cut -d' ' -f1-3 /proc/loadavg), cores $CORES"
 "$BIN" --benchmark_list_tests | grep -E -- "$FILTER" | while read -r name; do
+  name=${name%%/min_time*}
   xvfb-run -a -s '-screen 0 1200x2000x24' taskset -c "$CORES" "$BIN" \
-    --benchmark_filter="^${name//\//\\/}\$" --benchmark_repetitions="$REPS" \
-    --benchmark_report_aggregates_only=true 2>/dev/null | grep -E '_median' || true
+    --benchmark_filter="^${name}/" --benchmark_repetitions="$REPS" \
+    --benchmark_report_aggregates_only=true 2>/dev/null </dev/null | grep -E '^BM_' | grep -vE '_(mean|stddev|cv) ' || true
 done

@@ -103,7 +103,8 @@ QualityLevel QualitySettings::ForDevice(int memoryMb, bool softwareRenderer) {
 
 std::optional<QualityLevel> QualitySettings::Parse(std::string_view text) {
   std::string t(text);
-  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  std::transform(t.begin(), t.end(), t.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
   if (t == "low" || t == "0") return QualityLevel::Low;
   if (t == "medium" || t == "1") return QualityLevel::Medium;
   if (t == "high" || t == "2") return QualityLevel::High;
@@ -112,15 +113,20 @@ std::optional<QualityLevel> QualitySettings::Parse(std::string_view text) {
 
 const char* QualitySettings::Name(QualityLevel level) {
   switch (level) {
-    case QualityLevel::Low: return "low";
-    case QualityLevel::Medium: return "medium";
-    case QualityLevel::High: return "high";
+    case QualityLevel::Low:
+      return "low";
+    case QualityLevel::Medium:
+      return "medium";
+    case QualityLevel::High:
+      return "high";
   }
   return "high";
 }
 
 int QualitySettings::globalTextureLimit() { return S().textureLimit; }
-void QualitySettings::SetGlobalTextureLimit(int limit) { S().textureLimit = std::clamp(limit, 0, 3); }
+void QualitySettings::SetGlobalTextureLimit(int limit) {
+  S().textureLimit = std::clamp(limit, 0, 3);
+}
 int QualitySettings::pixelLightCount() { return S().pixelLights; }
 void QualitySettings::SetPixelLightCount(int count) { S().pixelLights = std::max(0, count); }
 

@@ -1,6 +1,7 @@
+#include "platform/render/quality_settings.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/render/quality_settings.h"
 #include "platform/render/render_settings.h"
 #include "support/engine_test.h"
 
