@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <sstream>
 
@@ -22,6 +22,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
+#include "platform/storage/scratch_directory.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/rect_transform_utility.h"
 #include "scenes/game_scene.h"
@@ -43,23 +44,6 @@ std::string Fmt(const char* f, A... a) {
   if (n > 0) std::snprintf(s.data(), s.size() + 1, f, a...);
   return s;
 }
-
-// A data directory of the run's own, removed afterwards.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "minigolf-course-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // FNV-1a over the ball's position, a millimetre grid, once per frame.
 void HashPosition(uint64_t& h, const eng::Vec3& p) {
@@ -112,14 +96,16 @@ std::string ShotSteps(int shotNumber, float dx, float dy) {
 std::string HoledStep() { return "wait-until Player PlayerController.hasPot == true timeout 20\n"; }
 
 struct HeadlessLevel::State {
-  ScratchDir data;
+  std::unique_ptr<eng::ScratchDirectory> data = eng::ScratchDirectory::Create("minigolf-course");
   std::unique_ptr<eng::Engine> engine;
 };
 
 HeadlessLevel::HeadlessLevel(int level, uint64_t seed) : state_(std::make_unique<State>()) {
   eng::ResetHooks::ResetAll();
-  if (state_->data.path().empty()) eng::Log::Error(kLog, "no temporary data directory");
-  else eng::Application::SetPersistentDataPath(state_->data.path());
+  if (!state_->data)
+    eng::Log::Error(kLog, "no temporary data directory");
+  else
+    eng::Application::SetPersistentDataPath(state_->data->path());
   eng::Application::SetHeadless(true);
   eng::Random::InitState(seed);
   eng::Clock::SetFixed(eng::DateTime::FromParts(2026, 1, 1, 12, 0, 0));

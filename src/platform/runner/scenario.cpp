@@ -1,7 +1,9 @@
 #include "platform/runner/scenario.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
@@ -62,16 +64,38 @@ const std::vector<std::pair<std::string, std::pair<size_t, size_t>>> kVerbs = {
     {"ad", {1, 1}},       {"key", {1, 1}},
 };
 
-double ParseNumber(const ScenarioStep& s, const std::string& text) {
+// A number written in a step: finite and from lo to hi, or the step's error.
+double ParseNumber(const ScenarioStep& s, const std::string& text, double lo = -1e9,
+                   double hi = 1e9) {
+  double v = 0;
   try {
     size_t used = 0;
-    const double v = std::stod(text, &used);
+    v = std::stod(text, &used);
     if (used != text.size()) throw std::invalid_argument(text);
-    return v;
   } catch (const std::exception&) {
     throw std::runtime_error("line " + std::to_string(s.line) + ": '" + text + "' is not a number");
   }
+  if (!std::isfinite(v) || v < lo || v > hi) {
+    char range[64];
+    std::snprintf(range, sizeof range, "%.10g to %.10g", lo, hi);
+    throw std::runtime_error("line " + std::to_string(s.line) + ": " + text + " is out of range (" +
+                             range + ")");
+  }
+  return v;
 }
+
+// A whole number of frames, or an integer setting; fractions are cut towards zero.
+int ParseWhole(const ScenarioStep& s, const std::string& text, int lo, int hi) {
+  return static_cast<int>(ParseNumber(s, text, lo, hi));
+}
+
+// The longest wait and timeout a scenario may ask for, about four days at 60 frames a second.
+constexpr int kMaxFrames = 20'000'000;
+constexpr double kMaxSeconds = kMaxFrames / 60.0;
+
+// Steps print one JSON line each; text that is not UTF-8 (a typo in the file, a stored
+// value) is shown with replacement characters instead of failing the run.
+std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 Json ParseValue(const std::string& text) {
   try {
@@ -181,7 +205,7 @@ bool ScenarioRunner::finished() const { return next_ >= scenario_.steps.size(); 
 
 void ScenarioRunner::Fail(const ScenarioStep& s, const std::string& why) {
   ++failures_;
-  out_ << Json{{"line", s.line}, {"step", s.verb}, {"error", why}}.dump() << std::endl;
+  out_ << Dump(Json{{"line", s.line}, {"step", s.verb}, {"error", why}}) << std::endl;
   Log::Error("runner", scenario_.name, ":", s.line, ": ", why);
 }
 
@@ -232,10 +256,13 @@ bool ScenarioRunner::RunStep(const ScenarioStep& s) {
       if (st.waitFrames < 0) {
         const std::string& w = a[0];
         if (w.ends_with("s")) {
-          const double secs = ParseNumber(s, w.substr(0, w.size() - 1));
-          st.waitFrames = static_cast<int>(std::ceil(secs / std::max(1e-4f, Time::unscaledDeltaTime > 0 ? Time::unscaledDeltaTime : 1.f / 60.f) - 1e-6));
+          const double secs = ParseNumber(s, w.substr(0, w.size() - 1), 0, kMaxSeconds);
+          const double dt =
+              std::max(1e-4f, Time::unscaledDeltaTime > 0 ? Time::unscaledDeltaTime : 1.f / 60.f);
+          st.waitFrames =
+              static_cast<int>(std::min<double>(std::ceil(secs / dt - 1e-6), kMaxFrames));
         } else {
-          st.waitFrames = static_cast<int>(ParseNumber(s, w));
+          st.waitFrames = ParseWhole(s, w, 0, kMaxFrames);
         }
       }
       if (st.waitFrames <= 0) return true;
@@ -249,26 +276,31 @@ bool ScenarioRunner::RunStep(const ScenarioStep& s) {
       const Json expected = s.quoted.size() > 3 && s.quoted[3] ? Json(a[3]) : ParseValue(a[3]);
       const bool ok = p.error.empty() && Matches(p.value, a[2], expected);
       if (s.verb == "expect") {
-        out_ << Json{{"line", s.line}, {"expect", a[0] + " " + a[1] + " " + a[2] + " " + a[3]},
-                     {"value", p.value}, {"ok", ok}}.dump()
+        out_ << Dump(Json{{"line", s.line},
+                          {"expect", a[0] + " " + a[1] + " " + a[2] + " " + a[3]},
+                          {"value", p.value},
+                          {"ok", ok}})
              << std::endl;
         if (!ok) Fail(s, p.error.empty() ? "expectation not met" : p.error);
         return true;
       }
       if (ok) {
-        out_ << Json{{"line", s.line}, {"reached", a[0] + " " + a[1]}, {"value", p.value},
-                     {"frame", Time::frameCount}}.dump()
+        out_ << Dump(Json{{"line", s.line},
+                          {"reached", a[0] + " " + a[1]},
+                          {"value", p.value},
+                          {"frame", Time::frameCount}})
              << std::endl;
         return true;
       }
       if (st.untilDeadline < 0) {
         double timeout = 30;
-        if (a.size() == 6 && a[4] == "timeout") timeout = ParseNumber(s, a[5]);
+        if (a.size() == 6 && a[4] == "timeout") timeout = ParseNumber(s, a[5], 0, kMaxSeconds);
         const float dt = Time::unscaledDeltaTime > 0 ? Time::unscaledDeltaTime : 1.f / 60.f;
-        st.untilDeadline = Time::frameCount + static_cast<long>(timeout / dt);
+        st.untilDeadline = Time::frameCount + static_cast<long>(std::min<double>(
+                                                  timeout / std::max(dt, 1e-4f), kMaxFrames));
       }
       if (Time::frameCount >= st.untilDeadline) {
-        Fail(s, "timed out waiting; last value " + p.value.dump() +
+        Fail(s, "timed out waiting; last value " + Dump(p.value) +
                     (p.error.empty() ? "" : " (" + p.error + ")"));
         return true;
       }
@@ -313,7 +345,8 @@ bool ScenarioRunner::RunStep(const ScenarioStep& s) {
         st.dragFrom = *from;
         st.dragBy = {static_cast<float>(ParseNumber(s, a[i + 1])), static_cast<float>(ParseNumber(s, a[i + 2]))};
         st.dragFrames = 15;
-        if (a.size() > i + 4 && a[i + 3] == "over") st.dragFrames = std::max(1, static_cast<int>(ParseNumber(s, a[i + 4])));
+        if (a.size() > i + 4 && a[i + 3] == "over")
+          st.dragFrames = ParseWhole(s, a[i + 4], 1, kMaxFrames);
         input.PointerDown(st.dragFrom);
         st.dragFrame = 0;
         return false;
@@ -366,8 +399,13 @@ bool ScenarioRunner::RunStep(const ScenarioStep& s) {
     }
     if (s.verb == "set") {
       const std::string& type = a[1];
-      if (type == "int") StoredSettings::SetInt(a[0], static_cast<int>(ParseNumber(s, a[2])));
-      else if (type == "float") StoredSettings::SetFloat(a[0], static_cast<float>(ParseNumber(s, a[2])));
+      if (type == "int")
+        StoredSettings::SetInt(a[0], ParseWhole(s, a[2], std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+      else if (type == "float")
+        StoredSettings::SetFloat(
+            a[0], static_cast<float>(ParseNumber(s, a[2], -std::numeric_limits<float>::max(),
+                                                 std::numeric_limits<float>::max())));
       else if (type == "string") StoredSettings::SetString(a[0], a[2]);
       else Fail(s, "set KEY int|float|string VALUE");
       return true;
@@ -383,7 +421,7 @@ bool ScenarioRunner::RunStep(const ScenarioStep& s) {
         Fail(s, "get KEY int|float|string");
         return true;
       }
-      out_ << Json{{"line", s.line}, {"setting", a[0]}, {"value", v}}.dump() << std::endl;
+      out_ << Dump(Json{{"line", s.line}, {"setting", a[0]}, {"value", v}}) << std::endl;
       return true;
     }
     if (s.verb == "delete") {
@@ -403,14 +441,14 @@ bool ScenarioRunner::RunStep(const ScenarioStep& s) {
       const Probe p = ReadProbe(a[0], a[1]);
       Json line{{"line", s.line}, {"probe", a[0] + " " + a[1]}, {"value", p.value}};
       if (!p.error.empty()) line["error"] = p.error;
-      out_ << line.dump() << std::endl;
+      out_ << Dump(line) << std::endl;
       return true;
     }
     if (s.verb == "events") {
       Json list = Json::array();
       if (ScenarioHooks::analyticsEvents)
         for (auto& e : ScenarioHooks::analyticsEvents()) list.push_back(e);
-      out_ << Json{{"line", s.line}, {"events", list}}.dump() << std::endl;
+      out_ << Dump(Json{{"line", s.line}, {"events", list}}) << std::endl;
       return true;
     }
     if (s.verb == "ad") {
@@ -419,7 +457,7 @@ bool ScenarioRunner::RunStep(const ScenarioStep& s) {
       return true;
     }
     if (s.verb == "log") {
-      out_ << Json{{"line", s.line}, {"log", a[0]}}.dump() << std::endl;
+      out_ << Dump(Json{{"line", s.line}, {"log", a[0]}}) << std::endl;
       return true;
     }
   } catch (const std::exception& e) {
