@@ -2,11 +2,12 @@
 // it, not over the space between lanes or past the edge of the grid. And the
 // borders that keep it there stand on the lane they border, however high it is.
 
+#include "course/course_bounds.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "course/course_bounds.h"
 #include "course/course_builder.h"
 #include "course/course_format.h"
 
@@ -32,7 +33,8 @@ golf::CourseDesc TwoLanes() {
                 "444 000",
                 "444 000"],
     "pieces": [{"type": "bridge", "from": [2.5, 0], "to": [3.5, 0], "level": 4}]
-  })", "two lanes.course.json");
+  })",
+                           "two lanes.course.json");
 }
 
 TEST(CourseBounds, TheBallIsOnTheCourseOverLanesAndPiecesOnly) {
@@ -81,7 +83,8 @@ TEST(CourseBounds, BordersOfARaisedLaneStandAboveItOnEverySide) {
   const golf::CourseDesc course = golf::ParseCourse(R"({
     "grid":    ["...", ".H.", ".S."],
     "heights": ["888", "888", "888"]
-  })", "raised.course.json");
+  })",
+                                                    "raised.course.json");
   const golf::BuiltCourse built = golf::BuildCourse(course, "tests/raised");
   const float top = course.Height(8) + golf::CourseMetrics::kRailHeight;
   int borders = 0;
