@@ -24,6 +24,8 @@ struct CommandLine {
   int level = -1;           // --level N (one-based)
   int mode = -1;            // --mode M (0, 1, 2)
   int width = 540, height = 960;
+  std::string services;        // --services URL|none: the services server's address
+  std::string servicesConfig;  // --services-config FILE: a private server for this run
   std::vector<std::string> extra;  // tool options handled by the app (--check-courses ...)
 
   // Parses argv; on a mistake returns nullopt and writes the reason to error.
