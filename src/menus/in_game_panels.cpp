@@ -12,6 +12,7 @@
 #include "menus/new_rewarded.h"
 #include "persistence/save_keys.h"
 #include "platform/tween/tween_animation.h"
+#include "platform/ui/back_action.h"
 #include "platform/ui/ui_builder.h"
 
 namespace golf {
@@ -124,6 +125,24 @@ GameObject* PraiseText(GameObject& canvas, const std::string& name, const std::s
   in->autoPlay = true;
   go.SetActive(false);
   return &go;
+}
+
+// Back (Escape, a phone's Back) during a level: with nothing open it presses the
+// pause button; over the pause panel it resumes. Every other panel that covers the
+// course (end-of-level panels, lucky-shot panels, the loading screen) holds it: they
+// are answered by their own buttons, and the pause panel must not open over them.
+void AnswerBackKey(const GameManager& gameManager, const std::vector<eng::Ref<GameObject>>& covering) {
+  if (GameObject* pause = gameManager.pauseButton.get())
+    pause->AddComponent<eng::BackAction>()->button = pause->GetComponent<eng::Button>();
+  for (const eng::Ref<GameObject>& ref : covering) {
+    GameObject* panel = ref.get();
+    if (!panel) continue;
+    auto* back = panel->AddComponent<eng::BackAction>();
+    back->closeObject = false;
+    if (ref == gameManager.pausePanel)
+      if (eng::Transform* resume = panel->transform().Find("Card/Resume Button"))
+        back->button = resume->gameObject().GetComponent<eng::Button>();
+  }
 }
 
 }  // namespace
@@ -367,6 +386,7 @@ InGamePanels BuildInGamePanels(GameManager& gameManager) {
   for (GameObject* p : {pause.root, oos.root, lose.root, win.root, end.root, luckyStart.root, lsWin.root,
                         lsLose.root, &loading->gameObject()})
     out.coveringPanels.push_back(p);
+  AnswerBackKey(gameManager, out.coveringPanels);
   return out;
 }
 
