@@ -12,6 +12,7 @@
 #include "menus/new_rewarded.h"
 #include "persistence/save_keys.h"
 #include "platform/tween/tween_animation.h"
+#include "platform/ui/back_action.h"
 #include "platform/ui/ui_builder.h"
 
 namespace golf {
@@ -129,6 +130,25 @@ GameObject* PraiseText(GameObject& canvas, const std::string& name, const std::s
   in->autoPlay = true;
   go.SetActive(false);
   return &go;
+}
+
+// Back (Escape, a phone's Back) during a level: with nothing open it presses the
+// pause button; over the pause panel it resumes. Every other panel that covers the
+// course (end-of-level panels, lucky-shot panels, the loading screen) holds it: they
+// are answered by their own buttons, and the pause panel must not open over them.
+void AnswerBackKey(const GameManager& gameManager,
+                   const std::vector<eng::Ref<GameObject>>& covering) {
+  if (GameObject* pause = gameManager.pauseButton.get())
+    pause->AddComponent<eng::BackAction>()->button = pause->GetComponent<eng::Button>();
+  for (const eng::Ref<GameObject>& ref : covering) {
+    GameObject* panel = ref.get();
+    if (!panel) continue;
+    auto* back = panel->AddComponent<eng::BackAction>();
+    back->closeObject = false;
+    if (ref == gameManager.pausePanel)
+      if (eng::Transform* resume = panel->transform().Find("Card/Resume Button"))
+        back->button = resume->gameObject().GetComponent<eng::Button>();
+  }
 }
 
 // What every panel builder works with: the canvas, the level controller and the
@@ -496,6 +516,7 @@ InGamePanels BuildInGamePanels(GameManager& gameManager) {
   for (GameObject* panel :
        {pause, outOfShots, lose, win, end, lucky.start, lucky.win, lucky.lose, loading})
     out.coveringPanels.push_back(panel);
+  AnswerBackKey(gameManager, out.coveringPanels);
   return out;
 }
 

@@ -3,6 +3,7 @@
 #include "audio/audio_setup.h"
 #include "ball/heads_up_display.h"
 #include "ball/player_controller.h"
+#include "camera/camera_movement.h"
 #include "course/course_builder.h"
 #include "course/level_table.h"
 #include "level/game_manager.h"
@@ -170,14 +171,7 @@ Cameras BuildCameras(eng::Scene& scene, float openingBlend) {
   auto* orbit = c.player->AddComponent<eng::OrbitCamera>();
   orbit->priority = 10;
   orbit->fieldOfView = 55.f;
-  orbit->xAxis.inputAxisName = "Mouse X";
-  orbit->xAxis.maxSpeed = 300.f;
-  orbit->yAxis.inputAxisName = "";
-  orbit->yAxis.value = 0.5f;
-  orbit->lowOrbit = {0.8f, 3.5f};
-  orbit->middleOrbit = {2.4f, 4.5f};
-  orbit->highOrbit = {5.f, 3.5f};
-  orbit->lookAtOffset = {0, 0.3f, 0};
+  golf::CameraMovement::SetUpRig(*orbit);
 
   c.overlook = Make(scene, "Overlook Camera");
   auto* over = c.overlook->AddComponent<eng::OrbitalFollowCamera>();
