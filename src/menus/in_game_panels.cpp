@@ -7,6 +7,7 @@
 #include "level/display_win_texts.h"
 #include "level/end_game.h"
 #include "level/game_manager.h"
+#include "level/game_names.h"
 #include "menus/load_new_scene.h"
 #include "menus/menu_controller.h"
 #include "menus/new_rewarded.h"
@@ -466,7 +467,7 @@ GameObject* BuildSkipTransition(const Panels& p) {
     if (mc) mc->SkipTransition();
   });
   auto* hideSkip = skipButton->gameObject().AddComponent<DelayedActivation>();
-  hideSkip->deactivationDelay = 5.f;  // the flight is over
+  hideSkip->deactivationDelay = kOpeningFlightSeconds;
   hideSkip->gameObjectsToDeactivate.push_back(&skipButton->gameObject());
   p.gameManager.skipTransitionButton = &skipButton->gameObject();
   return &skipButton->gameObject();
