@@ -24,6 +24,9 @@ Play:
   --size WxH           window size in pixels (default 540x960)
   --gles               ask for an OpenGL ES 3.0 context
   --dev                development build: in-game console and developer messages
+  --max-fps N          frame-rate cap of a window (default 60; 0: no cap)
+  --fps                show the frame rate on screen
+  --frame-log FILE     write every frame's times to FILE (CSV, in milliseconds)
 
 Services (remote values, analytics, ads, consent; see docs/services.md):
   --services URL       address of the services server (stored for later runs; also
@@ -88,7 +91,15 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     else if (a == "--gles") c.gles = true;
     else if (a == "--fullscreen") c.fullscreen = true;
     else if (a == "--window") c.window = true;
-    else if (a == "--scenario") {
+    else if (a == "--fps") c.showFps = true;
+    else if (a == "--frame-log") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      c.frameLog = *v;
+    } else if (a == "--max-fps") {
+      if (!number(i, a, 0, 1000, n)) return std::nullopt;
+      c.maxFps = static_cast<int>(n);
+    } else if (a == "--scenario") {
       auto v = value(i, a);
       if (!v) return std::nullopt;
       c.scenario = *v;
