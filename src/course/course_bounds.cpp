@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "level/game_names.h"
+
 namespace golf {
 
 namespace {
@@ -24,7 +26,7 @@ CourseBounds::CourseBounds(const CourseDesc& course, const BuiltCourse& built) :
 }
 
 bool CourseBounds::PlayingSurface(std::string_view tag) {
-  return tag == "Ground" || tag == "Spiral" || tag == "Pipe" || tag == "Hole";
+  return tag == tags::kGround || tag == tags::kSpiral || tag == tags::kPipe || tag == tags::kHole;
 }
 
 CourseBounds::Place CourseBounds::Classify(float x, float z) const {

@@ -3,18 +3,19 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <sstream>
 
 #include "ball/heads_up_display.h"
+#include "ball/player_controller.h"
 #include "course/course_bounds.h"
 #include "course/course_builder.h"
 #include "course/course_format.h"
 #include "course/level_table.h"
-#include "ball/player_controller.h"
+#include "level/game_names.h"
 #include "menus/menu_manager.h"
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
@@ -210,7 +211,7 @@ bool HeadlessLevel::Frame(eng::ScenarioRunner* runner) {
   return stepsLeft;
 }
 
-eng::GameObject* HeadlessLevel::player() const { return eng::GameObject::Find("Player"); }
+eng::GameObject* HeadlessLevel::player() const { return eng::GameObject::Find(objects::kPlayer); }
 
 PlayerController* HeadlessLevel::controller() const {
   eng::GameObject* p = player();

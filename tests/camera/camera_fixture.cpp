@@ -37,13 +37,7 @@ void CameraTest::SetUp() {
   // The rig as the game scene builds it.
   eng::GameObject* playerCam = scene().CreateGameObject("Player Camera");
   rig = playerCam->AddComponent<eng::OrbitCamera>();
-  rig->xAxis.inputAxisName = "Mouse X";
-  rig->xAxis.maxSpeed = 300.f;
-  rig->yAxis.inputAxisName = "";
-  rig->yAxis.value = 0.5f;
-  rig->lowOrbit = {0.8f, 3.5f};
-  rig->middleOrbit = {2.4f, 4.5f};
-  rig->highOrbit = {5.f, 3.5f};
+  golf::CameraMovement::SetUpRig(*rig);
 
   eng::GameObject* holder = scene().CreateGameObject("Game Manager");
   gm = holder->AddComponent<golf::GameManager>();

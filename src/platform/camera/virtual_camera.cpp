@@ -133,7 +133,7 @@ void OrbitCamera::Place(CameraState& s, float dt) {
       float in = CameraInput::GetAxis(a.inputAxisName);
       if (a.invertInput) in = -in;
       a.inputAxisValue = in;
-      return in * a.maxSpeed * dt;
+      return a.inputKind == AxisInput::Displacement ? in * a.maxSpeed : in * a.maxSpeed * dt;
     };
     const float dx = drive(xAxis);
     if (dx != 0.f) xAxis.value = std::fmod(xAxis.value + dx, 360.f);

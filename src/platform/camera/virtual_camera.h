@@ -80,10 +80,20 @@ struct Orbit {
   bool operator==(const Orbit&) const = default;
 };
 
-// An axis of the rig driven by the input provider: value += input x maxSpeed x dt.
+// How an axis of the rig reads its input.
+enum class AxisInput {
+  // A rate, like a held stick: value += input x maxSpeed x dt.
+  Speed,
+  // How far to move this frame, like a pointer's movement: value += input x maxSpeed.
+  // The result of a drag is then the same at any frame rate.
+  Displacement,
+};
+
+// An axis of the rig driven by the input provider.
 struct AxisState {
   float value = 0.f;
   float maxSpeed = 300.f;
+  AxisInput inputKind = AxisInput::Speed;
   std::string inputAxisName;
   bool invertInput = false;
   float inputAxisValue = 0.f;  // last input read
