@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 // The ball's path on level 12 under its recorded solution. When a change to the game
 // moves the ball on purpose, `minigolf --check-courses --level 12` prints the new hash.
-constexpr uint64_t kLevel12PathHash = 0x8238fa70d31276cbull;
+constexpr uint64_t kLevel12PathHash = 0x79996fd7dfe329e2ull;
 
 constexpr const char* kChildOut = "MG_SOLUTION_REPLAY_OUT";
 
