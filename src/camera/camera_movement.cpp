@@ -5,6 +5,7 @@
 #include "ball/player_controller.h"
 #include "camera/camera_rules.h"
 #include "level/game_manager.h"
+#include "level/game_names.h"
 #include "level/level_type.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/core/game_object.h"
@@ -43,7 +44,7 @@ void CameraMovement::SetUpRig(eng::OrbitCamera& rig) {
 void CameraMovement::Start() {
   camMove = true;
   playerController = GetComponent<PlayerController>();
-  if (eng::GameObject* rig = eng::GameObject::Find("Player Camera"))
+  if (eng::GameObject* rig = eng::GameObject::Find(objects::kPlayerCamera))
     playerCam = rig->GetComponent<eng::OrbitCamera>();
   ResolveTarget();
   g_providerOwner = this;
@@ -64,7 +65,7 @@ void CameraMovement::ResolveTarget() {
   if (playerController && playerController->potArea)
     target = playerController->potArea;
   else
-    target = eng::GameObject::FindWithTag("Pot Area");
+    target = eng::GameObject::FindWithTag(tags::kPotArea);
 }
 
 eng::GameObject* CameraMovement::ShotsPanel() {

@@ -3,13 +3,14 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <sstream>
 
 #include "ball/heads_up_display.h"
 #include "ball/player_controller.h"
+#include "level/game_names.h"
 #include "menus/menu_manager.h"
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
@@ -149,7 +150,7 @@ bool HeadlessLevel::Frame(eng::ScenarioRunner* runner) {
   return stepsLeft;
 }
 
-eng::GameObject* HeadlessLevel::player() const { return eng::GameObject::Find("Player"); }
+eng::GameObject* HeadlessLevel::player() const { return eng::GameObject::Find(objects::kPlayer); }
 
 PlayerController* HeadlessLevel::controller() const {
   eng::GameObject* p = player();

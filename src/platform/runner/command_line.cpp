@@ -28,6 +28,14 @@ Play:
   --fps                show the frame rate on screen
   --frame-log FILE     write every frame's times to FILE (CSV, in milliseconds)
 
+Services (remote values, analytics, ads, consent; see docs/services.md):
+  --services URL       address of the services server (stored for later runs; also
+                       read from MINIGOLF_SERVICES); "none" forgets it. Without one the
+                       game plays as a phone without a connection
+  --services-config FILE
+                       start a private services server on loopback for this run,
+                       configured by FILE, and play against it
+
 Headless runs (no window, no sound, fixed 1/60 s frames):
   --headless           run without a window
   --scenario FILE      play a scenario file (see docs/scenarios.md); implies --headless
@@ -111,6 +119,14 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       auto v = value(i, a);
       if (!v) return std::nullopt;
       c.dataDir = *v;
+    } else if (a == "--services") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      c.services = *v;
+    } else if (a == "--services-config") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      c.servicesConfig = *v;
     } else if (a == "--frames") {
       if (!number(i, a, 0, 100000000, n)) return std::nullopt;
       c.frames = static_cast<int>(n);
