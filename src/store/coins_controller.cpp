@@ -18,15 +18,14 @@ eng::TypeRegistration<CoinsController> reg("CoinsController", [](auto& t) {
   t.Method("PopulateCoins", &CoinsController::PopulateCoins);
   t.Method("SingletonController", &CoinsController::SingletonController);
 });
+}  // namespace
 
-// A balance that would pass the int range stops at its end instead of wrapping.
-int SaturatingAdd(int a, long long b) {
+int CoinsController::SaturatingAdd(int a, long long b) {
   const long long sum = static_cast<long long>(a) + b;
   if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
   if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
   return static_cast<int>(sum);
 }
-}  // namespace
 
 void CoinsController::Awake() { SingletonController(); }
 
