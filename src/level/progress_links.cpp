@@ -74,7 +74,7 @@ void AddCoins(int coins) {
   // Every scene that pays has a coin controller; a scene built without one still
   // pays, with the controller's own saturation.
   eng::Log::Warning(kLog, "no coin controller in this scene; paying ", coins, " coins into the stored balance");
-  CoinsSaveSystem::SaveCoins(CoinsController::SaturatingAdd(CoinsSaveSystem::LoadCoins(), coins));
+  CoinsSaveSystem::SaveCoins(eng::SaturatingAdd(CoinsSaveSystem::LoadCoins(), coins));
 }
 
 void UnlockLevel(int modeIndex, int levelIndex) { LevelSaveSystem().UnlockLevel(modeIndex, levelIndex); }

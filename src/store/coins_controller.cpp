@@ -18,14 +18,8 @@ eng::TypeRegistration<CoinsController> reg("CoinsController", [](auto& t) {
   t.Method("PopulateCoins", &CoinsController::PopulateCoins);
   t.Method("SingletonController", &CoinsController::SingletonController);
 });
-}  // namespace
 
-int CoinsController::SaturatingAdd(int a, long long b) {
-  const long long sum = static_cast<long long>(a) + b;
-  if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  return static_cast<int>(sum);
-}
+}  // namespace
 
 void CoinsController::Awake() { SingletonController(); }
 
@@ -37,13 +31,13 @@ void CoinsController::Start() {
 void CoinsController::SingletonController() { instance = this; }
 
 void CoinsController::RewardCoins(int reward) {
-  coins = SaturatingAdd(coins, reward);
+  coins = eng::SaturatingAdd(coins, reward);
   CoinsSaveSystem::SaveCoins(coins);
 }
 
 bool CoinsController::MakePurchase(int price) {
   if (coins < price) return false;
-  coins = SaturatingAdd(coins, -static_cast<long long>(price));
+  coins = eng::SaturatingAdd(coins, -static_cast<long long>(price));
   CoinsSaveSystem::SaveCoins(coins);
   SetCoinValues();
   return true;

@@ -35,8 +35,6 @@ class CoinsController : public eng::Component {
   void PopulateCoins();
   void SingletonController();
 
-  // a + b, stopping at the ends of the int range instead of wrapping.
-  static int SaturatingAdd(int a, long long b);
 };
 
 }  // namespace golf

@@ -217,9 +217,20 @@ void AudioMixer::Reap() {
       voices_.end());
 }
 
+void AudioMixer::SetAllPaused(bool paused) {
+  std::lock_guard lock(mutex_);
+  allPaused_ = paused;
+}
+
+bool AudioMixer::allPaused() const {
+  std::lock_guard lock(mutex_);
+  return allPaused_;
+}
+
 void AudioMixer::Mix(float* out, int frames) {
   std::memset(out, 0, sizeof(float) * size_t(frames) * 2);
   std::lock_guard lock(mutex_);
+  if (allPaused_) return;
   for (Voice& v : voices_)
     if (!v.ended && !v.paused) RenderVoice(v, out, frames, master_, masterTarget_);
   master_ = masterTarget_;
@@ -229,6 +240,7 @@ void AudioMixer::Mix(float* out, int frames) {
 
 void AudioMixer::Advance(int frames) {
   std::lock_guard lock(mutex_);
+  if (allPaused_) return;
   for (Voice& v : voices_)
     if (!v.ended && !v.paused) AdvanceVoice(v, frames);
   master_ = masterTarget_;

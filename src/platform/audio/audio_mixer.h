@@ -54,6 +54,11 @@ class AudioMixer {
   void SetMasterVolume(float volume);
   float masterVolume() const;
 
+  // Holds every voice where it is and plays silence (the game is in the background,
+  // or a full-screen advertisement has the sound).
+  void SetAllPaused(bool paused);
+  bool allPaused() const;
+
   // Renders `frames` frames of interleaved stereo into out (overwrites it).
   void Mix(float* out, int frames);
   // Moves every voice on by `frames` without making sound (the silent device).
@@ -89,6 +94,7 @@ class AudioMixer {
   VoiceId nextId_ = 1;
   float master_ = 1.f;
   float masterTarget_ = 1.f;
+  bool allPaused_ = false;
 };
 
 }  // namespace eng

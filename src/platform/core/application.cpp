@@ -21,6 +21,10 @@ struct State {
   bool headless = false;
   bool quit = false;
   Event<> quitting;
+  bool paused = false;
+  bool focused = true;
+  Event<bool> pauseChanged;
+  Event<bool> focusChanged;
   std::function<bool(const std::string&)> opener;
 };
 State& S() {
@@ -75,6 +79,22 @@ void Application::Quit() {
 bool Application::quitRequested() { return S().quit; }
 Event<>& Application::quitting() { return S().quitting; }
 
+bool Application::isPaused() { return S().paused; }
+void Application::SetPaused(bool paused) {
+  if (S().paused == paused) return;
+  S().paused = paused;
+  S().pauseChanged.Invoke(paused);
+}
+Event<bool>& Application::pauseChanged() { return S().pauseChanged; }
+
+bool Application::isFocused() { return S().focused; }
+void Application::SetFocused(bool focused) {
+  if (S().focused == focused) return;
+  S().focused = focused;
+  S().focusChanged.Invoke(focused);
+}
+Event<bool>& Application::focusChanged() { return S().focusChanged; }
+
 bool Application::OpenURL(const std::string& url) {
   const bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
   const bool clean = url.find_first_of(" \t\r\n\"'`") == std::string::npos;
@@ -95,6 +115,10 @@ void Application::ResetForTests() {
   s.dev = false;
   s.quit = false;
   s.quitting.RemoveAllListeners();
+  s.paused = false;
+  s.focused = true;
+  s.pauseChanged.RemoveAllListeners();
+  s.focusChanged.RemoveAllListeners();
   s.opener = nullptr;
 }
 

@@ -33,6 +33,16 @@ class Application {
   // Tests and the headless runner replace the launcher to observe the call.
   static void SetUrlOpener(std::function<bool(const std::string&)> opener);
 
+  // The game goes to the background (window minimised: paused = true) and comes back
+  // to the foreground, and the window loses or gains the keyboard focus, as a phone
+  // reports an app leaving and returning. Raised on the main thread, on changes only.
+  static bool isPaused();
+  static void SetPaused(bool paused);
+  static Event<bool>& pauseChanged();
+  static bool isFocused();
+  static void SetFocused(bool focused);
+  static Event<bool>& focusChanged();
+
   static inline int targetFrameRate = 60;
   static inline std::string version = "1.0.0";
   static inline std::string identifier = "com.minigolf.game";

@@ -171,6 +171,8 @@ void Window::SetFullscreen(bool on) {
   UpdateSize();
 }
 
+bool Window::minimized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
+
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
 void Window::PumpEvents() {
@@ -180,6 +182,25 @@ void Window::PumpEvents() {
     if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                       e.window.event == SDL_WINDOWEVENT_RESIZED))
       UpdateSize();
+    if (e.type == SDL_WINDOWEVENT) {
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+          Application::SetPaused(true);
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+          Application::SetPaused(false);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          Application::SetFocused(true);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          Application::SetFocused(false);
+          break;
+        default:
+          break;
+      }
+    }
     if (e.type == SDL_KEYDOWN && !e.key.repeat) {
       const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
       if (e.key.keysym.sym == SDLK_F11 || (alt && e.key.keysym.sym == SDLK_RETURN)) ToggleFullscreen();
