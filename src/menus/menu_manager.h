@@ -3,6 +3,7 @@
 // and mode counts. The game scene reads it through `instance` after the menu scene
 // is gone, so its object survives scene loads.
 
+#include "course/level_table.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 
@@ -12,7 +13,7 @@ class MenuManager : public eng::Component {
  public:
   static inline eng::Ref<MenuManager> instance;
 
-  int totalLevels = 12;   // levels in every mode
+  int totalLevels = kNormalLevelCount;  // levels in every mode
   int totalModes = 3;
   int modeBonus = 10;     // coins per shot left over in the selected mode
   int selectedMode = 0;   // zero-based
