@@ -1,10 +1,9 @@
 #include "app/game_app.h"
 
-#include "app/frame_rate_overlay.h"
-#include "app/runner_bindings.h"
-
 #include <cstdio>
 
+#include "app/frame_rate_overlay.h"
+#include "app/runner_bindings.h"
 #include "menus/menu_manager.h"
 #include "platform/core/application.h"
 #include "platform/core/clock.h"

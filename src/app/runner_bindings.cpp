@@ -30,7 +30,7 @@ void BindRunnerHooks() {
     return eng::RectTransformUtility::ElementScreenPoint(*rect);
   };
   eng::ScenarioHooks::analyticsEvents = []() -> std::vector<std::string> {
-    if (RemoteConfigManager* rc = RemoteConfigManager::Main.get()) return rc->offlineEvents();
+    if (RemoteConfigManager* rc = RemoteConfigManager::Main.get()) return rc->loggedEvents();
     return {};
   };
 }

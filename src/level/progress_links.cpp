@@ -72,7 +72,7 @@ void AddCoins(int coins) {
     return;
   }
   // No coin controller in this scene: pay into the stored balance all the same.
-  CoinsSaveSystem::SaveCoins(CoinsSaveSystem::LoadCoins() + coins);
+  CoinsSaveSystem::SaveCoins(eng::SaturatingAdd(CoinsSaveSystem::LoadCoins(), coins));
 }
 
 void UnlockLevel(int modeIndex, int levelIndex) { LevelSaveSystem().UnlockLevel(modeIndex, levelIndex); }

@@ -91,7 +91,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     else if (a == "--gles") c.gles = true;
     else if (a == "--fullscreen") c.fullscreen = true;
     else if (a == "--window") c.window = true;
-    else if (a == "--fps") c.showFps = true;
+    else if (a == "--fps")
+      c.showFps = true;
     else if (a == "--frame-log") {
       auto v = value(i, a);
       if (!v) return std::nullopt;

@@ -131,7 +131,12 @@ void Image::SetSpriteName(std::string name) {
     return;
   }
   sprite = UiSprites::Get(name);
-  if (!sprite) Log::Warning("ui", "image \"", gameObject().name, "\": no sprite named '", name, "'");
+  if (sprite) return;
+  // A template sets the sprite before the image is on an object.
+  if (attached())
+    Log::Warning("ui", "image \"", gameObject().name, "\": no sprite named '", name, "'");
+  else
+    Log::Warning("ui", "image: no sprite named '", name, "'");
 }
 
 void Image::SetNativeSize() {
