@@ -17,6 +17,8 @@
 #include "platform/render/main_loop.h"
 #include "platform/render/window.h"
 #include "scenes/game_scene.h"
+#include "scenes/menu_scene.h"
+#include "scenes/startup_scene.h"
 
 namespace golf {
 
@@ -75,16 +77,18 @@ int RunGame(const eng::CommandLine& cl, eng::ScenarioRunner* runner) {
   }
   ChooseQuality(cl, window.get());
   BindRunnerHooks();
-  // What the start-up scene sets up before the first game scene: the catalogue holder,
-  // which then survives scene loads.
-  try {
-    eng::Resources::Instantiate("Catalogue/Catalogue");
-  } catch (const eng::TemplateError& e) {
-    eng::Log::Error("app", "no catalogue: ", e.what());
-  }
-  SetCommandLineSelection(cl.mode >= 0 ? cl.mode : 0, cl.level >= 1 ? cl.level : 1);
+  RegisterStartupScene();
+  RegisterMenuScene();
   RegisterGameScene();
-  eng::SceneManager::LoadSceneImmediate(kGameSceneIndex);
+  if (cl.level >= 1 || cl.mode >= 0) {
+    // A level chosen on the command line opens straight away, with what the start-up
+    // scene would have set up.
+    SetUpRunServices();
+    SetCommandLineSelection(cl.mode >= 0 ? cl.mode : 0, cl.level >= 1 ? cl.level : 1);
+    eng::SceneManager::LoadSceneImmediate(kGameSceneIndex);
+  } else {
+    eng::SceneManager::LoadSceneImmediate(kStartupSceneIndex);
+  }
 
   int rc = 0;
   if (window) {
