@@ -151,7 +151,11 @@ void MenuSceneHelper::BuildLevelMap() {
   const int pages = (totalLevels + slots - 1) / slots + 1;
   for (int p = 0; p < pages; ++p) {
     eng::GameObject* copy = eng::Instantiate(*page, &levelsParent->transform());
-    copy->name = "Level Page " + std::to_string(p);
+    // Named by the levels it holds (level 1 sits in the last slot of the last page).
+    const int allSlots = slots * (pages - 1);
+    copy->name = p == 0 ? std::string("Level Page Top")
+                        : "Level Page " + std::to_string(allSlots - p * slots + 1) + "-" +
+                              std::to_string(allSlots - (p - 1) * slots);
     copy->SetActive(true);
     levelBGs.push_back(copy);
     if (p == 0) continue;  // the top page carries no level buttons
