@@ -10,7 +10,9 @@
 #include "menus/menu_manager.h"
 #include "menus/menu_scene_helper.h"
 #include "menus/quick_play.h"
+#include "menus/scene_props.h"
 #include "persistence/save_keys.h"
+#include "platform/core/application.h"
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
 #include "platform/storage/stored_settings.h"
@@ -181,6 +183,33 @@ TEST(KitBars, RatingsLightTheNearestNumberOfBarsTiesToEven) {
                {18, 25, 5, 4}, {80, 50, 5, 5}, {-5, 50, 5, 0}, {10, 0, 5, 0}};
   for (const Case& c : cases)
     EXPECT_EQ(LitBars(c.value, c.full, c.bars), c.lit) << c.value << "/" << c.full;
+}
+
+}  // namespace
+}  // namespace golf
+
+namespace golf {
+namespace {
+
+TEST_F(MenuHelperTest, LevelTestingSetsTheRunningLevelOnlyInDevelopmentBuilds) {
+  eng::Application::SetDevelopmentBuild(true);
+  eng::GameObject* go = eng::GameObject::Create("Level Testing");
+  auto* testing = go->AddComponent<LevelTesting>();
+  Frames(1);
+  ASSERT_TRUE(eng::GameObject::Find("Level Testing"));
+  testing->SetLevel("9");
+  EXPECT_EQ(SaveKeys::Level.Get(), 9);
+  EXPECT_EQ(MenuManager::Ensure().selectedMode, 2);
+  EXPECT_EQ(MenuManager::Ensure().selectedLevel, 9);
+  for (const char* bad : {"", "nine", "9a", " 9"}) {
+    testing->SetLevel(bad);
+    EXPECT_EQ(SaveKeys::Level.Get(), 9) << "'" << bad << "'";
+  }
+
+  eng::Application::SetDevelopmentBuild(false);
+  eng::GameObject::Create("Release Testing")->AddComponent<LevelTesting>();
+  Frames(1);
+  EXPECT_FALSE(eng::GameObject::Find("Release Testing"));
 }
 
 }  // namespace
