@@ -1,8 +1,8 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "platform/core/check.h"
 #include "platform/core/coroutine_scheduler.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
@@ -41,7 +41,7 @@ SystemRegistration::SystemRegistration(std::string name, int order,
 }
 
 Engine::Engine(EngineConfig config) : config_(config) {
-  assert(!gEngine && "only one Engine may exist at a time");
+  MG_CHECK(!gEngine, "only one Engine may exist at a time: destroy the old one first");
   gEngine = this;
   scheduler_ = std::make_unique<CoroutineScheduler>();
   auto entries = SystemEntries();
@@ -63,7 +63,7 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Get() {
-  assert(gEngine && "create an eng::Engine first (tests: use the EngineTest fixture)");
+  MG_CHECK(gEngine, "create an eng::Engine first (tests: use the EngineTest fixture)");
   return *gEngine;
 }
 
@@ -129,7 +129,7 @@ void Engine::DrainMainThreadQueue() {
 void Engine::BeginActivationBatch() { ++batchDepth_; }
 
 void Engine::EndActivationBatch() {
-  assert(batchDepth_ > 0);
+  MG_CHECK(batchDepth_ > 0, "EndActivationBatch without a BeginActivationBatch");
   if (--batchDepth_ > 0) return;
   std::vector<Ref<Component>> batch;
   batch.swap(batch_);
