@@ -28,8 +28,8 @@ Component* GameObject::AddComponentObject(std::unique_ptr<Component> component) 
   Component* raw = component.get();
   raw->AttachTo(*this);
   Engine& engine = Engine::Get();
-  raw->lifecycle().sequence = engine.NextComponentSequence();
-  if (const TypeInfo* t = raw->typeInfo()) raw->lifecycle().executionOrder = t->executionOrder;
+  raw->lifecycleState().sequence = engine.NextComponentSequence();
+  if (const TypeInfo* t = raw->typeInfo()) raw->lifecycleState().executionOrder = t->executionOrder;
   components_.push_back(std::move(component));
   scene_->RegisterComponent(raw);
   if (activeInHierarchy_) engine.RequestActivation(raw);
