@@ -23,9 +23,11 @@ else()
   target_compile_definitions(mg_options INTERFACE MG_CHECKS=0)
 endif()
 if(MINIGOLF_SANITIZE)
-  target_compile_options(mg_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-                         -fno-sanitize-recover=undefined)
-  target_link_options(mg_options INTERFACE -fsanitize=address,undefined)
+  # GCC's "undefined" leaves out float-to-integer conversions out of range: named here.
+  set(MG_SANITIZERS -fsanitize=address,undefined,float-cast-overflow)
+  target_compile_options(mg_options INTERFACE ${MG_SANITIZERS} -fno-omit-frame-pointer
+                         -fno-sanitize-recover=undefined,float-cast-overflow)
+  target_link_options(mg_options INTERFACE ${MG_SANITIZERS})
 endif()
 
 # mg_module(NAME DIRS dir... [DEPS target...])

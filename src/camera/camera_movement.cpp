@@ -35,9 +35,10 @@ void CameraMovement::SetUpRig(eng::OrbitCamera& rig) {
   rig.yAxis.inputAxisName = "";
   rig.yAxis.value = 0.5f;
   rig.lowOrbit = {0.8f, 3.5f};
-  rig.middleOrbit = {2.4f, 4.5f};
-  rig.highOrbit = {5.f, 3.5f};
+  rig.middleOrbit = {3.0f, 3.8f};
+  rig.highOrbit = {4.2f, 3.4f};
   rig.lookAtOffset = {0, 0.3f, 0};
+  rig.lookAhead = 1.0f;
 }
 
 void CameraMovement::Start() {

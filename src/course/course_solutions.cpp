@@ -5,11 +5,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <sstream>
 
 #include "ball/heads_up_display.h"
 #include "ball/player_controller.h"
+#include "course/course_bounds.h"
+#include "course/course_builder.h"
+#include "course/course_format.h"
+#include "course/level_table.h"
 #include "level/game_names.h"
 #include "menus/menu_manager.h"
 #include "platform/core/application.h"
@@ -21,8 +26,10 @@
 #include "platform/core/reset_hooks.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene_manager.h"
+#include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
+#include "platform/storage/scratch_directory.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/rect_transform_utility.h"
 #include "scenes/game_scene.h"
@@ -44,23 +51,6 @@ std::string Fmt(const char* f, A... a) {
   if (n > 0) std::snprintf(s.data(), s.size() + 1, f, a...);
   return s;
 }
-
-// A data directory of the run's own, removed afterwards.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "minigolf-course-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // FNV-1a over the ball's position, a millimetre grid, once per frame.
 void HashPosition(uint64_t& h, const eng::Vec3& p) {
@@ -91,6 +81,64 @@ void BindScreenHooks() {
   };
 }
 
+// Rides on the ball and notes the first time it comes to rest or roll on top of
+// something that is not a playing surface: a rail, a wall, a block, a bumper.
+class SurfaceWatch : public eng::Component {
+ public:
+  std::string touched;  // empty until then
+
+  void OnCollisionEnter(const eng::Collision& c) override { Look(c); }
+  void OnCollisionStay(const eng::Collision& c) override { Look(c); }
+
+ private:
+  void Look(const eng::Collision& c) {
+    if (!touched.empty() || CourseBounds::PlayingSurface(c.tag)) return;
+    for (const eng::ContactPoint& p : c.contacts) {
+      // The contact normal points from the other collider towards the ball: this
+      // one carries the ball's weight.
+      if (p.normal.y < 0.8f) continue;
+      touched =
+          Fmt("touched the top of %s (tag \"%s\") at (x %.2f, y %.2f, z %.2f), which is not "
+              "playing surface",
+              c.name.c_str(), c.tag.c_str(), static_cast<double>(p.point.x),
+              static_cast<double>(p.point.y), static_cast<double>(p.point.z));
+      return;
+    }
+  }
+};
+
+// The course being played and the bounds of its playing surface, built from the
+// file (the level's own, or the one played in its place, whose template then
+// stands in for the level's until the run ends).
+struct PlayedCourse {
+  std::optional<CourseBounds> bounds;
+  eng::Vec3 tee{0};  // "Player Position"
+  bool replaced = false;
+  std::string error;
+
+  PlayedCourse(int level, const fs::path& override) {
+    const std::string path = NormalLevelPath(level);
+    const fs::path file =
+        override.empty() ? eng::Resources::root() / (path + ".course.json") : override;
+    try {
+      const CourseDesc desc = LoadCourseFile(file.string());
+      BuiltCourse built = BuildCourse(desc, path);
+      bounds.emplace(desc, built);
+      tee = built.start;
+      if (!override.empty()) {
+        eng::Resources::AddTemplate(path, std::move(built.tmpl));
+        replaced = true;
+      }
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+  }
+  ~PlayedCourse() {
+    // The level's own course is built afresh from its file the next time.
+    if (replaced) eng::Resources::ClearCache();
+  }
+};
+
 }  // namespace
 
 fs::path DefaultSolutionDir() { return fs::path(MG_SOURCE_DIR) / "tests" / "scenarios" / "solutions"; }
@@ -103,24 +151,27 @@ std::string ShotSteps(int shotNumber, float dx, float dy) {
   return Fmt(
       "# shot %d\n"
       "wait-until Player PlayerController.shotReady == true timeout 30\n"
+      "wait 3s\n"
       "drag @Player by %.0f %.0f over 20\n"
       "wait-until Player HeadsUpDisplay.ShotsPlayed == %d timeout 3\n"
       "wait 2\n",
-      shotNumber, std::round(static_cast<double>(dx)) + 0.0, std::round(static_cast<double>(dy)) + 0.0,
-      shotNumber);
+      shotNumber, std::round(static_cast<double>(dx)) + 0.0,
+      std::round(static_cast<double>(dy)) + 0.0, shotNumber);
 }
 
 std::string HoledStep() { return "wait-until Player PlayerController.hasPot == true timeout 20\n"; }
 
 struct HeadlessLevel::State {
-  ScratchDir data;
+  std::unique_ptr<eng::ScratchDirectory> data = eng::ScratchDirectory::Create("minigolf-course");
   std::unique_ptr<eng::Engine> engine;
 };
 
 HeadlessLevel::HeadlessLevel(int level, uint64_t seed) : state_(std::make_unique<State>()) {
   eng::ResetHooks::ResetAll();
-  if (state_->data.path().empty()) eng::Log::Error(kLog, "no temporary data directory");
-  else eng::Application::SetPersistentDataPath(state_->data.path());
+  if (!state_->data)
+    eng::Log::Error(kLog, "no temporary data directory");
+  else
+    eng::Application::SetPersistentDataPath(state_->data->path());
   eng::Application::SetHeadless(true);
   eng::Random::InitState(seed);
   eng::Clock::SetFixed(eng::DateTime::FromParts(2026, 1, 1, 12, 0, 0));
@@ -162,10 +213,17 @@ PlayResult PlayLevel(int level, const eng::Scenario& scenario, const PlayOptions
   for (const auto& s : scenario.steps)
     if (s.verb == "drag") ++r.strikes;
 
+  const PlayedCourse course(level, options.courseFile);
+  if (!course.error.empty()) {
+    r.error = course.error;
+    return r;
+  }
   HeadlessLevel game(level, options.seed);
   std::ostringstream discard;
   eng::ScenarioRunner runner(scenario, options.out ? *options.out : discard);
   uint64_t hash = 0xcbf29ce484222325ull;
+  // The ball is watched from when the level has put it on the tee.
+  bool onTee = false;
   int settle = -1;  // frames left once the steps are done
   for (;;) {
     const bool stepsLeft = game.Frame(&runner);
@@ -184,7 +242,17 @@ PlayResult PlayLevel(int level, const eng::Scenario& scenario, const PlayOptions
       continue;
     }
     r.started = true;
-    HashPosition(hash, player->transform().position());
+    const eng::Vec3 at = player->transform().position();
+    HashPosition(hash, at);
+    auto* watch = player->GetComponent<SurfaceWatch>();
+    if (!watch) watch = player->AddComponent<SurfaceWatch>();
+    onTee = onTee || eng::Distance(at, course.tee) < 0.05f;
+    std::string off = onTee ? course.bounds->Check(at) : std::string();
+    if (off.empty() && onTee) off = watch->touched;
+    if (!off.empty()) {
+      r.offCourse = Fmt("frame %ld: the ball %s", game.frames(), off.c_str());
+      break;
+    }
     if (pc->hasPot) {
       r.holedFrame = game.frames();
       if (auto* hud = player->GetComponent<HeadsUpDisplay>()) r.shots = hud->ShotsPlayed;

@@ -1,11 +1,13 @@
 #include "camera/camera_fixture.h"
 
 #include <memory>
+#include <optional>
 
 #include "ball/heads_up_display.h"
 #include "course/course_builder.h"
 #include "platform/core/resources.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/pointer_raycast.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
@@ -33,6 +35,11 @@ void CameraTest::SetUp() {
   main->tag = "MainCamera";
   camera = main->AddComponent<eng::Camera>();
   brain = main->AddComponent<eng::CameraBrain>();
+  // Presses reach the ball along the main camera's ray, as in the game scene.
+  eng::PhysicsPointer::SetRayProvider([](Vec2 p) -> std::optional<eng::Ray> {
+    if (eng::Camera* cam = eng::Camera::main()) return cam->ScreenPointToRay(p);
+    return std::nullopt;
+  });
 
   // The rig as the game scene builds it.
   eng::GameObject* playerCam = scene().CreateGameObject("Player Camera");

@@ -113,6 +113,9 @@ class OrbitCamera : public VirtualCamera {
   Orbit middleOrbit{2.5f, 6.f};
   Orbit highOrbit{6.f, 5.f};
   Vec3 lookAtOffset{0, 0, 0};  // added to the look-at point
+  // How far past the target, along the heading, the camera looks (world units):
+  // the target then sits lower on screen and more of the way ahead shows.
+  float lookAhead = 0.f;
   bool inputEnabled = true;    // read the input provider every frame
   // Seconds to close most of the distance to the orbit point (0: exact).
   float positionDamping = 0.f;
