@@ -17,8 +17,10 @@ InAppReviewManager& InAppReviewManager::Ensure() {
   if (Instance) return *Instance;
   eng::GameObject* go = eng::GameObject::Create("In App Review Manager");
   eng::DontDestroyOnLoad(go);
-  go->AddComponent<InAppReviewManager>();
-  return *Instance;
+  // Known at once: inside a scene build its Awake (which also sets it) runs later.
+  auto* made = go->AddComponent<InAppReviewManager>();
+  Instance = made;
+  return *made;
 }
 
 void InAppReviewManager::Awake() {
