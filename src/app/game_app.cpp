@@ -16,6 +16,7 @@
 #include "platform/render/main_loop.h"
 #include "platform/render/window.h"
 #include "scenes/game_scene.h"
+#include "services/services_setup.h"
 
 namespace golf {
 
@@ -58,6 +59,7 @@ int RunGame(const eng::CommandLine& cl, eng::ScenarioRunner* runner) {
     }
   }
   BindRunnerHooks();
+  EnsureServices();
   // What the start-up scene sets up before the first game scene: the catalogue holder,
   // which then survives scene loads.
   try {

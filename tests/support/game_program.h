@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -16,5 +17,8 @@ struct GameRun {
 };
 
 GameRun PlayScenario(int level, const std::filesystem::path& scenario);
+// With further options (each passed as one argument).
+GameRun PlayScenario(int level, const std::filesystem::path& scenario,
+                     const std::vector<std::string>& options);
 
 }  // namespace testing_support
