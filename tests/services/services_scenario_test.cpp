@@ -17,10 +17,10 @@ namespace fs = std::filesystem;
 TEST(ServicesScenario, Level1WinReachesTheServerInOrder) {
   testing_support::TempDir data;
   const fs::path source(MG_SOURCE_DIR);
-  const auto run = testing_support::PlayScenario(
-      1, source / "tests/scenarios/services_level_1_win.txt",
-      {"--services-config", (source / "assets/services/services.json").string(), "--data-dir",
-       data.path().string()});
+  const auto run = testing_support::RunGameProgram(
+      "--level 1 --scenario '" + (source / "tests/scenarios/services_level_1_win.txt").string() +
+      "' --services-config '" + (source / "assets/services/services.json").string() +
+      "' --data-dir '" + data.path().string() + "'");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(run.output.find("\"error\""), std::string::npos) << run.output;
 

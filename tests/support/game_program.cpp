@@ -18,14 +18,11 @@ fs::path GameProgram() {
 }
 
 GameRun PlayScenario(int level, const fs::path& scenario) {
-  return PlayScenario(level, scenario, {});
+  return RunGameProgram("--level " + std::to_string(level) + " --scenario '" + scenario.string() + "'");
 }
 
-GameRun PlayScenario(int level, const fs::path& scenario, const std::vector<std::string>& options) {
-  std::string command = "'" + GameProgram().string() + "' --level " + std::to_string(level) +
-                        " --scenario '" + scenario.string() + "'";
-  for (const std::string& o : options) command += " '" + o + "'";
-  command += " 2>/dev/null";
+GameRun RunGameProgram(const std::string& arguments) {
+  const std::string command = "'" + GameProgram().string() + "' " + arguments + " 2>/dev/null";
   GameRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 namespace testing_support {
 
@@ -17,8 +16,7 @@ struct GameRun {
 };
 
 GameRun PlayScenario(int level, const std::filesystem::path& scenario);
-// With further options (each passed as one argument).
-GameRun PlayScenario(int level, const std::filesystem::path& scenario,
-                     const std::vector<std::string>& options);
+// The game program with these arguments (already quoted where needed).
+GameRun RunGameProgram(const std::string& arguments);
 
 }  // namespace testing_support
