@@ -46,8 +46,10 @@ CustomQualitySettings& CustomQualitySettings::Ensure() {
   if (instance) return *instance;
   eng::GameObject* go = eng::GameObject::Create("Custom Quality Settings");
   eng::DontDestroyOnLoad(go);
-  go->AddComponent<CustomQualitySettings>();
-  return *instance;
+  // Known at once: inside a scene build its Awake (which also sets it) runs later.
+  auto* made = go->AddComponent<CustomQualitySettings>();
+  instance = made;
+  return *made;
 }
 
 int CustomQualitySettings::TextureLimitFor(int mb) {

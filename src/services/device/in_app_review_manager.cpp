@@ -25,8 +25,10 @@ InAppReviewManager& InAppReviewManager::Ensure() {
   if (Instance) return *Instance;
   eng::GameObject* go = eng::GameObject::Create("In App Review Manager");
   eng::DontDestroyOnLoad(go);
-  go->AddComponent<InAppReviewManager>();
-  return *Instance;
+  // Known at once: inside a scene build its Awake (which also sets it) runs later.
+  auto* made = go->AddComponent<InAppReviewManager>();
+  Instance = made;
+  return *made;
 }
 
 bool InAppReviewManager::InAppReviewed() { return SaveKeys::InAppReview.Get() == 1; }
@@ -36,7 +38,7 @@ void InAppReviewManager::SetInAppReviewed(bool reviewed) {
 
 void InAppReviewManager::Awake() {
   // The first instance serves the run; a later copy stays but is not used.
-  if (!Instance) {
+  if (!Instance || Instance.get() == this) {
     Instance = this;
     eng::DontDestroyOnLoad(&gameObject());
   }

@@ -26,8 +26,10 @@ ConnectionDetector& ConnectionDetector::Ensure() {
   if (Main) return *Main;
   eng::GameObject* go = eng::GameObject::Create("Connection Detector");
   eng::DontDestroyOnLoad(go);
-  go->AddComponent<ConnectionDetector>();
-  return *Main;
+  // Known at once: inside a scene build its Awake (which also sets it) runs later.
+  auto* made = go->AddComponent<ConnectionDetector>();
+  Main = made;
+  return *made;
 }
 
 void ConnectionDetector::Awake() {
