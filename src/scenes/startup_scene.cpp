@@ -13,6 +13,7 @@
 #include "scenes/menu_style.h"
 #include "services/ads/ads_manager.h"
 #include "services/remote_config/remote_config_manager.h"
+#include "services/services_setup.h"
 #include "store/so_reference.h"
 
 namespace golf {
@@ -100,7 +101,7 @@ void StoreSoundDefaults() {
 }
 
 void SetUpRunServices() {
-  RemoteConfigManager::Ensure();
+  EnsureServices();
   AdsManager::Ensure();
   if (!SO_Reference::instance) {
     try {
