@@ -240,6 +240,13 @@ void BuildLuckyShotTile(MenuParts& parts) {
   eng::ui::CreateImage(counter->gameObject(), "Icon", Place::Fill(22), "icon/star", Color::White())
       ->raycastTarget = false;
   h.luckyShoCounterObj = &counter->gameObject();
+  if (!MenuSceneHelper::LuckyShotLevelsExist()) {
+    // No lucky-shot course in this build yet: the tile says so and takes no press.
+    press->SetInteractable(false);
+    tile.AddComponent<eng::CanvasGroup>()->alpha = 0.7f;
+    h.luckyShotTimer2 = {};
+    status->text = "COMING SOON";
+  }
 }
 
 void BuildMainScreen(MenuParts& parts) {
