@@ -13,6 +13,7 @@
 #include "menus/game_scene_helper.h"
 #include "menus/in_game_panels.h"
 #include "menus/menu_controller.h"
+#include "menus/panel_widgets.h"
 #include "platform/camera/camera_brain.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/core/log.h"
@@ -98,7 +99,7 @@ HudInterface BuildHudInterface(eng::Scene& scene) {
   h.canvas->AddComponent<eng::RectTransform>();
   auto* canvas = h.canvas->AddComponent<eng::Canvas>();
   canvas->sortingOrder = 0;
-  canvas->matchWidthOrHeight = 0.5f;
+  golf::widgets::FitAnyScreen(*canvas);
 
   h.panel = Make(scene, "Level UI", h.canvas);
   h.panel->AddComponent<eng::RectTransform>()->Stretch();
