@@ -16,6 +16,12 @@ target_compile_options(mg_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:${MG_WARNI
 target_include_directories(mg_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(mg_options INTERFACE
   MG_SOURCE_DIR="${PROJECT_SOURCE_DIR}" GLM_FORCE_SILENT_WARNINGS)
+# Programmer-error checks (MG_CHECK) stay on in every build but a shipping one.
+if(MINIGOLF_CHECKS)
+  target_compile_definitions(mg_options INTERFACE MG_CHECKS=1)
+else()
+  target_compile_definitions(mg_options INTERFACE MG_CHECKS=0)
+endif()
 if(MINIGOLF_SANITIZE)
   # GCC's "undefined" leaves out float-to-integer conversions out of range: named here.
   set(MG_SANITIZERS -fsanitize=address,undefined,float-cast-overflow)

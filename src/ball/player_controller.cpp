@@ -89,7 +89,9 @@ void PlayerController::Update() {
     shotReady = rb->IsSleeping() && !hasPot && !freeHand && !rewinding;
 
   const Vec3 ball = transform().position();
-  if (ball.y <= kFallHeight) LoadLastPosition();
+  // Once the level is over there is nothing to put the ball back on.
+  const bool levelOver = LevelManager::instance && LevelManager::instance->levelEnded();
+  if (ball.y <= kFallHeight && !levelOver && !hasPot) LoadLastPosition();
 
   // The ball spins as it rolls; its effect children must not.
   if (hit) hit->transform().SetPositionAndRotation(transform().position(), eng::quat::Identity());

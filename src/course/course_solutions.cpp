@@ -112,6 +112,7 @@ class SurfaceWatch : public eng::Component {
 // stands in for the level's until the run ends).
 struct PlayedCourse {
   std::optional<CourseBounds> bounds;
+  eng::Vec3 tee{0};  // "Player Position"
   bool replaced = false;
   std::string error;
 
@@ -123,6 +124,7 @@ struct PlayedCourse {
       const CourseDesc desc = LoadCourseFile(file.string());
       BuiltCourse built = BuildCourse(desc, path);
       bounds.emplace(desc, built);
+      tee = built.start;
       if (!override.empty()) {
         eng::Resources::AddTemplate(path, std::move(built.tmpl));
         replaced = true;
@@ -211,7 +213,7 @@ PlayResult PlayLevel(int level, const eng::Scenario& scenario, const PlayOptions
   for (const auto& s : scenario.steps)
     if (s.verb == "drag") ++r.strikes;
 
-  const PlayedCourse course(level, options.courseFile);
+  PlayedCourse course(level, options.courseFile);
   if (!course.error.empty()) {
     r.error = course.error;
     return r;
@@ -220,6 +222,8 @@ PlayResult PlayLevel(int level, const eng::Scenario& scenario, const PlayOptions
   std::ostringstream discard;
   eng::ScenarioRunner runner(scenario, options.out ? *options.out : discard);
   uint64_t hash = 0xcbf29ce484222325ull;
+  // The ball is watched from when the level has put it on the tee.
+  bool onTee = false;
   int settle = -1;  // frames left once the steps are done
   for (;;) {
     const bool stepsLeft = game.Frame(&runner);
@@ -242,8 +246,9 @@ PlayResult PlayLevel(int level, const eng::Scenario& scenario, const PlayOptions
     HashPosition(hash, at);
     auto* watch = player->GetComponent<SurfaceWatch>();
     if (!watch) watch = player->AddComponent<SurfaceWatch>();
-    std::string off = course.bounds->Check(at);
-    if (off.empty()) off = watch->touched;
+    onTee = onTee || eng::Distance(at, course.tee) < 0.05f;
+    std::string off = onTee ? course.bounds->Check(at) : std::string();
+    if (off.empty() && onTee) off = watch->touched;
     if (!off.empty()) {
       r.offCourse = Fmt("frame %ld: the ball %s", game.frames(), off.c_str());
       break;

@@ -18,9 +18,11 @@ fs::path GameProgram() {
 }
 
 GameRun PlayScenario(int level, const fs::path& scenario) {
-  const std::string command = "'" + GameProgram().string() + "' --level " +
-                              std::to_string(level) + " --scenario '" + scenario.string() +
-                              "' 2>/dev/null";
+  return RunGameProgram("--level " + std::to_string(level) + " --scenario '" + scenario.string() + "'");
+}
+
+GameRun RunGameProgram(const std::string& arguments) {
+  const std::string command = "'" + GameProgram().string() + "' " + arguments + " 2>/dev/null";
   GameRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;

@@ -16,5 +16,7 @@ struct GameRun {
 };
 
 GameRun PlayScenario(int level, const std::filesystem::path& scenario);
+// The game program with these arguments (already quoted where needed).
+GameRun RunGameProgram(const std::string& arguments);
 
 }  // namespace testing_support

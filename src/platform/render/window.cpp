@@ -171,6 +171,12 @@ void Window::SetFullscreen(bool on) {
   UpdateSize();
 }
 
+bool Window::softwareRenderer() const {
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software Rasterizer"})
+    if (description_.find(name) != std::string::npos) return true;
+  return false;
+}
+
 bool Window::minimized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
 
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }

@@ -24,6 +24,7 @@ struct CommandLine {
   int level = -1;           // --level N (one-based)
   int mode = -1;            // --mode M (0, 1, 2)
   int width = 540, height = 960;
+  int quality = -1;                // --quality low|medium|high (0, 1, 2); -1 chooses by device
   int maxFps = -1;                 // --max-fps N (0: no cap); -1 keeps the default
   bool showFps = false;            // --fps
   std::string frameLog;            // --frame-log FILE

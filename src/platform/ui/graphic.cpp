@@ -31,7 +31,8 @@ TypeRegistration<Graphic> regGraphic("Graphic", [](auto& t) {
 TypeRegistration<Image> regImage("Image", [](auto& t) {
   t.template Base<Graphic>();
   t.Property("sprite", &Image::spriteName, &Image::SetSpriteName);
-  t.Field("type", &Image::type);
+  // Not "type": that key names the component itself in templates and copies.
+  t.Field("imageType", &Image::type);
   t.Field("fillMethod", &Image::fillMethod);
   t.Property("fillAmount", &Image::GetFillAmount, &Image::SetFillAmount);
   t.Field("fillOrigin", &Image::fillOrigin);
