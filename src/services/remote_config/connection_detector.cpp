@@ -81,7 +81,7 @@ eng::Routine ConnectionDetector::CheckConnection() {
           ping->done = true;
         },
         _requestTimeout);
-    co_await eng::WaitUntil{[ping = ping_] { return ping->done; }};
+    co_await eng::WaitUntil{[this] { return ping_->done; }};
     if (!ping_->error.empty()) {
       eng::Log::Warning("connection", "Web Request Failed : ", ping_->error);
       available_ = false;
