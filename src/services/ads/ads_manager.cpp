@@ -18,8 +18,10 @@ AdsManager& AdsManager::Ensure() {
   if (Instance) return *Instance;
   eng::GameObject* go = eng::GameObject::Create("Ads Manager");
   eng::DontDestroyOnLoad(go);
-  go->AddComponent<AdsManager>();
-  return *Instance;
+  // Known at once: inside a scene build its Awake (which also sets it) runs later.
+  auto* made = go->AddComponent<AdsManager>();
+  Instance = made;
+  return *made;
 }
 
 void AdsManager::Awake() {

@@ -28,12 +28,14 @@ ConsentFlow& ConsentFlow::Ensure() {
   if (Main) return *Main;
   eng::GameObject* go = eng::GameObject::Create("Consent Flow");
   eng::DontDestroyOnLoad(go);
-  go->AddComponent<ConsentFlow>();
-  return *Main;
+  // Known at once: inside a scene build its Awake (which also sets it) runs later.
+  auto* made = go->AddComponent<ConsentFlow>();
+  Main = made;
+  return *made;
 }
 
 void ConsentFlow::Awake() {
-  if (!Main) {
+  if (!Main || Main.get() == this) {
     Main = this;
     eng::DontDestroyOnLoad(&gameObject());
   } else {

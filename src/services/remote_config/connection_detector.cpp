@@ -26,8 +26,10 @@ ConnectionDetector& ConnectionDetector::Ensure() {
   if (Main) return *Main;
   eng::GameObject* go = eng::GameObject::Create("Connection Detector");
   eng::DontDestroyOnLoad(go);
-  go->AddComponent<ConnectionDetector>();
-  return *Main;
+  // Known at once: inside a scene build its Awake (which also sets it) runs later.
+  auto* made = go->AddComponent<ConnectionDetector>();
+  Main = made;
+  return *made;
 }
 
 void ConnectionDetector::Awake() {
@@ -79,7 +81,7 @@ eng::Routine ConnectionDetector::CheckConnection() {
           ping->done = true;
         },
         _requestTimeout);
-    co_await eng::WaitUntil{[ping = ping_] { return ping->done; }};
+    co_await eng::WaitUntil{[this] { return ping_->done; }};
     if (!ping_->error.empty()) {
       eng::Log::Warning("connection", "Web Request Failed : ", ping_->error);
       available_ = false;
