@@ -45,6 +45,10 @@ struct ToolOptions {
   int jobs = 4;
   bool write = false;
   bool verbose = false;
+  // The search starts after the shots of this scenario (a route's first strikes).
+  fs::path after;
+  // A course file played in place of the level's own (a course being edited).
+  fs::path course;
 };
 
 bool ParseInt(const std::string& s, int& out) {
@@ -73,6 +77,8 @@ std::optional<ToolOptions> ReadOptions(const eng::CommandLine& cl) {
     if (a == "--write") o.write = true;
     else if (a == "--verbose") o.verbose = true;
     else if (a == "--solutions" && hasValue) o.solutions = x[++i];
+    else if (a == "--after" && hasValue) o.after = x[++i];
+    else if (a == "--course" && hasValue) o.course = x[++i];
     else if (a == "--jobs" && hasValue) {
       if (!ParseInt(x[++i], o.jobs) || o.jobs < 1 || o.jobs > 64) {
         std::fprintf(stderr, "minigolf: --jobs takes a number from 1 to 64, not '%s'\n",
@@ -111,9 +117,23 @@ std::string Hex(uint64_t v) { return Fmt("%016llx", static_cast<unsigned long lo
 
 // ---- the checker ----------------------------------------------------------------
 
+// "# Bot: par 3, 12 of 410 candidate strikes holed out." in a solution's header,
+// written by the search: the par it found. 0 when the file has no such line.
+int BotPar(const fs::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.starts_with("#")) break;
+    int par = 0;
+    if (std::sscanf(line.c_str(), "# Bot: par %d", &par) == 1) return par;
+  }
+  return 0;
+}
+
 struct CheckRow {
   int level = 0;
   LevelInfo info;
+  int botPar = 0;
   golf::PlayResult result;
   std::string verdict;  // empty when the level passes
 };
@@ -127,6 +147,7 @@ CheckRow CheckLevel(int level, const ToolOptions& o) {
     row.verdict = "no recorded solution (" + file.string() + ")";
     return row;
   }
+  row.botPar = BotPar(file);
   eng::Scenario sc;
   try {
     sc = eng::Scenario::Load(file.string());
@@ -135,10 +156,12 @@ CheckRow CheckLevel(int level, const ToolOptions& o) {
     return row;
   }
   golf::PlayOptions play;
+  play.courseFile = o.course;
   if (o.verbose) play.out = &std::cout;
   row.result = golf::PlayLevel(level, sc, play);
   const golf::PlayResult& r = row.result;
   if (!r.error.empty()) row.verdict = r.error;
+  else if (!r.offCourse.empty()) row.verdict = "left the course: " + r.offCourse;
   else if (r.allowedShots != row.info.allowedShots)
     row.verdict = Fmt("the game allows %d shots, the course file %d", r.allowedShots,
                               row.info.allowedShots);
@@ -160,7 +183,8 @@ struct Strike {
 };
 
 struct Outcome {
-  bool ok = false;  // the run finished
+  bool ok = false;  // the run finished, on the course
+  bool left = false;  // the ball left the course
   bool holed = false;
   int shots = 0;
   float score = std::numeric_limits<float>::max();
@@ -171,7 +195,9 @@ struct Outcome {
 // How far the ball is from the cup after a strike; lower is better, holed best.
 Outcome Judge(const golf::PlayResult& r) {
   Outcome o;
-  o.ok = r.started && r.error.empty() && !r.scenarioFailed;
+  // A strike that takes the ball off the course is no candidate at all.
+  o.left = !r.offCourse.empty();
+  o.ok = r.started && r.error.empty() && !r.scenarioFailed && !o.left;
   o.holed = r.solved();
   o.shots = r.shots;
   o.ball = r.ball;
@@ -217,7 +243,8 @@ std::vector<Outcome> EvaluateAll(int level, const std::string& prefix, int shot,
       std::string lines;
       for (size_t i = static_cast<size_t>(w); i < strikes.size(); i += static_cast<size_t>(jobs)) {
         const Outcome o = Evaluate(level, prefix, shot, strikes[i]);
-        lines += Fmt("%zu %d %d %d %.6g %.6g %.6g %.6g %.6g\n", i, o.ok ? 1 : 0, o.holed ? 1 : 0,
+        lines += Fmt("%zu %d %d %d %d %.6g %.6g %.6g %.6g %.6g\n", i, o.ok ? 1 : 0, o.left ? 1 : 0,
+                     o.holed ? 1 : 0,
                      o.shots, double(o.score), double(o.distance), double(o.ball.x),
                      double(o.ball.y), double(o.ball.z));
       }
@@ -251,11 +278,12 @@ std::vector<Outcome> EvaluateAll(int level, const std::string& prefix, int shot,
     waitpid(w.pid, &status, 0);
     std::istringstream in(text);
     size_t i = 0;
-    int ok = 0, holed = 0;
+    int ok = 0, left = 0, holed = 0;
     Outcome o;
-    while (in >> i >> ok >> holed >> o.shots >> o.score >> o.distance >> o.ball.x >> o.ball.y >>
+    while (in >> i >> ok >> left >> holed >> o.shots >> o.score >> o.distance >> o.ball.x >> o.ball.y >>
            o.ball.z) {
       o.ok = ok != 0;
+      o.left = left != 0;
       o.holed = holed != 0;
       if (i < out.size()) out[i] = o;
     }
@@ -273,14 +301,32 @@ Strike Pull(float angleDegrees, float length) {
 struct Found {
   bool holed = false;
   int shots = 0;
+  int tried = 0;       // candidate strikes played
+  int holedOut = 0;    // of those, the ones that holed the ball
+  int left = 0;        // and the ones that took the ball off the course
   std::string steps;  // the scenario lines of the strikes
   float distance = 0;
 };
 
-Found Search(int level, int allowed, int jobs) {
+// The strikes of a scenario file, without its closing wait for the drop, and how
+// many there are.
+bool ReadOpening(const fs::path& file, std::string& steps, int& shots) {
+  std::ifstream in(file);
+  if (!in) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line == golf::HoledStep().substr(0, golf::HoledStep().size() - 1)) continue;
+    if (line.starts_with("drag @Player")) ++shots;
+    steps += line + "\n";
+  }
+  return true;
+}
+
+Found Search(int level, int allowed, int jobs, const std::string& opening, int openingShots) {
   Found f;
-  std::string prefix;
-  for (int shot = 1; shot <= allowed; ++shot) {
+  std::string prefix = opening;
+  f.shots = openingShots;
+  for (int shot = openingShots + 1; shot <= allowed; ++shot) {
     std::vector<Strike> strikes;
     for (int a = -90; a <= 90; a += 10)
       for (float len : {70.f, 110.f, 160.f, 220.f, 300.f}) strikes.push_back(Pull(static_cast<float>(a), len));
@@ -307,6 +353,11 @@ Found Search(int level, int allowed, int jobs) {
       outcomes.insert(outcomes.end(), more.begin(), more.end());
       b = best();
     }
+    f.tried += static_cast<int>(outcomes.size());
+    for (const Outcome& c : outcomes) {
+      f.holedOut += c.ok && c.holed ? 1 : 0;
+      f.left += c.left ? 1 : 0;
+    }
     const Outcome& o = outcomes[b];
     std::printf("  level %d shot %d: pull (%.0f, %.0f) -> %s, %.2f from the cup\n", level, shot,
                 strikes[b].dx, strikes[b].dy, o.holed ? "holed" : "rests", o.distance);
@@ -329,8 +380,9 @@ Found Search(int level, int allowed, int jobs) {
 int CheckCourses(const eng::CommandLine& cl) {
   auto o = ReadOptions(cl);
   if (!o) return 2;
-  std::printf("%-5s  %-16s  %7s  %4s  %9s  %15s  %-16s  %s\n", "level", "title", "allowed",
-              "par", "par found", "solution length", "path hash", "result");
+  std::printf("%-5s  %-18s  %7s  %4s  %7s  %9s  %15s  %-16s  %s\n", "level", "title",
+              "allowed", "par", "bot par", "par found", "solution length", "path hash",
+              "result");
   int failures = 0;
   for (int level : o->levels) {
     const CheckRow row = CheckLevel(level, *o);
@@ -339,8 +391,10 @@ int CheckCourses(const eng::CommandLine& cl) {
     const std::string length =
         r.strikes > 0 ? Fmt("%d / %.1f s", r.strikes, static_cast<double>(r.frames) / 60.0)
                       : "-";
-    std::printf("%-5d  %-16s  %7d  %4d  %9s  %15s  %-16s  %s\n", level, row.info.title.c_str(),
-                row.info.allowedShots, row.info.par, found.c_str(), length.c_str(),
+    const std::string bot = row.botPar > 0 ? std::to_string(row.botPar) : "-";
+    std::printf("%-5d  %-18s  %7d  %4d  %7s  %9s  %15s  %-16s  %s\n", level,
+                row.info.title.c_str(), row.info.allowedShots, row.info.par, bot.c_str(),
+                found.c_str(), length.c_str(),
                 r.started ? Hex(r.pathHash).c_str() : "-",
                 row.verdict.empty() ? "ok" : ("FAIL: " + row.verdict).c_str());
     std::fflush(stdout);
@@ -370,22 +424,34 @@ int FindSolutions(const eng::CommandLine& cl) {
     std::printf("level %d \"%s\": %d shots allowed, par %d in the course file\n", level,
                 info.title.c_str(), info.allowedShots, info.par);
     std::fflush(stdout);
-    const Found f = Search(level, info.allowedShots, o->jobs);
+    std::string opening;
+    int openingShots = 0;
+    if (!o->after.empty() && !ReadOpening(o->after, opening, openingShots)) {
+      std::fprintf(stderr, "minigolf: cannot read %s\n", o->after.string().c_str());
+      return 2;
+    }
+    const Found f = Search(level, info.allowedShots, o->jobs, opening, openingShots);
     if (!f.holed) {
       ++unsolved;
-      summary.push_back(Fmt("level %2d: no solution in %d shots (best %.2f from the cup)",
-                                    level, info.allowedShots, double(f.distance)));
+      summary.push_back(Fmt("level %2d: no solution in %d shots (best %.2f from the cup); "
+                            "%d of %d candidate strikes holed out, %d left the course",
+                            level, info.allowedShots, double(f.distance), f.holedOut, f.tried,
+                            f.left));
       continue;
     }
     const std::string text =
         Fmt("# Level %d, \"%s\": holed in %d (allowed %d, course par %d).\n"
+            "# Bot: par %d, %d of %d candidate strikes holed out.\n"
             "# Found by minigolf --find-solutions --level %d; replayed by "
             "minigolf --check-courses.\n"
             "# Run: minigolf --level %d --scenario <this file>\n\n",
-            level, info.title.c_str(), f.shots, info.allowedShots, info.par, level, level) +
+            level, info.title.c_str(), f.shots, info.allowedShots, info.par, f.shots,
+            f.holedOut, f.tried, level, level) +
         f.steps + golf::HoledStep();
-    summary.push_back(Fmt("level %2d: par found %d (allowed %d, course par %d)", level,
-                                  f.shots, info.allowedShots, info.par));
+    summary.push_back(Fmt("level %2d: par found %d (allowed %d, course par %d); %d of %d "
+                          "candidate strikes holed out, %d left the course",
+                          level, f.shots, info.allowedShots, info.par, f.holedOut, f.tried,
+                          f.left));
     if (o->write) {
       std::error_code ec;
       fs::create_directories(o->solutions, ec);

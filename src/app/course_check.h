@@ -1,14 +1,19 @@
 #pragma once
 // Course tools of the command line, each playing levels headlessly through the game:
 //
-//   --check-courses [--level N] [--solutions DIR]
+//   --check-courses [--level N] [--solutions DIR] [--course FILE]
 //       replays every numbered level's recorded solution and prints a table (level,
-//       allowed shots, par found, solution length); exits 1 when a level is not holed
-//       within its allowed shots or has no solution.
-//   --find-solutions [--level N] [--solutions DIR] [--jobs J] [--write]
+//       allowed shots, par, the bot's par, par found, solution length); exits 1 when
+//       a level has no solution, is not holed within its allowed shots, or the ball
+//       leaves the course on the way. --course plays FILE in place of the level's
+//       own course (a course being edited).
+//   --find-solutions [--level N] [--solutions DIR] [--jobs J] [--write] [--after FILE]
 //       a bot that tries strikes on the ball (real drags through the scripted
-//       pointer) and keeps the best, shot by shot; prints the par it found and the
-//       solution, and with --write stores it where the checker reads it.
+//       pointer) and keeps the best, shot by shot, refusing strikes that take the
+//       ball off the course; prints the par it found, how many of its candidate
+//       strikes holed out and the solution, and with --write stores it where the
+//       checker reads it. --after starts it from the strikes of a scenario (the
+//       opening of a route that goes away from the cup before it comes back).
 
 #include <optional>
 

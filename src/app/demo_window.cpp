@@ -1,5 +1,7 @@
 #include "app/demo_window.h"
 
+#include "app/frame_rate_overlay.h"
+
 #include <memory>
 
 #include "platform/core/application.h"
@@ -39,6 +41,9 @@ int RunDemo(const eng::CommandLine& cl, const char* title, int defaultShotFrames
     eng::Log::Warning("demo", "--headless draws nothing; the screenshot shows only the sky colour");
   }
   build(engine.activeScene());
+  loop.frameLog = cl.frameLog;
+  if (cl.maxFps >= 0) eng::Application::targetFrameRate = cl.maxFps;
+  if (cl.showFps) loop.afterFrame = ShowFrameRate();
   return eng::RunMainLoop(engine, window.get(), loop);
 }
 

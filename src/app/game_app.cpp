@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 
+#include "app/frame_rate_overlay.h"
 #include "app/runner_bindings.h"
 
 #include <cstdio>
@@ -74,6 +75,9 @@ int RunGame(const eng::CommandLine& cl, eng::ScenarioRunner* runner) {
     loop.frames = cl.frames > 0 ? cl.frames : 0;
     loop.screenshot = cl.screenshot;
     if (!cl.screenshot.empty() || runner) loop.fixedFrameTime = kHeadlessFrame;
+    loop.frameLog = cl.frameLog;
+    if (cl.maxFps >= 0) eng::Application::targetFrameRate = cl.maxFps;
+    if (cl.showFps) loop.afterFrame = app::ShowFrameRate();
     if (runner) {
       loop.beforeFrame = [runner] {
         return runner->BeforeFrame(kHeadlessFrame) || !(runner->finished() || runner->failed());

@@ -11,6 +11,7 @@
 #include "app/course_check.h"
 #include "app/game_app.h"
 #include "app/render_demo.h"
+#include "app/runner_bindings.h"
 #include "app/ui_demo.h"
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
@@ -20,6 +21,8 @@
 #include "platform/core/reset_hooks.h"
 #include "platform/runner/command_line.h"
 #include "platform/runner/scenario.h"
+#include "platform/sdk/services_endpoint.h"
+#include "services_server.h"
 
 namespace fs = std::filesystem;
 
@@ -88,6 +91,28 @@ int main(int argc, char** argv) {
   eng::Random::InitState(cl.seed ? *cl.seed : (cl.headless ? 1 : std::random_device{}()));
   if (!cl.clock.empty()) eng::Clock::SetFixed(*eng::DateTime::Parse(cl.clock));
   else if (cl.headless) eng::Clock::SetFixed(eng::DateTime::FromParts(2026, 1, 1, 12, 0, 0));
+
+  // The services server: a private one for this run, or the address the player set.
+  std::unique_ptr<services::ServicesServer> privateServer;
+  if (!cl.servicesConfig.empty()) {
+    auto config = services::ServicesServer::LoadConfig(cl.servicesConfig, error);
+    if (!config) {
+      std::fprintf(stderr, "minigolf: %s\n", error.c_str());
+      return 2;
+    }
+    privateServer = std::make_unique<services::ServicesServer>(
+        std::move(*config),
+        services::ServerOptions{.dataDir = eng::Application::persistentDataPath() / "services-server",
+                                .control = true});
+    if (privateServer->Start() < 0) {
+      std::fprintf(stderr, "minigolf: cannot start the services server on loopback\n");
+      return 1;
+    }
+    eng::sdk::ServicesEndpoint::Set(privateServer->url());
+    golf::BindServicesServer(privateServer.get());
+  } else {
+    eng::sdk::ServicesEndpoint::Resolve(cl.services);
+  }
 
   std::unique_ptr<eng::ScenarioRunner> runner;
   if (!cl.scenario.empty()) {

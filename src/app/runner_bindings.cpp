@@ -6,8 +6,15 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/rect_transform_utility.h"
 #include "services/remote_config/remote_config_manager.h"
+#include "services_server.h"
 
 namespace golf {
+
+namespace {
+services::ServicesServer* gServer = nullptr;
+}  // namespace
+
+void BindServicesServer(services::ServicesServer* server) { gServer = server; }
 
 void BindRunnerHooks() {
   eng::ScenarioHooks::worldToScreen = [](const eng::Vec3& world) -> std::optional<eng::Vec2> {
@@ -23,7 +30,7 @@ void BindRunnerHooks() {
     return eng::RectTransformUtility::ElementScreenPoint(*rect);
   };
   eng::ScenarioHooks::analyticsEvents = []() -> std::vector<std::string> {
-    if (RemoteConfigManager* rc = RemoteConfigManager::Main.get()) return rc->offlineEvents();
+    if (RemoteConfigManager* rc = RemoteConfigManager::Main.get()) return rc->loggedEvents();
     return {};
   };
 }

@@ -1,6 +1,7 @@
 #include "ball/check_ground.h"
 
 #include "ball/player_controller.h"
+#include "level/game_names.h"
 #include "level/level_type.h"
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
@@ -35,7 +36,7 @@ void CheckGround::Update() {
     if (&c->gameObject() == &gameObject()) continue;  // the ball's own collider
     any = true;
     const std::string& tag = c->gameObject().tag;
-    if (tag == "Ground" || tag == "Obstacle" || tag == "Wall") {
+    if (tag == tags::kGround || tag == tags::kObstacle || tag == tags::kWall) {
       const float d =
           pc->potArea ? eng::Distance(ball, pc->potArea->transform().position()) : 1e9f;
       rb->SetDrag(playerDrag);
@@ -48,7 +49,7 @@ void CheckGround::Update() {
         rb->SetSleepThreshold(playerSleepThreshold);
         pc->nearPot = d <= potAreaRadiusBig;
       }
-    } else if (tag == "Spiral" || tag == "Pipe") {
+    } else if (tag == tags::kSpiral || tag == tags::kPipe) {
       rb->SetSleepThreshold(0.005f);
       rb->SetDrag(0.f);
       rb->SetAngularDrag(0.f);

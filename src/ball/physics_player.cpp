@@ -2,6 +2,7 @@
 
 #include "ball/check_ground.h"
 #include "ball/player_controller.h"
+#include "level/game_names.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
@@ -12,7 +13,7 @@
 namespace golf {
 
 void PhysicsPlayer::Start() {
-  if (eng::GameObject* player = eng::GameObject::Find("Player"))
+  if (eng::GameObject* player = eng::GameObject::Find(objects::kPlayer))
     playerController = player->GetComponent<PlayerController>();
   if (!playerController)
     eng::Log::Warning("ball", "the preview ball found no \"Player\" with a PlayerController");
@@ -44,13 +45,13 @@ void PhysicsPlayer::Retune() {
     if (&c->gameObject() == &pc->gameObject()) continue;  // the real ball
     any = true;
     const std::string& tag = c->gameObject().tag;
-    if (tag == "Ground" || tag == "Obstacle" || tag == "Wall") {
+    if (tag == tags::kGround || tag == tags::kObstacle || tag == tags::kWall) {
       const bool nearHole =
           pc->potArea && eng::Distance(ball, pc->potArea->transform().position()) <= potAreaRadius;
       body->SetSleepThreshold(nearHole ? 0.05f : kFarSleepThreshold);
       body->SetDrag(1.f);
       body->SetAngularDrag(1.f);
-    } else if (tag == "Spiral" || tag == "Pipe") {
+    } else if (tag == tags::kSpiral || tag == tags::kPipe) {
       body->SetSleepThreshold(0.005f);
       body->SetDrag(0.f);
       body->SetAngularDrag(0.f);

@@ -10,6 +10,7 @@
 #include "ball/restore_player_position.h"
 #include "ball/trajectory_projection.h"
 #include "level/game_manager.h"
+#include "level/game_names.h"
 #include "level/level_manager.h"
 #include "level/level_type.h"
 #include "level/tutorial.h"
@@ -27,8 +28,8 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
-#include "platform/render/renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/renderer.h"
 #include "platform/storage/stored_settings.h"
 #include "platform/tween/tween.h"
 #include "services/device/in_app_review_manager.h"
@@ -77,8 +78,8 @@ void PlayerController::Start() {
   for (eng::Collider* c : gameObject().GetComponents<eng::Collider>()) _colliders.push_back(c);
 
   if (eng::Camera* main = eng::Camera::main()) cam = &main->gameObject();
-  potArea = eng::GameObject::FindWithTag("Pot Area");
-  playerCamera = eng::GameObject::Find("Player Camera");
+  potArea = eng::GameObject::FindWithTag(tags::kPotArea);
+  playerCamera = eng::GameObject::Find(objects::kPlayerCamera);
   gameSceneHelper = eng::FindObjectOfType<GameSceneHelper>();
   startPosition_ = transform().position();
 }
@@ -378,16 +379,16 @@ void PlayerController::Rewind() {
 
 void PlayerController::OnCollisionEnter(const eng::Collision& c) {
   if (freeHand) return;
-  if (c.CompareTag("Wall") || c.CompareTag("Obstacle") || c.CompareTag("Fan")) {
+  if (c.CompareTag(tags::kWall) || c.CompareTag(tags::kObstacle) || c.CompareTag(tags::kFan)) {
     if (effects) effects->SparkEffect(c);
-  } else if (c.CompareTag("Ground")) {
+  } else if (c.CompareTag(tags::kGround)) {
     if (effects) effects->FallEffect(c);
   }
-  if (c.CompareTag("Hole") && c.gameObject) TryHole(*c.gameObject);
+  if (c.CompareTag(tags::kHole) && c.gameObject) TryHole(*c.gameObject);
 }
 
 void PlayerController::OnCollisionStay(const eng::Collision& c) {
-  if (c.CompareTag("Hole") && c.gameObject) TryHole(*c.gameObject);
+  if (c.CompareTag(tags::kHole) && c.gameObject) TryHole(*c.gameObject);
   if (!shotReady) RollingSounds(c);
 }
 
@@ -395,23 +396,23 @@ void PlayerController::OnCollisionExit(const eng::Collision& c) { StopRollingSou
 
 // A cup built as a trigger volume holes the ball the same way.
 void PlayerController::OnTriggerEnter(eng::Collider& other) {
-  if (other.CompareTag("Hole")) TryHole(other.gameObject());
+  if (other.CompareTag(tags::kHole)) TryHole(other.gameObject());
 }
 void PlayerController::OnTriggerStay(eng::Collider& other) {
-  if (other.CompareTag("Hole")) TryHole(other.gameObject());
+  if (other.CompareTag(tags::kHole)) TryHole(other.gameObject());
 }
 
 void PlayerController::RollingSounds(const eng::Collision& c) {
   auto* s = audioManager.get();
   if (!s || !rb) return;
   const float volume = eng::Magnitude(rb->velocity()) / 40.f;
-  if (c.CompareTag("Ground") || c.CompareTag("Obstacle")) {
+  if (c.CompareTag(tags::kGround) || c.CompareTag(tags::kObstacle)) {
     s->PlayWoodRollSound(volume, false);
     s->PlayGroundRollSound(volume, true);
     groundSound = true;
-  } else if (c.CompareTag("Wall") || c.CompareTag("Spiral")) {
+  } else if (c.CompareTag(tags::kWall) || c.CompareTag(tags::kSpiral)) {
     s->PlayWoodRollSound(volume, !groundSound);
-  } else if (c.CompareTag("Pipe")) {
+  } else if (c.CompareTag(tags::kPipe)) {
     s->PlayPipeRollSound(volume, !groundSound);
   }
 }
@@ -419,12 +420,12 @@ void PlayerController::RollingSounds(const eng::Collision& c) {
 void PlayerController::StopRollingSound(const eng::Collision& c) {
   auto* s = audioManager.get();
   const float volume = rb ? eng::Magnitude(rb->velocity()) / 40.f : 0.f;
-  if (c.CompareTag("Ground") || c.CompareTag("Obstacle")) {
+  if (c.CompareTag(tags::kGround) || c.CompareTag(tags::kObstacle)) {
     if (s) s->PlayGroundRollSound(volume, false);
     groundSound = false;
-  } else if (c.CompareTag("Wall") || c.CompareTag("Spiral")) {
+  } else if (c.CompareTag(tags::kWall) || c.CompareTag(tags::kSpiral)) {
     if (s) s->PlayWoodRollSound(volume, false);
-  } else if (c.CompareTag("Pipe")) {
+  } else if (c.CompareTag(tags::kPipe)) {
     if (s) s->PlayPipeRollSound(volume, false);
   }
 }

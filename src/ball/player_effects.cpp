@@ -6,6 +6,7 @@
 
 #include "audio/audio_manager.h"
 #include "ball/player_controller.h"
+#include "level/game_names.h"
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
 #include "platform/core/resources.h"
@@ -100,7 +101,8 @@ eng::ParticleSystem* PlayerEffects::SparkEffect(const eng::Collision& collision)
     ps->Play();
   }
   if (AudioManager* a = audioManager.get()) {
-    if (collision.CompareTag("Wall")) a->PlayWallSound(k);
+    if (collision.CompareTag(tags::kWall))
+      a->PlayWallSound(k);
     else a->PlayObstacleSound(k);
   }
   return ps;

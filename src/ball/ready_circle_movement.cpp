@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "ball/player_controller.h"
 #include "platform/core/reflection.h"
@@ -124,13 +125,17 @@ void ReadyCircleMovement::PlayerReady() {
 }
 
 void ReadyCircleMovement::RotateCircle() {
+  // Laid flat on the ground under the ball (a ring facing the camera would sink
+  // half into the ground and read as an arch), turned with the view and spinning
+  // about its own axis. The ball rolls, so the place is set in world space.
   PlayerController& pc = *playerController;
-  const float ownZ = transform().eulerAngles().z;
-  if (pc.cam) {
-    const eng::Vec3 camEuler = pc.cam->transform().eulerAngles();
-    transform().SetEulerAngles({camEuler.x, camEuler.y, ownZ});
-  }
-  transform().Rotate({0.f, 0.f, circleRotationSpeed * eng::Time::deltaTime});
+  const float yaw = pc.cam ? pc.cam->transform().eulerAngles().y : 0.f;
+  spin_ = std::fmod(spin_ + circleRotationSpeed * eng::Time::deltaTime, 360.f);
+  transform().SetRotation(eng::quat::AngleAxis(yaw, eng::vec::up) *
+                          eng::quat::AngleAxis(90.f, eng::Vec3(1, 0, 0)) *
+                          eng::quat::AngleAxis(spin_, eng::Vec3(0, 0, 1)));
+  if (eng::Transform* ball = transform().parent())
+    transform().SetPosition(ball->position() - eng::Vec3(0, groundOffset, 0));
 }
 
 void ReadyCircleMovement::Update() {
@@ -148,6 +153,7 @@ eng::TypeRegistration<ReadyCircleMovement> g_reg("ReadyCircleMovement", [](auto&
   t.Field("circleRotationSpeed", &ReadyCircleMovement::circleRotationSpeed);
   t.Field("initialCircleOpacity", &ReadyCircleMovement::initialCircleOpacity);
   t.Field("finalCircleOpacity", &ReadyCircleMovement::finalCircleOpacity);
+  t.Field("groundOffset", &ReadyCircleMovement::groundOffset);
   t.Field("circleGrown", &ReadyCircleMovement::circleGrown);
   t.Method("Visible", &ReadyCircleMovement::Visible);
 });

@@ -3,8 +3,8 @@
 // be struck; when the ball becomes ready it grows from initialCircleSize to
 // finalCircleSize, fading in, and ends fully opaque. While the player aims it
 // shrinks back towards initialCircleSize as the pull reaches the cancel offset, and
-// after a cancelled aim it grows again from the size it had. It always faces the way
-// the camera looks and spins slowly about its own axis.
+// after a cancelled aim it grows again from the size it had. It lies flat on the
+// ground under the ball, turns with the camera's heading and spins slowly.
 
 #include "platform/core/component.h"
 #include "platform/core/coroutine.h"
@@ -30,6 +30,7 @@ class ReadyCircleMovement : public eng::Component {
   float circleRotationSpeed = 30.f;  // degrees per second
   float initialCircleOpacity = 0.f;
   float finalCircleOpacity = 1.f;
+  float groundOffset = 0.175f;  // below the ball's centre: just above the ground and the tee
   bool isCircleGrowerRunning = false;
   bool circleGrowing = false;
   bool circleGrown = false;
@@ -59,6 +60,7 @@ class ReadyCircleMovement : public eng::Component {
   void StopGrower();
 
   eng::CoroutineHandle grower_{};
+  float spin_ = 0.f;  // degrees about the ring's own axis
 };
 
 }  // namespace golf

@@ -4,6 +4,7 @@
 
 #include "ball/physics_player.h"
 #include "ball/player_controller.h"
+#include "level/game_names.h"
 #include "level/level_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -20,8 +21,9 @@
 namespace golf {
 
 const std::vector<std::string>& TrajectoryProjection::CopiedTags() {
-  static const std::vector<std::string> tags{"Ground", "Wall", "Obstacle", "Spiral", "Fan"};
-  return tags;
+  static const std::vector<std::string> copied{tags::kGround, tags::kWall, tags::kObstacle,
+                                               tags::kSpiral, tags::kFan};
+  return copied;
 }
 
 float TrajectoryProjection::ForceMultiplierFor(int points) {

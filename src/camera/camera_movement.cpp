@@ -1,13 +1,17 @@
 #include "camera/camera_movement.h"
 
+#include <algorithm>
+
 #include "ball/player_controller.h"
 #include "camera/camera_rules.h"
 #include "level/game_manager.h"
+#include "level/game_names.h"
 #include "level/level_type.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/core/game_object.h"
 #include "platform/core/reflection.h"
 #include "platform/core/reset_hooks.h"
+#include "platform/core/screen.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
@@ -24,10 +28,23 @@ bool LuckyShotLevel() { return LevelType::type == LevelType::Type::LUCKY_SHOT; }
 
 }  // namespace
 
+void CameraMovement::SetUpRig(eng::OrbitCamera& rig) {
+  rig.xAxis.inputAxisName = "Mouse X";
+  rig.xAxis.inputKind = eng::AxisInput::Displacement;
+  rig.xAxis.maxSpeed = 1.f;
+  rig.yAxis.inputAxisName = "";
+  rig.yAxis.value = 0.5f;
+  rig.lowOrbit = {0.8f, 3.5f};
+  rig.middleOrbit = {3.0f, 3.8f};
+  rig.highOrbit = {4.2f, 3.4f};
+  rig.lookAtOffset = {0, 0.3f, 0};
+  rig.lookAhead = 1.0f;
+}
+
 void CameraMovement::Start() {
   camMove = true;
   playerController = GetComponent<PlayerController>();
-  if (eng::GameObject* rig = eng::GameObject::Find("Player Camera"))
+  if (eng::GameObject* rig = eng::GameObject::Find(objects::kPlayerCamera))
     playerCam = rig->GetComponent<eng::OrbitCamera>();
   ResolveTarget();
   g_providerOwner = this;
@@ -48,7 +65,7 @@ void CameraMovement::ResolveTarget() {
   if (playerController && playerController->potArea)
     target = playerController->potArea;
   else
-    target = eng::GameObject::FindWithTag("Pot Area");
+    target = eng::GameObject::FindWithTag(tags::kPotArea);
 }
 
 eng::GameObject* CameraMovement::ShotsPanel() {
@@ -72,19 +89,28 @@ float CameraMovement::GetAxisCustom(std::string_view axisName) const {
   // The vertical value is driven only by the rise and fall.
   if (axisName != "Mouse X") return 0.f;
 
+  const float dx = DragDegrees(eng::Input::GetTouch(0).deltaPosition.x);
   const PlayerController* pc = playerController.get();
   if (pc && pc->shotStarted) {
     if (pc->isCancelling || pc->hasPot) return 0.f;
-    return camera_rules::AimingInput(pc->originalDistanceCovered, minCamSpeed, maxCamSpeed,
-                                     cameraMoveAngle, eng::Input::GetAxis("Mouse X"));
+    // Aiming sideways turns the camera at a steady rate; a drag with no sideways
+    // part yet follows the finger.
+    const eng::Vec3& v = pc->originalDistanceCovered;
+    const float in = camera_rules::AimingInput(v, minCamSpeed, maxCamSpeed, cameraMoveAngle, dx);
+    return v.x == 0.f ? in : in * aimTurnRate * eng::Time::deltaTime;
   }
   // Not aiming: the finger drags the ground around the ball.
-  const float dx = eng::Input::GetAxis("Mouse X");
   if (!attached()) return dx;
   eng::Camera* cam = eng::Camera::main();
   if (!cam) return dx;
   const float ballY = cam->WorldToScreenPoint(transform().position()).y;
   return camera_rules::OrbitDragInput(dx, eng::Input::mousePosition().y, ballY);
+}
+
+float CameraMovement::DragDegrees(float pixels) const {
+  const int shortSide = std::min(eng::Screen::width, eng::Screen::height);
+  if (shortSide <= 0) return 0.f;
+  return pixels / float(shortSide) * orbitDegreesPerSwipe;
 }
 
 // ---- every frame ----------------------------------------------------------------
@@ -145,6 +171,8 @@ eng::TypeRegistration<CameraMovement> g_move("CameraMovement", [](auto& t) {
   t.Field("cameraMoveAngle", &CameraMovement::cameraMoveAngle);
   t.Field("camVertSpeed", &CameraMovement::camVertSpeed);
   t.Field("camMove", &CameraMovement::camMove);
+  t.Field("aimTurnRate", &CameraMovement::aimTurnRate);
+  t.Field("orbitDegreesPerSwipe", &CameraMovement::orbitDegreesPerSwipe);
   // Run-time state, for probes.
   t.Field("vertCam", &CameraMovement::vertCam);
   t.Method("CamMove", &CameraMovement::CamMove);

@@ -43,14 +43,28 @@ class CameraMovement : public eng::Component {
   float cameraMoveAngle = 120.f;  // half-width of the aiming cone, degrees
   float camVertSpeed = 0.6f;      // rate of the vertical value, per second
   bool camMove = true;            // the rig's input is enabled
+  // Degrees of heading per second for an aiming-cone input of 1.
+  float aimTurnRate = 300.f;
+  // Degrees a drag across the screen's shorter side turns the camera. The drag is
+  // measured as a share of the screen, so the same swipe turns the same angle at any
+  // frame rate and any resolution.
+  float orbitDegreesPerSwipe = 180.f;
+
+  // Sets up the orbit rig the ball's camera runs on: the heading follows "Mouse X"
+  // as a displacement in degrees, the vertical value only follows the rise and
+  // fall, and the three orbits frame the ball and the way ahead.
+  static void SetUpRig(eng::OrbitCamera& rig);
 
   void Start() override;
   void Update() override;
   void OnDestroy() override;
   void CamMove(bool move) { camMove = move; }
 
-  // What the orbit rig reads for an input axis: only "Mouse X" is ever non-zero.
+  // What the orbit rig reads for an input axis: only "Mouse X" is ever non-zero,
+  // and it is the heading change of this frame in degrees (the rig adds it as it is).
   float GetAxisCustom(std::string_view axisName) const;
+  // The heading change, in degrees, for a finger moving `pixels` sideways.
+  float DragDegrees(float pixels) const;
 
   // The two per-frame steps, in the order Update runs them.
   void LookForward();

@@ -106,9 +106,20 @@ class Builder {
   Vec3 CellCentre(int c, int r) const { return d_.World({float(c), float(r)}); }
   float Y(float level) const { return level * st_; }
 
-  // Surface height inside a cell: u 0 west .. 1 east, v 0 north .. 1 south.
+  // Surface height of a cell at a point inside it or on its edge: u 0 west ..
+  // 1 east, v 0 north .. 1 south. On the edge it is this cell's height, not the
+  // neighbour's, so a raised lane's border stands on the lane.
   float Surface(int c, int r, float u, float v) const {
-    return Y(d_.LevelAt({float(c) - 0.5f + u, float(r) - 0.5f + v}));
+    const Cell& cl = d_.at(c, r);
+    if (cl.kind != CellKind::Slope) return Y(float(cl.level));
+    float t = 0;  // 0 at the low edge, 1 at the high edge
+    switch (cl.dir) {
+      case Dir::North: t = 1 - v; break;
+      case Dir::South: t = v; break;
+      case Dir::East: t = u; break;
+      case Dir::West: t = 1 - u; break;
+    }
+    return Y(float(cl.level) + t);
   }
   float FloorY(GridPoint p, bool hasLevel, float level) const {
     return hasLevel ? Y(level) : Y(d_.LevelAt(p));

@@ -20,13 +20,13 @@
 #include <vector>
 
 #include "course/course_format.h"
+#include "level/game_names.h"
 #include "platform/core/math.h"
 
 namespace golf {
 
-// The layer every course collider is on (the ball's level-architecture mask).
-inline constexpr int kCourseLayer = 8;
-inline constexpr const char* kCourseLayerName = "Level";
+// Every course collider is on kCourseLayer (level/game_names.h), the ball's
+// level-architecture mask.
 
 // Sizes the course is built around (world units).
 struct CourseMetrics {

@@ -3,13 +3,19 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <random>
 #include <sstream>
 
 #include "ball/heads_up_display.h"
 #include "ball/player_controller.h"
+#include "course/course_bounds.h"
+#include "course/course_builder.h"
+#include "course/course_format.h"
+#include "course/level_table.h"
+#include "level/game_names.h"
 #include "menus/menu_manager.h"
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
@@ -20,6 +26,7 @@
 #include "platform/core/reset_hooks.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene_manager.h"
+#include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/ui/rect_transform.h"
@@ -90,6 +97,60 @@ void BindScreenHooks() {
   };
 }
 
+// Rides on the ball and notes the first time it comes to rest or roll on top of
+// something that is not a playing surface: a rail, a wall, a block, a bumper.
+class SurfaceWatch : public eng::Component {
+ public:
+  std::string touched;  // empty until then
+
+  void OnCollisionEnter(const eng::Collision& c) override { Look(c); }
+  void OnCollisionStay(const eng::Collision& c) override { Look(c); }
+
+ private:
+  void Look(const eng::Collision& c) {
+    if (!touched.empty() || CourseBounds::PlayingSurface(c.tag)) return;
+    for (const eng::ContactPoint& p : c.contacts) {
+      // The contact normal points from the other collider towards the ball: this
+      // one carries the ball's weight.
+      if (p.normal.y < 0.8f) continue;
+      touched = Fmt("touched the top of %s (tag \"%s\") at (x %.2f, y %.2f, z %.2f), which is not "
+                    "playing surface",
+                    c.name.c_str(), c.tag.c_str(), static_cast<double>(p.point.x),
+                    static_cast<double>(p.point.y), static_cast<double>(p.point.z));
+      return;
+    }
+  }
+};
+
+// The course being played and the bounds of its playing surface, built from the
+// file (the level's own, or the one played in its place, whose template then
+// stands in for the level's until the run ends).
+struct PlayedCourse {
+  std::optional<CourseBounds> bounds;
+  bool replaced = false;
+  std::string error;
+
+  PlayedCourse(int level, const fs::path& override) {
+    const std::string path = NormalLevelPath(level);
+    const fs::path file = override.empty() ? eng::Resources::root() / (path + ".course.json") : override;
+    try {
+      const CourseDesc desc = LoadCourseFile(file.string());
+      BuiltCourse built = BuildCourse(desc, path);
+      bounds.emplace(desc, built);
+      if (!override.empty()) {
+        eng::Resources::AddTemplate(path, std::move(built.tmpl));
+        replaced = true;
+      }
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+  }
+  ~PlayedCourse() {
+    // The level's own course is built afresh from its file the next time.
+    if (replaced) eng::Resources::ClearCache();
+  }
+};
+
 }  // namespace
 
 fs::path DefaultSolutionDir() { return fs::path(MG_SOURCE_DIR) / "tests" / "scenarios" / "solutions"; }
@@ -102,6 +163,7 @@ std::string ShotSteps(int shotNumber, float dx, float dy) {
   return Fmt(
       "# shot %d\n"
       "wait-until Player PlayerController.shotReady == true timeout 30\n"
+      "wait 3s\n"
       "drag @Player by %.0f %.0f over 20\n"
       "wait-until Player HeadsUpDisplay.ShotsPlayed == %d timeout 3\n"
       "wait 2\n",
@@ -149,7 +211,7 @@ bool HeadlessLevel::Frame(eng::ScenarioRunner* runner) {
   return stepsLeft;
 }
 
-eng::GameObject* HeadlessLevel::player() const { return eng::GameObject::Find("Player"); }
+eng::GameObject* HeadlessLevel::player() const { return eng::GameObject::Find(objects::kPlayer); }
 
 PlayerController* HeadlessLevel::controller() const {
   eng::GameObject* p = player();
@@ -161,6 +223,11 @@ PlayResult PlayLevel(int level, const eng::Scenario& scenario, const PlayOptions
   for (const auto& s : scenario.steps)
     if (s.verb == "drag") ++r.strikes;
 
+  const PlayedCourse course(level, options.courseFile);
+  if (!course.error.empty()) {
+    r.error = course.error;
+    return r;
+  }
   HeadlessLevel game(level, options.seed);
   std::ostringstream discard;
   eng::ScenarioRunner runner(scenario, options.out ? *options.out : discard);
@@ -183,7 +250,16 @@ PlayResult PlayLevel(int level, const eng::Scenario& scenario, const PlayOptions
       continue;
     }
     r.started = true;
-    HashPosition(hash, player->transform().position());
+    const eng::Vec3 at = player->transform().position();
+    HashPosition(hash, at);
+    auto* watch = player->GetComponent<SurfaceWatch>();
+    if (!watch) watch = player->AddComponent<SurfaceWatch>();
+    std::string off = course.bounds->Check(at);
+    if (off.empty()) off = watch->touched;
+    if (!off.empty()) {
+      r.offCourse = Fmt("frame %ld: the ball %s", game.frames(), off.c_str());
+      break;
+    }
     if (pc->hasPot) {
       r.holedFrame = game.frames();
       if (auto* hud = player->GetComponent<HeadsUpDisplay>()) r.shots = hud->ShotsPlayed;

@@ -1,9 +1,10 @@
 #pragma once
 // Recorded solutions of the numbered levels: a scenario of real drags on the ball
-// (docs/scenarios.md) that holes it within the level's allowed shots. PlayLevel runs
-// one scenario through a fresh headless game, as `minigolf --scenario` would, and
-// reports whether and when the ball was holed, with a hash of the ball's path so
-// that two runs can be compared.
+// (docs/scenarios.md) that holes it within the level's allowed shots without the
+// ball ever leaving the course (course_bounds.h). PlayLevel runs one scenario
+// through a fresh headless game, as `minigolf --scenario` would, and reports
+// whether and when the ball was holed, where it first left the course if it did,
+// and a hash of the ball's path so that two runs can be compared.
 
 #include <cstdint>
 #include <filesystem>
@@ -33,6 +34,9 @@ struct PlayOptions {
   int settleFrames = 60 * 30;
   // Where the scenario's printing steps go (nowhere when null).
   std::ostream* out = nullptr;
+  // A course file played in place of the level's own (its allowance still comes
+  // from the level table); empty for the level's own course.
+  std::filesystem::path courseFile;
 };
 
 struct PlayResult {
@@ -49,9 +53,12 @@ struct PlayResult {
   bool atRest = false;         // the ball ended asleep
   uint64_t pathHash = 0;       // the ball's position in every frame
   std::string error;           // why the run could not be judged
+  // How the ball first left the course ("frame 312: passed over a rail ..."), empty
+  // while it stayed on. The run stops there.
+  std::string offCourse;
 
-  // Holed within the allowance.
-  bool solved() const { return holed && shots >= 1 && shots <= allowedShots; }
+  // Holed within the allowance, on the course all the way.
+  bool solved() const { return holed && offCourse.empty() && shots >= 1 && shots <= allowedShots; }
 };
 
 class PlayerController;
@@ -85,8 +92,10 @@ class HeadlessLevel {
 // after settleFrames more frames.
 PlayResult PlayLevel(int level, const eng::Scenario& scenario, const PlayOptions& options = {});
 
-// Lines of a shot in the solution format: wait until the ball may be struck, press
-// on it and pull by (dx, dy) pixels, wait for the shot to be counted.
+// Lines of a shot in the solution format: wait until the ball may be struck, look
+// for three seconds as a player would (near the hole the camera swings round
+// behind the ball towards it), press on the ball and pull by (dx, dy) pixels, wait
+// for the shot to be counted.
 std::string ShotSteps(int shotNumber, float dx, float dy);
 // The closing line: wait for the ball to drop.
 std::string HoledStep();

@@ -4,11 +4,12 @@
 
 #include "audio/audio_manager.h"
 // The display's inline accessor needs the complete ball controller first.
-#include "ball/player_controller.h"
 #include "ball/heads_up_display.h"
+#include "ball/player_controller.h"
 #include "ball/ready_circle_movement.h"
 #include "level/display_win_texts.h"
 #include "level/exclusion_list.h"
+#include "level/game_names.h"
 #include "level/level_manager.h"
 #include "level/level_type.h"
 #include "level/lucky_shot_rules.h"
@@ -20,6 +21,7 @@
 #include "menus/menu_manager.h"
 #include "menus/new_rewarded.h"
 #include "menus/panel_widgets.h"
+#include "persistence/save_keys.h"
 #include "platform/core/clock.h"
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
@@ -30,7 +32,6 @@
 #include "platform/render/draw2d.h"
 #include "platform/render/texture.h"
 #include "platform/ui/text.h"
-#include "persistence/save_keys.h"
 #include "services/ads/ads_manager.h"
 #include "services/remote_config/remote_config_manager.h"
 
@@ -137,7 +138,7 @@ void GameManager::Awake() { instance = this; }
 
 void GameManager::Start() {
   instance = this;
-  player = eng::GameObject::Find("Player");
+  player = eng::GameObject::Find(objects::kPlayer);
   SetPlayerActive();
   eng::Input::SetMultiTouchEnabled(false);
   if (player) {
@@ -163,15 +164,14 @@ void GameManager::SetPlayerActive() {
 }
 
 eng::Routine GameManager::LSActivation() {
-  co_await eng::WaitForSeconds{3};
+  co_await eng::WaitForSeconds{kLuckyShotFlightSeconds};
   co_await eng::WaitForEndOfFrame{};
   PutScreenshotOn({LuckyShotImage.get()});
   LuckyShotActivation.Invoke();
 }
 
 eng::Routine GameManager::PlayerActivationDelay() {
-  // As long as the opening camera flight.
-  co_await eng::WaitForSeconds{5};
+  co_await eng::WaitForSeconds{kOpeningFlightSeconds};
   playerActive = true;
 }
 
@@ -290,7 +290,7 @@ void GameManager::ShowEndPanel(eng::GameObject* panel) {
   widgets::SetActive(levelUIPanel, false);
   if (panel) panel->SetActive(true);
   if (newRewarded) newRewarded->Activation(false);
-  for (eng::GameObject* effect : eng::GameObject::FindGameObjectsWithTag("Effects"))
+  for (eng::GameObject* effect : eng::GameObject::FindGameObjectsWithTag(tags::kEffects))
     eng::Destroy(effect);
 }
 
@@ -365,7 +365,7 @@ eng::Routine GameManager::DisplayReward() {
     if (row->transform().childCount() > 0) {
       eng::GameObject& icon = row->transform().GetChild(0)->gameObject();
       widgets::SetPicture(&icon, coinImage);
-      icon.tag = "Coin";
+      icon.tag = tags::kCoin;
     }
     rewardCounterText = label;
     widgets::PlayTween(row, "fade");
@@ -485,7 +485,7 @@ eng::Routine GameManager::LuckyShotDelay() {
   rings.medReward = medReward;
   rings.bigReward = bigReward;
   float distance = INFINITY;
-  eng::GameObject* target = eng::GameObject::FindWithTag("LS_VFX");
+  eng::GameObject* target = eng::GameObject::FindWithTag(tags::kLuckyShotEffect);
   if (target && player) {
     distance = glm::length(target->transform().position() - player->transform().position());
   } else {

@@ -1,15 +1,16 @@
 #include "level/level_manager.h"
 
 #include "level/game_manager.h"
+#include "level/game_names.h"
 #include "level/level_choice.h"
 #include "level/tutorial.h"
 #include "menus/menu_manager.h"
+#include "persistence/save_keys.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/reflection.h"
 #include "platform/core/reset_hooks.h"
 #include "platform/core/resources.h"
-#include "persistence/save_keys.h"
 #include "services/remote_config/remote_config_manager.h"
 
 namespace golf {
@@ -131,7 +132,7 @@ void LevelManager::SetShotsAllowed() {
 }
 
 void LevelManager::SetPlayerPosition() {
-  player = eng::GameObject::Find("Player");
+  player = eng::GameObject::Find(objects::kPlayer);
   eng::Transform* start = loadedLevel ? loadedLevel->transform().Find("Player Position") : nullptr;
   if (!start) {
     if (loadedLevel)

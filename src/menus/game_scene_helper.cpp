@@ -1,5 +1,6 @@
 #include "menus/game_scene_helper.h"
 
+#include "level/game_names.h"
 #include "level/level_type.h"
 #include "platform/camera/camera_brain.h"
 #include "platform/camera/virtual_camera.h"
@@ -42,7 +43,7 @@ eng::Routine GameSceneHelper::LevelStart() {
   float blend = 5.f;
   if (LevelType::type == LevelType::Type::LUCKY_SHOT) {
     // The lucky shot opens on the rings from behind and above.
-    if (eng::GameObject* pot = eng::GameObject::FindWithTag("Pot Area"); pot && overlookCam) {
+    if (eng::GameObject* pot = eng::GameObject::FindWithTag(tags::kPotArea); pot && overlookCam) {
       const eng::Vec3 p = pot->transform().position();
       overlookCam->transform().SetPositionAndRotation({p.x, p.y + 5, p.z + 30}, eng::Quat(1, 0, 0, 0));
     }

@@ -7,11 +7,13 @@
 #include "level/display_win_texts.h"
 #include "level/end_game.h"
 #include "level/game_manager.h"
+#include "level/game_names.h"
 #include "menus/load_new_scene.h"
 #include "menus/menu_controller.h"
 #include "menus/new_rewarded.h"
 #include "persistence/save_keys.h"
 #include "platform/tween/tween_animation.h"
+#include "platform/ui/back_action.h"
 #include "platform/ui/ui_builder.h"
 
 namespace golf {
@@ -71,7 +73,8 @@ Screen MakeScreen(GameObject& canvas, const std::string& name, Vec2 cardSize, Co
                                           "ui/panel", Color::White());
   s.card = &card->gameObject();
   // The card drops in when the panel opens.
-  auto* drop = AddTween(*s.card, "open", eng::TweenAnimationType::PunchScale, 0.45f, eng::Ease::OutQuad);
+  auto* drop =
+      AddTween(*s.card, "open", eng::TweenAnimationType::PunchScale, 0.45f, eng::Ease::OutQuad);
   drop->endValueV3 = {0.12f, 0.12f, 0};
   drop->vibrato = 6;
   drop->autoPlay = true;
@@ -84,9 +87,11 @@ Screen MakeScreen(GameObject& canvas, const std::string& name, Vec2 cardSize, Co
   return s;
 }
 
-eng::Text* Caption(GameObject& parent, const std::string& name, float fromTop, const std::string& text,
-                   int size, Color color, float width = 820, float height = 110) {
-  return eng::ui::CreateText(parent, name, Place::Top(-fromTop, {width, height}), text, size, color);
+eng::Text* Caption(GameObject& parent, const std::string& name, float fromTop,
+                   const std::string& text, int size, Color color, float width = 820,
+                   float height = 110) {
+  return eng::ui::CreateText(parent, name, Place::Top(-fromTop, {width, height}), text, size,
+                             color);
 }
 
 Place Shifted(Place p, float x) {
@@ -96,24 +101,26 @@ Place Shifted(Place p, float x) {
 
 eng::Button* WideButton(GameObject& parent, const std::string& name, float fromBottom,
                         const std::string& label, Color face, float width = 640) {
-  return eng::ui::CreateButton(parent, name, Place::Bottom(fromBottom, {width, 170}), label, face, 60);
+  return eng::ui::CreateButton(parent, name, Place::Bottom(fromBottom, {width, 170}), label, face,
+                               60);
 }
 
 // A row with a label on the left and a counter on the right.
-eng::Text* CounterRow(GameObject& card, const std::string& name, float fromTop, const std::string& label,
-                      Color counterColor) {
-  eng::Image* row = eng::ui::CreateImage(card, name, Place::Top(-fromTop, {780, 120}), "ui/rounded_small",
-                                         Color::Bytes(240, 244, 252));
+eng::Text* CounterRow(GameObject& card, const std::string& name, float fromTop,
+                      const std::string& label, Color counterColor) {
+  eng::Image* row = eng::ui::CreateImage(card, name, Place::Top(-fromTop, {780, 120}),
+                                         "ui/rounded_small", Color::Bytes(240, 244, 252));
   GameObject& r = row->gameObject();
-  eng::ui::CreateText(r, "Label", Place{{0, 0}, {0.6f, 1}, {30, 0}, {-30, 0}, {0.5f, 0.5f}}, label, 52,
-                      kMuted, eng::TextAnchor::MiddleLeft);
+  eng::ui::CreateText(r, "Label", Place{{0, 0}, {0.6f, 1}, {30, 0}, {-30, 0}, {0.5f, 0.5f}}, label,
+                      52, kMuted, eng::TextAnchor::MiddleLeft);
   return eng::ui::CreateText(r, "Value", Place{{0.6f, 0}, {1, 1}, {-30, 0}, {-30, 0}, {0.5f, 0.5f}},
                              "0", 60, counterColor, eng::TextAnchor::MiddleRight);
 }
 
-GameObject* PraiseText(GameObject& canvas, const std::string& name, const std::string& text, Color color) {
-  eng::Text* t = eng::ui::CreateText(canvas, name, Place::At({0.5f, 0.72f}, {0, 0}, {1000, 220}), text, 150,
-                                     color);
+GameObject* PraiseText(GameObject& canvas, const std::string& name, const std::string& text,
+                       Color color) {
+  eng::Text* t = eng::ui::CreateText(canvas, name, Place::At({0.5f, 0.72f}, {0, 0}, {1000, 220}),
+                                     text, 150, color);
   t->gameObject().AddComponent<eng::Outline>()->effectColor = Color(1, 1, 1, 0.9f);
   GameObject& go = t->gameObject();
   auto* pop = AddTween(go, "pop", eng::TweenAnimationType::PunchScale, 0.5f, eng::Ease::OutQuad);
@@ -126,38 +133,63 @@ GameObject* PraiseText(GameObject& canvas, const std::string& name, const std::s
   return &go;
 }
 
-}  // namespace
+// Back (Escape, a phone's Back) during a level: with nothing open it presses the
+// pause button; over the pause panel it resumes. Every other panel that covers the
+// course (end-of-level panels, lucky-shot panels, the loading screen) holds it: they
+// are answered by their own buttons, and the pause panel must not open over them.
+void AnswerBackKey(const GameManager& gameManager,
+                   const std::vector<eng::Ref<GameObject>>& covering) {
+  if (GameObject* pause = gameManager.pauseButton.get())
+    pause->AddComponent<eng::BackAction>()->button = pause->GetComponent<eng::Button>();
+  for (const eng::Ref<GameObject>& ref : covering) {
+    GameObject* panel = ref.get();
+    if (!panel) continue;
+    auto* back = panel->AddComponent<eng::BackAction>();
+    back->closeObject = false;
+    if (ref == gameManager.pausePanel)
+      if (eng::Transform* resume = panel->transform().Find("Card/Resume Button"))
+        back->button = resume->gameObject().GetComponent<eng::Button>();
+  }
+}
 
-InGamePanels BuildInGamePanels(GameManager& gameManager) {
-  eng::Ref<GameManager> gm = &gameManager;
-  MenuController* controller = gameManager.GetComponent<MenuController>();
-  if (!controller) controller = gameManager.gameObject().AddComponent<MenuController>();
-  eng::Ref<MenuController> mc = controller;
+// What every panel builder works with: the canvas, the level controller and the
+// menu controller whose methods the buttons call (held by Ref: a button outlives
+// neither, but a press after a scene change must find nothing rather than crash).
+struct Panels {
+  GameObject& canvas;
+  GameManager& gameManager;
+  eng::Ref<GameManager> gm;
+  eng::Ref<MenuController> mc;
+};
 
-  InGamePanels out;
-  eng::Canvas* canvasComponent = eng::ui::CreateCanvas("In-Game Interface", 20);
-  canvasComponent->matchWidthOrHeight = 0.5f;  // as the heads-up display
-  GameObject& canvas = canvasComponent->gameObject();
-  out.canvas = &canvas;
-
-  // ---- the cover over the first frames ---------------------------------------
-  GameObject* cover = &eng::ui::CreateRect(canvas, "Cover", Place::Fill())->gameObject();
+// The cover over the first frames.
+GameObject* BuildCover(const Panels& p) {
+  GameObject* cover = &eng::ui::CreateRect(p.canvas, "Cover", Place::Fill())->gameObject();
   eng::ui::CreateImage(*cover, "Fade", Place::Fill(), "ui/white", Color::Bytes(120, 200, 120));
-  out.coveringPanels.push_back(cover);
+  return cover;
+}
 
-  // ---- pause -------------------------------------------------------------------
+// The pause button in the corner and the panel it opens: volume sliders, resume,
+// restart and home. Time stops while the panel is open.
+GameObject* BuildPause(const Panels& p) {
+  GameManager& gameManager = p.gameManager;
+  const eng::Ref<GameManager> gm = p.gm;
+  const eng::Ref<MenuController> mc = p.mc;
   eng::Button* pauseButton = eng::ui::CreateIconButton(
-      canvas, "Pause Button", Place::At({1, 1}, {-115, -135}, {140, 140}), "icon/pause", kBlue);
+      p.canvas, "Pause Button", Place::At({1, 1}, {-115, -135}, {140, 140}), "icon/pause", kBlue);
   gameManager.pauseButton = &pauseButton->gameObject();
 
-  Screen pause = MakeScreen(canvas, "Pause Panel", {860, 1120}, kBlue, "PAUSED");
+  Screen pause = MakeScreen(p.canvas, "Pause Panel", {860, 1120}, kBlue, "PAUSED");
   gameManager.pausePanel = pause.root;
   Caption(*pause.card, "Level", 170, LevelCaption(), 64, kInk);
-  auto volumeRow = [&](const std::string& name, float fromTop, const std::string& icon, float value) {
-    GameObject* row = &eng::ui::CreateRect(*pause.card, name, Place::Top(-fromTop, {720, 120}))->gameObject();
+  auto volumeRow = [&](const std::string& name, float fromTop, const std::string& icon,
+                       float value) {
+    GameObject* row =
+        &eng::ui::CreateRect(*pause.card, name, Place::Top(-fromTop, {720, 120}))->gameObject();
     eng::ui::CreateImage(*row, "Icon", Place::At({0, 0.5f}, {50, 0}, {90, 90}), icon, kBlue);
-    return eng::ui::CreateSlider(*row, "Slider", Place{{0, 0.5f}, {1, 0.5f}, {60, 0}, {-120, 60}, {0.5f, 0.5f}},
-                                 0, 1, value, kBlue);
+    return eng::ui::CreateSlider(*row, "Slider",
+                                 Place{{0, 0.5f}, {1, 0.5f}, {60, 0}, {-120, 60}, {0.5f, 0.5f}}, 0,
+                                 1, value, kBlue);
   };
   eng::Slider* sound = volumeRow("Sound", 320, "icon/sound", SaveKeys::SoundVolume.Get());
   eng::Slider* music = volumeRow("Music", 460, "icon/music", SaveKeys::MusicVolume.Get());
@@ -172,31 +204,45 @@ InGamePanels BuildInGamePanels(GameManager& gameManager) {
     if (gm && gm->audioManager) gm->audioManager->ReloadMusicVolume();
   });
   eng::Ref<GameObject> pausePanel = pause.root;
-  WideButton(*pause.card, "Resume Button", 330, "RESUME", kGreen)->onClick.AddListener([pausePanel, mc] {
-    if (pausePanel) pausePanel->SetActive(false);
-    if (mc) mc->StartTime();
+  WideButton(*pause.card, "Resume Button", 330, "RESUME", kGreen)
+      ->onClick.AddListener([pausePanel, mc] {
+        if (pausePanel) pausePanel->SetActive(false);
+        if (mc) mc->StartTime();
+      });
+  eng::Button* pauseRestart =
+      eng::ui::CreateButton(*pause.card, "Restart Button",
+                            Shifted(Place::Bottom(150, {340, 170}), -185), "RESTART", kOrange, 50);
+  pauseRestart->onClick.AddListener([mc] {
+    if (mc) mc->RestartScene();
   });
-  eng::Button* pauseRestart = eng::ui::CreateButton(
-      *pause.card, "Restart Button", Shifted(Place::Bottom(150, {340, 170}), -185), "RESTART", kOrange, 50);
-  pauseRestart->onClick.AddListener([mc] { if (mc) mc->RestartScene(); });
-  eng::Button* pauseHome = eng::ui::CreateButton(
-      *pause.card, "Home Button", Shifted(Place::Bottom(150, {340, 170}), 185), "HOME", kPurple, 50);
-  pauseHome->onClick.AddListener([mc] { if (mc) mc->GoToMainMenu(); });
+  eng::Button* pauseHome =
+      eng::ui::CreateButton(*pause.card, "Home Button",
+                            Shifted(Place::Bottom(150, {340, 170}), 185), "HOME", kPurple, 50);
+  pauseHome->onClick.AddListener([mc] {
+    if (mc) mc->GoToMainMenu();
+  });
 
-  pauseButton->onClick.AddListener([gm] { if (gm) gm->PauseClickSS(); });
+  pauseButton->onClick.AddListener([gm] {
+    if (gm) gm->PauseClickSS();
+  });
   // The pause panel opens over the captured frame, and time stops behind it.
   gameManager.AfterPauseGame.AddListener([pausePanel, mc] {
     if (pausePanel) pausePanel->SetActive(true);
     if (mc) mc->StopTime();
   });
+  return pause.root;
+}
 
-  // ---- out of shots --------------------------------------------------------------
-  Screen oos = MakeScreen(canvas, "Extra Shot Panel", {860, 1080}, kOrange, "OUT OF SHOTS!");
+// Out of shots: watch a video for two more, or give up the level.
+GameObject* BuildOutOfShots(const Panels& p) {
+  GameManager& gameManager = p.gameManager;
+  const eng::Ref<MenuController> mc = p.mc;
+  Screen oos = MakeScreen(p.canvas, "Extra Shot Panel", {860, 1080}, kOrange, "OUT OF SHOTS!");
   gameManager.outOfShotsPanel = oos.root;
   Caption(*oos.card, "Level", 170, LevelCaption(), 58, kMuted);
   eng::ui::CreateImage(*oos.card, "Ball", Place::Top(-270, {200, 200}), "icon/ball", kOrange);
-  Caption(*oos.card, "Offer", 470, "Watch a video for 2 more shots", 54, kInk, 760, 150)->horizontalOverflow =
-      eng::HorizontalWrapMode::Wrap;
+  Caption(*oos.card, "Offer", 470, "Watch a video for 2 more shots", 54, kInk, 760, 150)
+      ->horizontalOverflow = eng::HorizontalWrapMode::Wrap;
   WideButton(*oos.card, "Extra Shots Button", 250, "+2 SHOTS", kPurple)->onClick.AddListener([mc] {
     if (mc) mc->GetExtraShotCall();
   });
@@ -206,11 +252,17 @@ InGamePanels BuildInGamePanels(GameManager& gameManager) {
         mc->ExtraShotNoThanksEvent();
         mc->ExtraShotRewind();
       });
-  AddTween(*oos.card, "jump", eng::TweenAnimationType::PunchPosition, 0.6f, eng::Ease::OutQuad)->endValueV3 = {0, 40, 0};
+  AddTween(*oos.card, "jump", eng::TweenAnimationType::PunchPosition, 0.6f, eng::Ease::OutQuad)
+      ->endValueV3 = {0, 40, 0};
   gameManager.outOfShotsTween = oos.card;
+  return oos.root;
+}
 
-  // ---- lose ------------------------------------------------------------------------
-  Screen lose = MakeScreen(canvas, "Lose Panel", {860, 1080}, kRed, "LEVEL FAILED");
+// The level is lost: try again, skip it or go home.
+GameObject* BuildLose(const Panels& p) {
+  GameManager& gameManager = p.gameManager;
+  const eng::Ref<MenuController> mc = p.mc;
+  Screen lose = MakeScreen(p.canvas, "Lose Panel", {860, 1080}, kRed, "LEVEL FAILED");
   gameManager.losePanel = lose.root;
   Caption(*lose.card, "Level", 170, LevelCaption(), 58, kMuted);
   eng::ui::CreateImage(*lose.card, "Flag", Place::Top(-270, {200, 200}), "icon/flag", kRed);
@@ -218,49 +270,73 @@ InGamePanels BuildInGamePanels(GameManager& gameManager) {
   WideButton(*lose.card, "Retry Button", 250, "TRY AGAIN", kGreen)->onClick.AddListener([mc] {
     if (mc) mc->RestartScene();
   });
-  eng::Button* skip = eng::ui::CreateButton(*lose.card, "Skip Button",
-                                            Shifted(Place::Bottom(70, {300, 160}), -170), "SKIP", kPurple, 56);
-  skip->onClick.AddListener([mc] { if (mc) mc->SkipLevelCall(); });
-  eng::Button* loseHome = eng::ui::CreateButton(*lose.card, "Home Button",
-                                                Shifted(Place::Bottom(70, {300, 160}), 170), "HOME", kBlue, 56);
-  loseHome->onClick.AddListener([mc] { if (mc) mc->GoToMainMenu(); });
+  eng::Button* skip = eng::ui::CreateButton(
+      *lose.card, "Skip Button", Shifted(Place::Bottom(70, {300, 160}), -170), "SKIP", kPurple, 56);
+  skip->onClick.AddListener([mc] {
+    if (mc) mc->SkipLevelCall();
+  });
+  eng::Button* loseHome = eng::ui::CreateButton(
+      *lose.card, "Home Button", Shifted(Place::Bottom(70, {300, 160}), 170), "HOME", kBlue, 56);
+  loseHome->onClick.AddListener([mc] {
+    if (mc) mc->GoToMainMenu();
+  });
   gameManager.loseTween = lose.card;
+  return lose.root;
+}
 
-  // ---- win ---------------------------------------------------------------------------
-  Screen win = MakeScreen(canvas, "Win Panel", {880, 1380}, kGreen, "LEVEL COMPLETE!");
+// The level is won: stars, the reward counters, next level, double coins, home.
+GameObject* BuildWin(const Panels& p) {
+  GameManager& gameManager = p.gameManager;
+  const eng::Ref<MenuController> mc = p.mc;
+  Screen win = MakeScreen(p.canvas, "Win Panel", {880, 1380}, kGreen, "LEVEL COMPLETE!");
   gameManager.winGamePanel = win.root;
   gameManager.winTween = win.card;
   Caption(*win.card, "Level", 160, LevelCaption(), 58, kMuted);
   for (int i = 0; i < 3; ++i) {
     const float size = i == 1 ? 190.f : 150.f;
-    eng::Image* star = eng::ui::CreateImage(*win.card, "Star " + std::to_string(i + 1),
-                                            Shifted(Place::Top(i == 1 ? -230.f : -260.f, {size, size}), (i - 1) * 210.f),
-                                            "icon/star", kGold);
-    auto* spin = AddTween(star->gameObject(), "star", eng::TweenAnimationType::PunchScale, 0.5f, eng::Ease::OutQuad);
+    eng::Image* star = eng::ui::CreateImage(
+        *win.card, "Star " + std::to_string(i + 1),
+        Shifted(Place::Top(i == 1 ? -230.f : -260.f, {size, size}), (i - 1) * 210.f), "icon/star",
+        kGold);
+    auto* spin = AddTween(star->gameObject(), "star", eng::TweenAnimationType::PunchScale, 0.5f,
+                          eng::Ease::OutQuad);
     spin->endValueV3 = {0.4f, 0.4f, 0};
     spin->delay = 0.2f + 0.15f * i;
     spin->autoPlay = true;
   }
-  gameManager.rewardText = &CounterRow(*win.card, "Level Reward", 450, "Level reward", kInk)->gameObject();
-  gameManager.bonusText = &CounterRow(*win.card, "Shot Bonus", 590, "Shot bonus", kInk)->gameObject();
-  GameObject* rewards = &eng::ui::CreateRect(*win.card, "Rewards", Place::Top(-730, {700, 150}))->gameObject();
+  gameManager.rewardText =
+      &CounterRow(*win.card, "Level Reward", 450, "Level reward", kInk)->gameObject();
+  gameManager.bonusText =
+      &CounterRow(*win.card, "Shot Bonus", 590, "Shot bonus", kInk)->gameObject();
+  GameObject* rewards =
+      &eng::ui::CreateRect(*win.card, "Rewards", Place::Top(-730, {700, 150}))->gameObject();
   gameManager.rewardsParent = rewards;
   gameManager.popAnimation = rewards;
-  AddTween(*rewards, "pop", eng::TweenAnimationType::PunchScale, 0.45f, eng::Ease::OutQuad)->endValueV3 = {0.3f, 0.3f, 0};
+  AddTween(*rewards, "pop", eng::TweenAnimationType::PunchScale, 0.45f, eng::Ease::OutQuad)
+      ->endValueV3 = {0.3f, 0.3f, 0};
   WideButton(*win.card, "Next Button", 270, "NEXT LEVEL", kGreen)->onClick.AddListener([mc] {
     if (mc) mc->NextLevel();
   });
-  eng::Button* doubleButton = eng::ui::CreateButton(
-      *win.card, "Double Button", Shifted(Place::Bottom(80, {420, 160}), -110), "x2 COINS", kPurple, 56);
-  doubleButton->onClick.AddListener([mc] { if (mc) mc->GetDoubleRewardCall(); });
+  eng::Button* doubleButton =
+      eng::ui::CreateButton(*win.card, "Double Button",
+                            Shifted(Place::Bottom(80, {420, 160}), -110), "x2 COINS", kPurple, 56);
+  doubleButton->onClick.AddListener([mc] {
+    if (mc) mc->GetDoubleRewardCall();
+  });
   gameManager.doubleButton = &doubleButton->gameObject();
   eng::Button* winHome = eng::ui::CreateIconButton(
       *win.card, "Home Button", Shifted(Place::Bottom(80, {160, 160}), 220), "icon/home", kBlue);
-  winHome->onClick.AddListener([mc] { if (mc) mc->GoToMainMenu(); });
+  winHome->onClick.AddListener([mc] {
+    if (mc) mc->GoToMainMenu();
+  });
+  return win.root;
+}
 
-  // ---- end of the game ---------------------------------------------------------------
-  Screen end = MakeScreen(canvas, "End Game Panel", {860, 1000}, kGold, "ALL COURSES DONE!");
-  gameManager.endGamePanel = end.root;
+// Every course is done: the coin total and a button to keep playing random levels.
+GameObject* BuildEndGame(const Panels& p) {
+  const eng::Ref<MenuController> mc = p.mc;
+  Screen end = MakeScreen(p.canvas, "End Game Panel", {860, 1000}, kGold, "ALL COURSES DONE!");
+  p.gameManager.endGamePanel = end.root;
   eng::ui::CreateImage(*end.card, "Trophy", Place::Top(-200, {260, 260}), "icon/trophy", kGold);
   Caption(*end.card, "Thanks", 500, "You finished every course", 54, kInk);
   eng::Text* total = Caption(*end.card, "Total", 620, "Total Coins : 0", 64, kOrange);
@@ -268,54 +344,84 @@ InGamePanels BuildInGamePanels(GameManager& gameManager) {
   WideButton(*end.card, "Play Button", 90, "KEEP PLAYING", kGreen)->onClick.AddListener([mc] {
     if (mc) mc->RandomLevel();
   });
+  return end.root;
+}
 
-  // ---- lucky shot ----------------------------------------------------------------------
-  Screen luckyStart = MakeScreen(canvas, "Lucky Shot Panel", {860, 1200}, kPurple, "LUCKY SHOT");
-  eng::RawImage* luckyPicture = luckyStart.root->transform().Find("Screenshot")->gameObject().GetComponent<eng::RawImage>();
+struct LuckyShotPanels {
+  GameObject* start = nullptr;
+  GameObject* win = nullptr;
+  GameObject* lose = nullptr;
+};
+
+// A lucky-shot result panel: the plays left, play again (while any are left), continue.
+Screen LuckyShotResult(const Panels& p, const std::string& name, Color ribbon,
+                       const std::string& title, eng::Ref<GameObject>& countText) {
+  const eng::Ref<MenuController> mc = p.mc;
+  Screen s = MakeScreen(p.canvas, name, {860, 1080}, ribbon, title);
+  countText = &Caption(*s.card, "Plays", 480, "", 50, kMuted)->gameObject();
+  eng::Button* again = WideButton(*s.card, "Replay Button", 250, "PLAY AGAIN", kGreen);
+  again->onClick.AddListener([mc] {
+    if (mc) mc->LuckyShotReplay();
+  });
+  eng::Button* back = WideButton(*s.card, "Continue Button", 70, "CONTINUE", kBlue, 460);
+  back->onClick.AddListener([mc] {
+    if (mc) mc->LuckShotBackBtn();
+  });
+  eng::Ref<GameObject> againObject = &again->gameObject();
+  p.gameManager.OnLuckyShotsRemaining.AddListener([againObject] {
+    if (againObject) againObject->SetActive(true);
+  });
+  p.gameManager.OnLuckyShotsNotRemaining.AddListener([againObject] {
+    if (againObject) againObject->SetActive(false);
+  });
+  return s;
+}
+
+// The lucky shot: the rules and ring rewards before the shot, then a win or a miss.
+LuckyShotPanels BuildLuckyShot(const Panels& p) {
+  GameManager& gameManager = p.gameManager;
+  const eng::Ref<GameManager> gm = p.gm;
+  const eng::Ref<MenuController> mc = p.mc;
+  Screen luckyStart = MakeScreen(p.canvas, "Lucky Shot Panel", {860, 1200}, kPurple, "LUCKY SHOT");
+  eng::RawImage* luckyPicture =
+      luckyStart.root->transform().Find("Screenshot")->gameObject().GetComponent<eng::RawImage>();
   gameManager.LuckyShotImage = &luckyPicture->gameObject();
-  Caption(*luckyStart.card, "Rules", 190, "One shot. Stop the ball in the rings!", 52, kInk, 780, 150);
+  Caption(*luckyStart.card, "Rules", 190, "One shot. Stop the ball in the rings!", 52, kInk, 780,
+          150);
   const std::pair<const char*, int> rings[] = {{"Inner ring", gameManager.bigReward},
                                                {"Middle ring", gameManager.medReward},
                                                {"Outer ring", gameManager.smallReward}};
   for (int i = 0; i < 3; ++i) {
-    eng::Text* v = CounterRow(*luckyStart.card, rings[i].first, 360 + 140.f * i, rings[i].first, kOrange);
+    eng::Text* v =
+        CounterRow(*luckyStart.card, rings[i].first, 360 + 140.f * i, rings[i].first, kOrange);
     v->SetText(std::to_string(rings[i].second) + " Coins");
   }
-  gameManager.LShotsCountText = &Caption(*luckyStart.card, "Plays", 790, "", 50, kMuted)->gameObject();
+  gameManager.LShotsCountText =
+      &Caption(*luckyStart.card, "Plays", 790, "", 50, kMuted)->gameObject();
   eng::Ref<GameObject> luckyPanel = luckyStart.root;
-  WideButton(*luckyStart.card, "Play Button", 80, "PLAY", kGreen)->onClick.AddListener([gm, mc, luckyPanel] {
-    if (luckyPanel) luckyPanel->SetActive(false);
-    if (mc) mc->LuckyShotPlay();
-    if (gm) gm->LuckyShotEnd();
-  });
+  WideButton(*luckyStart.card, "Play Button", 80, "PLAY", kGreen)
+      ->onClick.AddListener([gm, mc, luckyPanel] {
+        if (luckyPanel) luckyPanel->SetActive(false);
+        if (mc) mc->LuckyShotPlay();
+        if (gm) gm->LuckyShotEnd();
+      });
   gameManager.LuckyShotActivation.AddListener([gm, luckyPanel] {
     if (gm) gm->StartingLuckyShots();
     if (luckyPanel) luckyPanel->SetActive(true);
   });
 
-  auto resultScreen = [&](const std::string& name, Color ribbon, const std::string& title,
-                          eng::Ref<GameObject>& countText) {
-    Screen s = MakeScreen(canvas, name, {860, 1080}, ribbon, title);
-    countText = &Caption(*s.card, "Plays", 480, "", 50, kMuted)->gameObject();
-    eng::Button* again = WideButton(*s.card, "Replay Button", 250, "PLAY AGAIN", kGreen);
-    again->onClick.AddListener([mc] { if (mc) mc->LuckyShotReplay(); });
-    eng::Button* back = WideButton(*s.card, "Continue Button", 70, "CONTINUE", kBlue, 460);
-    back->onClick.AddListener([mc] { if (mc) mc->LuckShotBackBtn(); });
-    eng::Ref<GameObject> againObject = &again->gameObject();
-    gameManager.OnLuckyShotsRemaining.AddListener([againObject] { if (againObject) againObject->SetActive(true); });
-    gameManager.OnLuckyShotsNotRemaining.AddListener([againObject] { if (againObject) againObject->SetActive(false); });
-    return s;
-  };
-  Screen lsWin = resultScreen("LS Win", kGreen, "BULLSEYE!", gameManager.LShotsCountText2);
+  Screen lsWin = LuckyShotResult(p, "LS Win", kGreen, "BULLSEYE!", gameManager.LShotsCountText2);
   gameManager.LSWin = lsWin.root;
   eng::Text* lsReward = Caption(*lsWin.card, "Reward", 200, "0 Coins", 96, kGold, 780, 160);
   gameManager.LSRewardText = &lsReward->gameObject();
   eng::ui::CreateImage(*lsWin.card, "Coin", Place::Top(-360, {110, 110}), "icon/coin", kGold);
-  Screen lsLose = resultScreen("LS Lose", kRed, "MISSED!", gameManager.LShotsCountText3);
+  Screen lsLose = LuckyShotResult(p, "LS Lose", kRed, "MISSED!", gameManager.LShotsCountText3);
   gameManager.LSLose = lsLose.root;
   Caption(*lsLose.card, "Hint", 220, "Not in the rings this time", 54, kInk);
   // The scored shot pays at once and opens its result panel.
-  gameManager.OnLuckyShotEnd.AddListener([gm] { if (gm) gm->LuckyShotEnd(); });
+  gameManager.OnLuckyShotEnd.AddListener([gm] {
+    if (gm) gm->LuckyShotEnd();
+  });
   eng::Ref<GameObject> lsWinRef = lsWin.root, lsLoseRef = lsLose.root;
   gameManager.OnLuckyShotWin.AddListener([gm, mc, lsWinRef] {
     if (lsWinRef) lsWinRef->SetActive(true);
@@ -326,47 +432,92 @@ InGamePanels BuildInGamePanels(GameManager& gameManager) {
     if (lsLoseRef) lsLoseRef->SetActive(true);
     if (gm) gm->StartingLuckyShots();
   });
+  return {luckyStart.root, lsWin.root, lsLose.root};
+}
 
-  // ---- praise texts ----------------------------------------------------------------------
-  GameObject* textsHolder = &eng::ui::CreateRect(canvas, "Win Texts", Place::Fill())->gameObject();
+// The praise texts after a putt ("PERFECT!", ...); they stay hidden under the pause and
+// out-of-shots panels.
+void BuildPraiseTexts(const Panels& p, GameObject* pausePanel, GameObject* outOfShotsPanel) {
+  GameObject* textsHolder =
+      &eng::ui::CreateRect(p.canvas, "Win Texts", Place::Fill())->gameObject();
   auto* texts = textsHolder->AddComponent<DisplayWinTexts>();
   texts->perfectText = PraiseText(*textsHolder, "Perfect Text", "PERFECT!", kGold);
   texts->greatText = PraiseText(*textsHolder, "Great Text", "GREAT!", kGreen);
   texts->niceText = PraiseText(*textsHolder, "Nice Text", "NICE!", kBlue);
   texts->lastShotText = PraiseText(*textsHolder, "Last Shot Text", "LAST SHOT!", kRed);
-  texts->pausePanel = pause.root;
-  texts->outOfShotsPanel = oos.root;
-  gameManager.displayWinTexts = texts;
+  texts->pausePanel = pausePanel;
+  texts->outOfShotsPanel = outOfShotsPanel;
+  p.gameManager.displayWinTexts = texts;
+}
 
-  // ---- rewarded offers during play --------------------------------------------------------
-  if (!gameManager.newRewarded) {
-    GameObject* offers = &eng::ui::CreateRect(canvas, "Offers", Place::Fill())->gameObject();
-    gameManager.newRewarded = offers->AddComponent<NewRewarded>();
-  }
+// Rewarded offers during play, unless the scene brought its own.
+void BuildOffers(const Panels& p) {
+  if (p.gameManager.newRewarded) return;
+  GameObject* offers = &eng::ui::CreateRect(p.canvas, "Offers", Place::Fill())->gameObject();
+  p.gameManager.newRewarded = offers->AddComponent<NewRewarded>();
+}
 
-  // ---- skipping the opening flight ---------------------------------------------------------
-  eng::Button* skipButton = eng::ui::CreateButton(canvas, "Skip Transition Button",
-                                                  Place::Bottom(300, {360, 130}), "SKIP", Color::Bytes(0, 0, 0, 120), 52);
-  skipButton->onClick.AddListener([mc] { if (mc) mc->SkipTransition(); });
+// The button that skips the opening flight; it hides itself once the flight is over.
+GameObject* BuildSkipTransition(const Panels& p) {
+  const eng::Ref<MenuController> mc = p.mc;
+  eng::Button* skipButton =
+      eng::ui::CreateButton(p.canvas, "Skip Transition Button", Place::Bottom(300, {360, 130}),
+                            "SKIP", Color::Bytes(0, 0, 0, 120), 52);
+  skipButton->onClick.AddListener([mc] {
+    if (mc) mc->SkipTransition();
+  });
   auto* hideSkip = skipButton->gameObject().AddComponent<DelayedActivation>();
-  hideSkip->deactivationDelay = 5.f;  // the flight is over
+  hideSkip->deactivationDelay = kOpeningFlightSeconds;
   hideSkip->gameObjectsToDeactivate.push_back(&skipButton->gameObject());
-  gameManager.skipTransitionButton = &skipButton->gameObject();
-  out.skipTransitionButton = &skipButton->gameObject();
+  p.gameManager.skipTransitionButton = &skipButton->gameObject();
+  return &skipButton->gameObject();
+}
 
-  // ---- loading screen ----------------------------------------------------------------------
-  eng::Image* loading = eng::ui::CreateImage(canvas, "Loading Screen", Place::Fill(), "ui/gradient",
-                                             Color::Bytes(60, 170, 90));
-  eng::ui::CreateImage(loading->gameObject(), "Ball", Place::Centered({0, 120}, {180, 180}), "icon/ball", Color::White());
-  eng::ui::CreateText(loading->gameObject(), "Caption", Place::Centered({0, -60}, {800, 120}), "LOADING...", 72);
+// The loading screen shown while the next scene loads.
+GameObject* BuildLoadingScreen(const Panels& p) {
+  eng::Image* loading = eng::ui::CreateImage(p.canvas, "Loading Screen", Place::Fill(),
+                                             "ui/gradient", Color::Bytes(60, 170, 90));
+  eng::ui::CreateImage(loading->gameObject(), "Ball", Place::Centered({0, 120}, {180, 180}),
+                       "icon/ball", Color::White());
+  eng::ui::CreateText(loading->gameObject(), "Caption", Place::Centered({0, -60}, {800, 120}),
+                      "LOADING...", 72);
   loading->gameObject().SetActive(false);
   loading->gameObject().AddComponent<LoadNewScene>();
-  gameManager.loadingScreen = &loading->gameObject();
+  p.gameManager.loadingScreen = &loading->gameObject();
+  return &loading->gameObject();
+}
+
+}  // namespace
+
+InGamePanels BuildInGamePanels(GameManager& gameManager) {
+  MenuController* controller = gameManager.GetComponent<MenuController>();
+  if (!controller) controller = gameManager.gameObject().AddComponent<MenuController>();
+
+  InGamePanels out;
+  eng::Canvas* canvasComponent = eng::ui::CreateCanvas("In-Game Interface", 20);
+  canvasComponent->matchWidthOrHeight = 0.5f;  // as the heads-up display
+  GameObject& canvas = canvasComponent->gameObject();
+  out.canvas = &canvas;
+  const Panels p{canvas, gameManager, &gameManager, controller};
+
+  // Built in drawing order: later panels cover earlier ones.
+  out.coveringPanels.push_back(BuildCover(p));
+  GameObject* pause = BuildPause(p);
+  GameObject* outOfShots = BuildOutOfShots(p);
+  GameObject* lose = BuildLose(p);
+  GameObject* win = BuildWin(p);
+  GameObject* end = BuildEndGame(p);
+  const LuckyShotPanels lucky = BuildLuckyShot(p);
+  BuildPraiseTexts(p, pause, outOfShots);
+  BuildOffers(p);
+  out.skipTransitionButton = BuildSkipTransition(p);
+  GameObject* loading = BuildLoadingScreen(p);
 
   // The panels that cover the course (presses on the ball wait while one is open).
-  for (GameObject* p : {pause.root, oos.root, lose.root, win.root, end.root, luckyStart.root, lsWin.root,
-                        lsLose.root, &loading->gameObject()})
-    out.coveringPanels.push_back(p);
+  for (GameObject* panel :
+       {pause, outOfShots, lose, win, end, lucky.start, lucky.win, lucky.lose, loading})
+    out.coveringPanels.push_back(panel);
+  AnswerBackKey(gameManager, out.coveringPanels);
   return out;
 }
 

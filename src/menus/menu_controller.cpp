@@ -2,10 +2,11 @@
 
 #include "audio/audio_manager.h"
 // The display's inline accessor needs the complete ball controller first.
-#include "ball/player_controller.h"
 #include "ball/heads_up_display.h"
+#include "ball/player_controller.h"
 #include "level/exclusion_list.h"
 #include "level/game_manager.h"
+#include "level/game_names.h"
 #include "level/level_manager.h"
 #include "level/level_type.h"
 #include "level/progress_links.h"
@@ -67,8 +68,8 @@ RemoteConfigManager& Remote() { return RemoteConfigManager::Ensure(); }
 void LogEvent(const std::string& name) { Remote().LogEvent(name); }
 std::string Level() { return std::to_string(SaveKeys::Level.Get()); }
 
-constexpr int kMenuScene = 1;
-constexpr int kGameScene = 2;
+constexpr int kMenuScene = scenes::kMenu;
+constexpr int kGameScene = scenes::kGame;
 
 }  // namespace
 

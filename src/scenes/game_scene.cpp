@@ -3,9 +3,11 @@
 #include "audio/audio_setup.h"
 #include "ball/heads_up_display.h"
 #include "ball/player_controller.h"
+#include "camera/camera_movement.h"
 #include "course/course_builder.h"
 #include "course/level_table.h"
 #include "level/game_manager.h"
+#include "level/game_names.h"
 #include "level/level_manager.h"
 #include "level/level_type.h"
 #include "menus/game_scene_helper.h"
@@ -163,23 +165,17 @@ Cameras BuildCameras(eng::Scene& scene, float openingBlend) {
   auto* brain = c.main->AddComponent<eng::CameraBrain>();
   brain->defaultBlend = {eng::BlendStyle::EaseInOut, 1.f};
   // The opening move from the overview down to the ball.
-  brain->customBlends.push_back({"Overlook Camera", "Player Camera",
+  brain->customBlends.push_back({objects::kOverlookCamera,
+                                 objects::kPlayerCamera,
                                  {eng::BlendStyle::EaseInOut, openingBlend}});
 
-  c.player = Make(scene, "Player Camera");
+  c.player = Make(scene, objects::kPlayerCamera);
   auto* orbit = c.player->AddComponent<eng::OrbitCamera>();
   orbit->priority = 10;
   orbit->fieldOfView = 55.f;
-  orbit->xAxis.inputAxisName = "Mouse X";
-  orbit->xAxis.maxSpeed = 300.f;
-  orbit->yAxis.inputAxisName = "";
-  orbit->yAxis.value = 0.5f;
-  orbit->lowOrbit = {0.8f, 3.5f};
-  orbit->middleOrbit = {2.4f, 4.5f};
-  orbit->highOrbit = {5.f, 3.5f};
-  orbit->lookAtOffset = {0, 0.3f, 0};
+  golf::CameraMovement::SetUpRig(*orbit);
 
-  c.overlook = Make(scene, "Overlook Camera");
+  c.overlook = Make(scene, objects::kOverlookCamera);
   auto* over = c.overlook->AddComponent<eng::OrbitalFollowCamera>();
   over->priority = 11;  // live first; the level start hands over to the player camera
   over->fieldOfView = 55.f;
@@ -253,13 +249,13 @@ void BuildGameScene(eng::Scene& scene) {
   const bool lucky = LevelType::type == LevelType::Type::LUCKY_SHOT;
 
   BuildLight(scene);
-  const Cameras cams = BuildCameras(scene, lucky ? 3.f : 5.f);
+  const Cameras cams = BuildCameras(scene, lucky ? kLuckyShotFlightSeconds : kOpeningFlightSeconds);
   GameObject* environment = BuildEnvironment(scene);
   GameObject* levelHolder = Make(scene, "Level Holder");
 
   // The level loader creates the course as soon as its object is awake, before any
   // other game component starts.
-  GameObject* holder = Make(scene, "Game Manager");
+  GameObject* holder = Make(scene, objects::kGameManager);
   auto* levelManager = holder->AddComponent<LevelManager>();
   levelManager->levelHolder = levelHolder;
   levelManager->GameEnvironment = environment;

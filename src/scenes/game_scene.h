@@ -5,13 +5,15 @@
 // heads-up display's interface and the in-game panels, and the bindings between
 // them.
 
+#include "level/game_names.h"
+
 namespace eng {
 class Scene;
 }
 
 namespace golf {
 
-inline constexpr int kGameSceneIndex = 2;
+inline constexpr int kGameSceneIndex = scenes::kGame;
 
 // Fills a fresh scene with the game scene's objects.
 void BuildGameScene(eng::Scene& scene);

@@ -1,6 +1,6 @@
 // The ready circle under the ball: hidden while the ball rolls, growing and fading
 // in when it is ready, following the pull while aiming, growing again from its size
-// after a cancelled aim, and facing the camera while it spins.
+// after a cancelled aim, and lying on the ground under the ball while it spins.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -146,13 +146,20 @@ TEST_F(ReadyCircleTest, StrikeHidesTheCircle) {
   EXPECT_FALSE(circle->isCircleGrowerRunning);
 }
 
-TEST_F(ReadyCircleTest, FacesTheWayTheCameraLooksAndSpins) {
+TEST_F(ReadyCircleTest, LiesOnTheGroundUnderTheBallTurnedWithTheViewAndSpins) {
+  // The ball rolled to rest in any pose: the ring still lies flat under it.
+  player->transform().SetRotation(eng::quat::AngleAxis(130.f, glm::normalize(Vec3(1, 0.4f, -0.7f))));
   for (float heading : {0.f, 90.f, 215.f}) {
     SCOPED_TRACE(heading);
     TurnCamera(heading);
     Frames(1);
-    const Vec3 camForward = camera->transform().forward();
-    EXPECT_NEAR(eng::Magnitude(circle->transform().forward() - camForward), 0.f, 1e-3f);
+    // Its face points straight up or down, whatever the camera's pitch.
+    EXPECT_NEAR(std::fabs(circle->transform().forward().y), 1.f, 1e-3f);
+    const Vec3 ball = player->transform().position();
+    const Vec3 at = circle->transform().position();
+    EXPECT_NEAR(at.x, ball.x, 1e-4f);
+    EXPECT_NEAR(at.z, ball.z, 1e-4f);
+    EXPECT_NEAR(at.y, ball.y - circle->groundOffset, 1e-4f);
     const Vec3 right = circle->transform().right();
     Frames(1);
     const float turned = std::acos(std::clamp(glm::dot(right, circle->transform().right()), -1.f, 1.f));

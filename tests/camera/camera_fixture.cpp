@@ -1,11 +1,13 @@
 #include "camera/camera_fixture.h"
 
 #include <memory>
+#include <optional>
 
 #include "ball/heads_up_display.h"
 #include "course/course_builder.h"
 #include "platform/core/resources.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/pointer_raycast.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
@@ -33,17 +35,16 @@ void CameraTest::SetUp() {
   main->tag = "MainCamera";
   camera = main->AddComponent<eng::Camera>();
   brain = main->AddComponent<eng::CameraBrain>();
+  // Presses reach the ball along the main camera's ray, as in the game scene.
+  eng::PhysicsPointer::SetRayProvider([](Vec2 p) -> std::optional<eng::Ray> {
+    if (eng::Camera* cam = eng::Camera::main()) return cam->ScreenPointToRay(p);
+    return std::nullopt;
+  });
 
   // The rig as the game scene builds it.
   eng::GameObject* playerCam = scene().CreateGameObject("Player Camera");
   rig = playerCam->AddComponent<eng::OrbitCamera>();
-  rig->xAxis.inputAxisName = "Mouse X";
-  rig->xAxis.maxSpeed = 300.f;
-  rig->yAxis.inputAxisName = "";
-  rig->yAxis.value = 0.5f;
-  rig->lowOrbit = {0.8f, 3.5f};
-  rig->middleOrbit = {2.4f, 4.5f};
-  rig->highOrbit = {5.f, 3.5f};
+  golf::CameraMovement::SetUpRig(*rig);
 
   eng::GameObject* holder = scene().CreateGameObject("Game Manager");
   gm = holder->AddComponent<golf::GameManager>();

@@ -8,6 +8,7 @@
 #include "camera/camera_fixture.h"
 #include "camera/camera_rules.h"
 #include "platform/input/input.h"
+#include "platform/core/screen.h"
 #include "platform/input/pointer_event.h"
 #include "platform/render/camera.h"
 
@@ -83,9 +84,10 @@ TEST_F(CameraInputTest, OneFingerAboveTheBallTurnsWithTheFinger) {
   In().PointerMove(BallOnScreen() + Vec2(20, 200));
   Frames(1);
   EXPECT_EQ(eng::Input::GetTouch(0).phase, eng::TouchPhase::Moved);
-  EXPECT_FLOAT_EQ(X(), 2.f);  // 20 pixels times the axis sensitivity 0.1
+  // 20 pixels of a 540-pixel-wide screen, where a whole swipe turns 180 degrees.
+  EXPECT_NEAR(X(), 20.f / 540.f * 180.f, 1e-4f);
   EXPECT_FLOAT_EQ(Y(), 0.f);  // the vertical value is never driven by input
-  EXPECT_NEAR(rig->heading(), before + 2.f * 300.f * kDt, 1e-4f);
+  EXPECT_NEAR(rig->heading(), before + 20.f / 540.f * 180.f, 1e-4f);
   // Held still (phase Stationary): the gate passes, the finger's movement is 0.
   Frames(1);
   EXPECT_EQ(eng::Input::GetTouch(0).phase, eng::TouchPhase::Stationary);
@@ -94,15 +96,15 @@ TEST_F(CameraInputTest, OneFingerAboveTheBallTurnsWithTheFinger) {
 
 TEST_F(CameraInputTest, TheSignFlipsBelowTheBall) {
   FingerMove(BallOnScreen() + Vec2(0, -150), {20, 0});
-  EXPECT_FLOAT_EQ(X(), -2.f);
+  EXPECT_FLOAT_EQ(X(), -movement->DragDegrees(20));
   In().PointerUp();
   Frames(2);
   FingerMove(BallOnScreen() + Vec2(0, 150), {-30, 0});
-  EXPECT_FLOAT_EQ(X(), -3.f);
+  EXPECT_FLOAT_EQ(X(), -movement->DragDegrees(30));
   In().PointerUp();
   Frames(2);
   FingerMove(BallOnScreen() + Vec2(0, -150), {-30, 0});
-  EXPECT_FLOAT_EQ(X(), 3.f);
+  EXPECT_FLOAT_EQ(X(), movement->DragDegrees(30));
 }
 
 TEST_F(CameraInputTest, TwoFingersGiveNothingOnEveryAxis) {
@@ -126,7 +128,7 @@ TEST_F(CameraInputTest, TwoFingersGiveNothingOnEveryAxis) {
   In().TouchMove(0, p + Vec2(60, 0));
   Frames(1);
   ASSERT_EQ(eng::Input::touchCount(), 1);
-  EXPECT_FLOAT_EQ(X(), 2.f);
+  EXPECT_FLOAT_EQ(X(), movement->DragDegrees(20));
 }
 
 TEST_F(CameraInputTest, CamMoveOffGivesNothingOnEveryAxis) {
@@ -179,9 +181,9 @@ TEST_F(CameraInputTest, AimingConeTableWithTheTemplateValues) {
     pc->hasPot = c.holed;
     const float before = rig->heading();
     Frames(1);
-    EXPECT_NEAR(X(), c.expected, 1e-6f);
+    // The cone's input turns the camera at 300 degrees a second per unit.
+    EXPECT_NEAR(X(), c.expected * 300.f * kDt, 1e-6f);
     EXPECT_FLOAT_EQ(Y(), 0.f);
-    // The rig turns by input x its speed (300 degrees per second) x frame time.
     EXPECT_NEAR(rig->heading(), before + c.expected * 300.f * kDt, 1e-3f);
   }
   pc->isCancelling = pc->hasPot = false;
@@ -190,12 +192,12 @@ TEST_F(CameraInputTest, AimingConeTableWithTheTemplateValues) {
   pc->originalDistanceCovered = {1, 0, 0};
   In().PointerMove(BallOnScreen() + Vec2(-40, -100));
   Frames(1);
-  EXPECT_NEAR(X(), side, 1e-6f);
+  EXPECT_NEAR(X(), side * 300.f * kDt, 1e-6f);
   // No drag yet (v = 0, B = 0): the finger's own movement, unchanged below the ball.
   pc->originalDistanceCovered = Vec3(0);
   In().PointerMove(BallOnScreen() + Vec2(-20, -100));
   Frames(1);
-  EXPECT_FLOAT_EQ(X(), 2.f);
+  EXPECT_FLOAT_EQ(X(), movement->DragDegrees(20));
 }
 
 TEST_F(CameraInputTest, ARealPullStraightDownNeverTurnsTheCamera) {
@@ -235,7 +237,39 @@ TEST_F(CameraInputTest, TheTemplatesConeLeavesOrdinaryPullsAlone) {
     }
   const float side = golf::camera_rules::AimingInput({1, 0, 0}, minS, maxS, cone, 0.f);
   EXPECT_GT(side, 0.f);
-  EXPECT_LE(side * rig->xAxis.maxSpeed, 90.f);
+  EXPECT_LE(side * movement->aimTurnRate, 90.f);
+}
+
+TEST_F(CameraInputTest, ADragTurnsTheSameAtAnyFrameRateAndResolution) {
+  // The same swipe, 0.5 s long, three quarters of the way across the screen above
+  // the ball, at several frame rates and screen sizes: it turns the camera by the
+  // same angle, 3/4 of half a circle.
+  struct Case {
+    int fps;
+    int width, height;
+  };
+  const Case cases[] = {{15, 540, 960}, {30, 540, 960}, {60, 540, 960}, {60, 1080, 1920}, {15, 1080, 1920}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fps << " fps at " << c.width << " x " << c.height);
+    eng::Screen::width = c.width;
+    eng::Screen::height = c.height;
+    const float dt = 1.f / float(c.fps);
+    Frames(1, dt);
+    const float swipe = 0.75f * float(c.width);
+    const Vec2 from = BallOnScreen() + Vec2(-swipe / 2, 0.2f * float(c.height));
+    In().PointerDown(from);
+    Frames(1, dt);
+    const float before = rig->heading();
+    const int steps = c.fps / 2;
+    for (int i = 1; i <= steps; ++i) {
+      In().PointerMove(from + Vec2(swipe * float(i) / float(steps), 0));
+      Frames(1, dt);
+    }
+    In().PointerUp();
+    Frames(2, dt);
+    EXPECT_NEAR(std::remainder(rig->heading() - before, 360.f), 135.f, 1e-2f);
+  }
+  eng::Screen::Reset();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The recorded course solutions replayed through the game: the same strikes always
 // give the same ball path (in one process and in a fresh one), and a replay that
-// does not hole the ball within the allowance is not taken for a solution.
+// does not hole the ball within the allowance, or takes it off the course on the
+// way, is not taken for a solution.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 
 // The ball's path on level 12 under its recorded solution. When a change to the game
 // moves the ball on purpose, `minigolf --check-courses --level 12` prints the new hash.
-constexpr uint64_t kLevel12PathHash = 0x8238fa70d31276cbull;
+constexpr uint64_t kLevel12PathHash = 0x08e71756f35f5112ull;
 
 constexpr const char* kChildOut = "MG_SOLUTION_REPLAY_OUT";
 
@@ -102,6 +103,25 @@ TEST(CourseSolutionReplay, ReplaysThatAreNotSolutions) {
   ASSERT_TRUE(r.solved()) << Summary(r);
   r.allowedShots = r.shots - 1;
   EXPECT_FALSE(r.solved());
+}
+
+// A hard shot off the high tee of a small course flies off the cliff and over the
+// rails towards the cup in the other lane: refused at the frame it crossed, with
+// the place named. Afterwards the level plays its own course again.
+TEST(CourseSolutionReplay, ABallThatLeavesTheCourseIsRefused) {
+  eng::Log::SetStderrLevel(eng::LogLevel::Error);
+  golf::PlayOptions jump;
+  jump.courseFile = fs::path(MG_SOURCE_DIR) / "tests" / "course" / "courses" / "cliff_jump.course.json";
+  const golf::PlayResult r = golf::PlayLevel(
+      10, eng::Scenario::Parse(golf::ShotSteps(1, -100, -300) + golf::HoledStep(), "jump"), jump);
+  EXPECT_TRUE(r.started);
+  EXPECT_FALSE(r.solved());
+  EXPECT_EQ(r.offCourse.rfind("frame ", 0), 0u) << r.offCourse;
+  EXPECT_NE(r.offCourse.find("passed over a rail"), std::string::npos) << r.offCourse;
+  EXPECT_NE(r.offCourse.find("column 2."), std::string::npos) << r.offCourse;
+
+  const golf::PlayResult own = golf::PlayLevel(10, Solution(10));
+  EXPECT_TRUE(own.solved()) << Summary(own) << " " << own.offCourse;
 }
 
 }  // namespace

@@ -34,4 +34,11 @@ TEST(LevelScenarios, LevelsOneToThreeArePlayedToAWin) {
   }
 }
 
+TEST(LevelScenarios, BackPausesResumesAndIsHeldByTheWinPanel) {
+  const fs::path scenario = fs::path(MG_SOURCE_DIR) / "tests" / "scenarios" / "back_key.txt";
+  const GameRun run = testing_support::PlayScenario(1, scenario);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output.find("\"error\""), std::string::npos) << run.output;
+}
+
 }  // namespace

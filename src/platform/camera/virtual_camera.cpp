@@ -133,7 +133,7 @@ void OrbitCamera::Place(CameraState& s, float dt) {
       float in = CameraInput::GetAxis(a.inputAxisName);
       if (a.invertInput) in = -in;
       a.inputAxisValue = in;
-      return in * a.maxSpeed * dt;
+      return a.inputKind == AxisInput::Displacement ? in * a.maxSpeed : in * a.maxSpeed * dt;
     };
     const float dx = drive(xAxis);
     if (dx != 0.f) xAxis.value = std::fmod(xAxis.value + dx, 360.f);
@@ -149,7 +149,8 @@ void OrbitCamera::Place(CameraState& s, float dt) {
   s.position = placed_ ? Damp(s.position, wanted, positionDamping, dt) : wanted;
   placed_ = true;
   GameObject* look = lookAt ? lookAt.get() : target;
-  const Vec3 d = look->transform().position() + lookAtOffset - s.position;
+  const Vec3 ahead = quat::AngleAxis(xAxis.value, vec::up) * Vec3(0, 0, lookAhead);
+  const Vec3 d = look->transform().position() + lookAtOffset + ahead - s.position;
   if (SqrMagnitude(d) > 1e-10f) s.rotation = quat::LookRotation(d);
 }
 
@@ -214,6 +215,7 @@ TypeRegistration<OrbitCamera> g_orbit("OrbitCamera", [](auto& t) {
   t.Field("middleOrbit", &OrbitCamera::middleOrbit);
   t.Field("highOrbit", &OrbitCamera::highOrbit);
   t.Field("lookAtOffset", &OrbitCamera::lookAtOffset);
+  t.Field("lookAhead", &OrbitCamera::lookAhead);
   t.Field("inputEnabled", &OrbitCamera::inputEnabled);
   t.Field("positionDamping", &OrbitCamera::positionDamping);
   t.ExecutionOrder(900);

@@ -80,10 +80,20 @@ struct Orbit {
   bool operator==(const Orbit&) const = default;
 };
 
-// An axis of the rig driven by the input provider: value += input x maxSpeed x dt.
+// How an axis of the rig reads its input.
+enum class AxisInput {
+  // A rate, like a held stick: value += input x maxSpeed x dt.
+  Speed,
+  // How far to move this frame, like a pointer's movement: value += input x maxSpeed.
+  // The result of a drag is then the same at any frame rate.
+  Displacement,
+};
+
+// An axis of the rig driven by the input provider.
 struct AxisState {
   float value = 0.f;
   float maxSpeed = 300.f;
+  AxisInput inputKind = AxisInput::Speed;
   std::string inputAxisName;
   bool invertInput = false;
   float inputAxisValue = 0.f;  // last input read
@@ -103,6 +113,9 @@ class OrbitCamera : public VirtualCamera {
   Orbit middleOrbit{2.5f, 6.f};
   Orbit highOrbit{6.f, 5.f};
   Vec3 lookAtOffset{0, 0, 0};  // added to the look-at point
+  // How far past the target, along the heading, the camera looks (world units):
+  // the target then sits lower on screen and more of the way ahead shows.
+  float lookAhead = 0.f;
   bool inputEnabled = true;    // read the input provider every frame
   // Seconds to close most of the distance to the orbit point (0: exact).
   float positionDamping = 0.f;

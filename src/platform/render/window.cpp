@@ -171,6 +171,10 @@ void Window::SetFullscreen(bool on) {
   UpdateSize();
 }
 
+bool Window::minimized() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
 void Window::PumpEvents() {

@@ -44,6 +44,8 @@ class Window {
   void PumpEvents();
   void SetFullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
+  // Minimised: nothing drawn would be seen.
+  bool minimized() const;
   void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
   void SetTitle(const std::string& title);
 

@@ -24,6 +24,17 @@ Play:
   --size WxH           window size in pixels (default 540x960)
   --gles               ask for an OpenGL ES 3.0 context
   --dev                development build: in-game console and developer messages
+  --max-fps N          frame-rate cap of a window (default 60; 0: no cap)
+  --fps                show the frame rate on screen
+  --frame-log FILE     write every frame's times to FILE (CSV, in milliseconds)
+
+Services (remote values, analytics, ads, consent; see docs/services.md):
+  --services URL       address of the services server (stored for later runs; also
+                       read from MINIGOLF_SERVICES); "none" forgets it. Without one the
+                       game plays as a phone without a connection
+  --services-config FILE
+                       start a private services server on loopback for this run,
+                       configured by FILE, and play against it
 
 Headless runs (no window, no sound, fixed 1/60 s frames):
   --headless           run without a window
@@ -80,7 +91,15 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     else if (a == "--gles") c.gles = true;
     else if (a == "--fullscreen") c.fullscreen = true;
     else if (a == "--window") c.window = true;
-    else if (a == "--scenario") {
+    else if (a == "--fps") c.showFps = true;
+    else if (a == "--frame-log") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      c.frameLog = *v;
+    } else if (a == "--max-fps") {
+      if (!number(i, a, 0, 1000, n)) return std::nullopt;
+      c.maxFps = static_cast<int>(n);
+    } else if (a == "--scenario") {
       auto v = value(i, a);
       if (!v) return std::nullopt;
       c.scenario = *v;
@@ -100,6 +119,14 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       auto v = value(i, a);
       if (!v) return std::nullopt;
       c.dataDir = *v;
+    } else if (a == "--services") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      c.services = *v;
+    } else if (a == "--services-config") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      c.servicesConfig = *v;
     } else if (a == "--frames") {
       if (!number(i, a, 0, 100000000, n)) return std::nullopt;
       c.frames = static_cast<int>(n);

@@ -2,6 +2,10 @@
 // Scenario files for the headless runner: a list of steps, one per line, that play
 // the game through the same input the player gives. Each probe prints one JSON line.
 // The format is described in docs/scenarios.md.
+//
+// Every step kind is an entry in one table (verb, argument count, handler). The engine
+// registers the generic steps; game modules add their own with a
+// `ScenarioStepRegistration` at namespace scope, like component types.
 
 #include <functional>
 #include <iosfwd>
@@ -11,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/reflection.h"
 
 namespace eng {
 
@@ -44,6 +49,74 @@ struct ScenarioHooks {
   static inline std::function<bool(const std::string& how)> advertisement;
 };
 
+// Progress of the step that is running; reset to these values before each step.
+struct StepProgress {
+  int frames = -1;       // frames left (wait) or the total of a timed gesture
+  long deadline = -1;    // frame at which a waiting step gives up
+  int phase = -1;        // how far a multi-frame step has got
+  bool applied = false;  // the step's input went out; it takes effect on the next frame
+  Vec2 from{0}, by{0};
+};
+
+class ScenarioRunner;
+
+// What a step handler works with: its arguments, the runner's output and its progress.
+class StepContext {
+ public:
+  StepContext(ScenarioRunner& runner, const ScenarioStep& step, StepProgress& progress)
+      : runner_(runner), step_(step), progress_(progress) {}
+
+  const ScenarioStep& step() const { return step_; }
+  const std::vector<std::string>& args() const { return step_.args; }
+  const std::string& arg(size_t i) const { return step_.args.at(i); }
+  bool quoted(size_t i) const { return i < step_.quoted.size() && step_.quoted[i]; }
+  StepProgress& progress() { return progress_; }
+
+  // Argument i as a number; throws with the line named when it is not one.
+  double Number(size_t i) const;
+  // Argument i as JSON: quoted text stays text, a bare word that is not JSON is a string.
+  Json Value(size_t i) const;
+  // The screen point that starts at argument i: "@path" or two numbers. Fails the step
+  // and answers nothing when there is none; `used` tells how many arguments it took.
+  std::optional<Vec2> Point(size_t i, size_t* used = nullptr);
+  // The screen point of an object path (interface element or world object in view).
+  std::optional<Vec2> PointOfObject(const std::string& path);
+
+  // Writes one JSON line; the step's line number is added.
+  void Print(Json line);
+  // Fails the run at this step (the runner stops after it).
+  void Fail(const std::string& why);
+
+ private:
+  ScenarioRunner& runner_;
+  const ScenarioStep& step_;
+  StepProgress& progress_;
+};
+
+// Runs one frame's share of a step: true when it is done, false to run again next frame.
+using StepHandler = std::function<bool(StepContext&)>;
+
+struct StepKind {
+  std::string verb;
+  size_t minArgs = 0, maxArgs = 0;
+  StepHandler run;
+};
+
+// The table of step kinds.
+class ScenarioSteps {
+ public:
+  // Adds a kind; a verb registered twice throws (two modules claiming one verb).
+  static void Add(StepKind kind);
+  static const StepKind* Find(const std::string& verb);
+  static std::vector<std::string> Verbs();
+};
+
+struct ScenarioStepRegistration {
+  ScenarioStepRegistration(std::string verb, size_t minArgs, size_t maxArgs, StepHandler run) {
+    ScenarioSteps::Add({std::move(verb), minArgs, maxArgs, std::move(run)});
+  }
+};
+
 class ScenarioRunner {
  public:
   ScenarioRunner(Scenario scenario, std::ostream& out);
@@ -57,16 +130,15 @@ class ScenarioRunner {
   int failures() const { return failures_; }
 
  private:
-  struct State;
+  friend class StepContext;
   bool RunStep(const ScenarioStep& s);  // false: wait, run again next frame
   void Fail(const ScenarioStep& s, const std::string& why);
-  std::optional<Vec2> PointOf(const ScenarioStep& s, const std::string& target);
 
   Scenario scenario_;
   std::ostream& out_;
   size_t next_ = 0;
   int failures_ = 0;
-  std::unique_ptr<State> state_;
+  StepProgress progress_;
 };
 
 }  // namespace eng

@@ -2,13 +2,19 @@
 // The game's link to analytics and remote values. One instance lives for the whole
 // run (`Main`); a second copy made when the first scene loads again destroys itself.
 //
-// Until the analytics service is reachable, events wait in `_offlineEvents` in the
-// order they were logged. Remote values read their in-app defaults until fetched
-// values are active.
+// At start a chain on a worker thread checks the analytics service, sends the events
+// logged so far (in logging order), installs the in-app defaults, fetches the remote
+// values and activates them. Until the analytics service answers, events wait in
+// `_offlineEvents`; until fetched values are active, every read gives the in-app
+// default. The main thread polls `Initialized` and `dataLoaded`.
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <string>
-#include <unordered_map>
+#include <thread>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -26,12 +32,18 @@ class RemoteConfigManager : public eng::Component {
   };
 
   static inline eng::Ref<RemoteConfigManager> Main;
+  // Events waiting for the analytics service; beyond this the oldest are dropped.
+  static constexpr size_t kMaxOfflineEvents = 1000;
 
   // The in-app defaults of every remote key the game reads.
   std::vector<DefaultValue> _defaultValues = GameDefaults();
   static std::vector<DefaultValue> GameDefaults();
+  // How long each step of the chain waits for the server.
+  float _requestTimeout = 10.f;
 
   void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
 
   void LogEvent(const std::string& name);
   void LogEvent(const std::string& name, const eng::GameObject& sender);
@@ -42,21 +54,61 @@ class RemoteConfigManager : public eng::Component {
   bool GetBool(const std::string& key) const;
   int64_t GetLong(const std::string& key) const;
   double GetDouble(const std::string& key) const;
+  // The text split at every ";" (empty pieces kept), each piece converted.
+  std::vector<std::string> GetStrings(const std::string& key) const;
+  std::vector<bool> GetBools(const std::string& key) const;
+  std::vector<int64_t> GetLongs(const std::string& key) const;
+  std::vector<double> GetDoubles(const std::string& key) const;
 
-  bool Initialized() const { return initialized_; }
-  bool dataLoaded() const { return dataLoaded_; }
-  const std::vector<std::string>& offlineEvents() const { return _offlineEvents; }
+  // False, with a warning and an empty or zero value, until the defaults are installed.
+  bool TryGetString(const std::string& key, std::string& value) const;
+  bool TryGetBool(const std::string& key, bool& value) const;
+  bool TryGetLong(const std::string& key, int64_t& value) const;
+  bool TryGetDouble(const std::string& key, double& value) const;
+  bool TryGetStrings(const std::string& key, std::vector<std::string>& value) const;
+  bool TryGetBools(const std::string& key, std::vector<bool>& value) const;
+  bool TryGetLongs(const std::string& key, std::vector<int64_t>& value) const;
+  bool TryGetDoubles(const std::string& key, std::vector<double>& value) const;
+
+  bool Initialized() const;
+  bool dataLoaded() const;
+  bool defaultsInstalled() const;
+  // The start-up chain has run to its end (or stopped at a failed step).
+  bool chainFinished() const;
+  // Names waiting for the analytics service, in logging order.
+  std::vector<std::string> offlineEvents() const;
+  // Every event accepted by LogEvent this run (queued or sent), for the runner.
+  const std::vector<std::string>& loggedEvents() const { return logged_; }
 
   // Creates the run's instance on an object that survives scene loads, if none exists.
   static RemoteConfigManager& Ensure();
 
  private:
-  void InstallDefaults();
+  // What the chain thread and the main thread share, under one lock.
+  struct Shared {
+    std::mutex mutex;
+    bool initialized = false;
+    std::deque<std::string> offlineEvents;
+    std::atomic<bool> defaultsInstalled{false};
+    std::atomic<bool> dataLoaded{false};
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> finished{false};
+  };
+  static void RunChain(const std::shared_ptr<Shared>& shared,
+                       const std::vector<DefaultValue>& defaults, double timeout);
+  static void ChainThread(std::shared_ptr<Shared> shared, std::vector<DefaultValue> defaults,
+                          double timeout);
+  // The active text of a key: the service's value once defaults are installed, else
+  // the in-app default.
+  std::string RawValue(const std::string& key) const;
+  std::string InAppDefault(const std::string& key) const;
+  template <class T>
+  bool TryGet(const std::string& key, T& value,
+              T (RemoteConfigManager::*get)(const std::string&) const) const;
 
-  bool initialized_ = false;
-  bool dataLoaded_ = false;
-  std::vector<std::string> _offlineEvents;
-  std::unordered_map<std::string, std::string> values_;
+  std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+  std::thread chain_;
+  std::vector<std::string> logged_;
 };
 
 }  // namespace golf

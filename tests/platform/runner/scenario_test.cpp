@@ -1,4 +1,6 @@
 // The headless runner drives a tiny scene through scripted input and prints probes.
+#include "platform/runner/scenario.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -7,7 +9,6 @@
 #include "platform/core/reflection.h"
 #include "platform/input/input.h"
 #include "platform/runner/command_line.h"
-#include "platform/runner/scenario.h"
 #include "platform/storage/stored_settings.h"
 #include "support/engine_test.h"
 
@@ -32,7 +33,9 @@ class Clicker : public eng::Component {
   }
 };
 eng::TypeRegistration<Clicker> reg("TestClicker", [](auto& t) {
-  t.Field("presses", &Clicker::presses).Field("releasedAt", &Clicker::releasedAt).Field("held", &Clicker::held);
+  t.Field("presses", &Clicker::presses)
+      .Field("releasedAt", &Clicker::releasedAt)
+      .Field("held", &Clicker::held);
 });
 
 std::vector<Json> RunScenario(EngineTest& t, const std::string& text, int* failures = nullptr) {
@@ -78,7 +81,8 @@ TEST_F(ScenarioTest, DragsProbesAndSettingsPrintOneLineEach) {
     get "missing" string
     expect Ball TestClicker.held == false
     wait-until Ball TestClicker.presses >= 1 timeout 1
-  )", &failures);
+  )",
+                                 &failures);
   EXPECT_EQ(failures, 0);
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0]["value"], 1);
@@ -91,8 +95,8 @@ TEST_F(ScenarioTest, DragsProbesAndSettingsPrintOneLineEach) {
 
 TEST_F(ScenarioTest, FailuresAreReportedWithTheirLine) {
   int failures = 0;
-  const auto lines = RunScenario(*this, "probe Nobody X.y\nexpect Ball TestClicker.presses == 3\n",
-                                 &failures);
+  const auto lines =
+      RunScenario(*this, "probe Nobody X.y\nexpect Ball TestClicker.presses == 3\n", &failures);
   EXPECT_EQ(failures, 1);
   ASSERT_GE(lines.size(), 2u);
   EXPECT_TRUE(lines[0].contains("error"));  // a probe that finds nothing says why
@@ -102,10 +106,52 @@ TEST_F(ScenarioTest, FailuresAreReportedWithTheirLine) {
 
 TEST_F(ScenarioTest, WaitUntilGivesUpAfterItsTimeout) {
   int failures = 0;
-  const auto lines = RunScenario(*this, "wait-until Ball TestClicker.presses == 5 timeout 0.5\n", &failures);
+  const auto lines =
+      RunScenario(*this, "wait-until Ball TestClicker.presses == 5 timeout 0.5\n", &failures);
   EXPECT_EQ(failures, 1);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0]["error"].get<std::string>().find("timed out"), std::string::npos);
+}
+
+// A step added by another module runs from the same table as the built-in ones.
+eng::ScenarioStepRegistration countStep("test-count", 1, 1, [](eng::StepContext& c) {
+  // Waits the given number of frames, then prints how many it waited.
+  eng::StepProgress& p = c.progress();
+  if (p.phase < 0) p.phase = 0;
+  if (p.phase < static_cast<int>(c.Number(0))) {
+    ++p.phase;
+    return false;
+  }
+  c.Print({{"counted", p.phase}});
+  return true;
+});
+
+TEST_F(ScenarioTest, RegisteredStepsRunFromTheTable) {
+  int failures = -1;
+  const auto lines = RunScenario(*this, "test-count 3\ntest-count 0\n", &failures);
+  EXPECT_EQ(failures, 0);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["counted"], 3);
+  EXPECT_EQ(lines[1]["counted"], 0);
+  EXPECT_EQ(lines[1]["line"], 2);
+  // A second module claiming the verb is a programming mistake, caught at start-up.
+  EXPECT_THROW(
+      eng::ScenarioSteps::Add({"test-count", 0, 0, [](eng::StepContext&) { return true; }}),
+      std::logic_error);
+}
+
+TEST_F(ScenarioTest, QuotedObjectPointsMayHoldSpaces) {
+  eng::GameObject* big = scene().CreateGameObject("Big Ball");
+  big->AddComponent<Clicker>();
+  big->transform().SetPosition({2, 0, 3});
+  int failures = -1;
+  const auto lines = RunScenario(*this,
+                                 "drag @\"Big Ball\" by 0 -50 over 5\nwait 2\n"
+                                 "probe \"Big Ball\" TestClicker.releasedAt\n",
+                                 &failures);
+  EXPECT_EQ(failures, 0);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["value"], Json::array({120.0, 180.0}));
 }
 
 TEST(ScenarioParseTest, QuotedValuesStayText) {
@@ -119,9 +165,9 @@ TEST(ScenarioParseTest, MalformedStepsNameTheLine) {
     const char* text;
     const char* expect;
   };
-  for (const Case& c : {Case{"jump 3", "test:1: unknown step 'jump'"},
-                        Case{"wait\n", "test:1: 'wait' takes"},
-                        Case{"\n\nprobe \"unterminated", "test:3: unterminated quote"}}) {
+  for (const Case& c :
+       {Case{"jump 3", "test:1: unknown step 'jump'"}, Case{"wait\n", "test:1: 'wait' takes"},
+        Case{"\n\nprobe \"unterminated", "test:3: unterminated quote"}}) {
     try {
       eng::Scenario::Parse(c.text, "test");
       ADD_FAILURE() << c.text;
@@ -145,11 +191,11 @@ TEST(CommandLineTest, OptionsAndTheirMistakes) {
     std::vector<std::string> args;
     const char* expect;
   };
-  for (const Bad& b : {Bad{{"--level", "zero"}, "--level takes a whole number"},
-                       Bad{{"--mode", "3"}, "--mode takes a whole number from 0 to 2"},
-                       Bad{{"--clock", "tomorrow"}, "--clock takes"},
-                       Bad{{"--seed"}, "--seed needs a value"},
-                       Bad{{"stray"}, "unexpected argument 'stray'"}}) {
+  for (const Bad& b :
+       {Bad{{"--level", "zero"}, "--level takes a whole number"},
+        Bad{{"--mode", "3"}, "--mode takes a whole number from 0 to 2"},
+        Bad{{"--clock", "tomorrow"}, "--clock takes"}, Bad{{"--seed"}, "--seed needs a value"},
+        Bad{{"stray"}, "unexpected argument 'stray'"}}) {
     err.clear();
     EXPECT_FALSE(eng::CommandLine::Parse(b.args, err));
     EXPECT_NE(err.find(b.expect), std::string::npos) << err;

@@ -1,0 +1,46 @@
+#pragma once
+// Where a ball may go while a level is played: over the course's own playing
+// surface. A ball that sails over a border rail into the space beside a lane, or
+// beyond the edge of the grid, has left the course even if it lands on another
+// part of it; so has a ball that comes to roll on top of a rail, a wall, a block
+// or a bumper. The course checker and the solution search refuse strikes that do
+// either, so a recorded route is one a player is meant to take.
+//
+// Over a gap ('_') the ball is still on the course: it falls, and the fall brings
+// it back to where the shot was taken.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "course/course_builder.h"
+#include "course/course_format.h"
+
+namespace golf {
+
+class CourseBounds {
+ public:
+  CourseBounds(const CourseDesc& course, const BuiltCourse& built);
+
+  // Empty while the ball's centre is over the course; otherwise what the ball
+  // crossed and where, in grid units ("over the rail into column 3, row 8").
+  std::string Check(const eng::Vec3& ball) const;
+
+  // Tags of the surfaces a ball may roll on: the fairway, slopes, ramps and
+  // bridges, spiral decks, the inside of pipes and the cup.
+  static bool PlayingSurface(std::string_view tag);
+
+ private:
+  enum class Place { Course, Void, Outside };
+  Place Classify(float x, float z) const;
+
+  CourseDesc course_;
+  // Footprints (x0, z0, x1, z1) of the pieces that carry the ball off the grid's
+  // own cells: spiral boxes, pipes, free ramps and bridges.
+  struct Area {
+    float x0, z0, x1, z1;
+  };
+  std::vector<Area> pieces_;
+};
+
+}  // namespace golf
