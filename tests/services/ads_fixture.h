@@ -12,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
 #include "platform/device/device_info.h"
+#include "platform/sdk/services_endpoint.h"
 #include "platform/sdk/ads/ad_service.h"
 #include "platform/sdk/consent/consent_client.h"
 #include "services/ads/ad_screen.h"
@@ -57,15 +58,25 @@ inline AdFill Filled(const std::string& source, double value = 0.0015, bool brok
   return f;
 }
 
+// Answers at once that no consent is needed.
+class NoConsentNeeded : public eng::sdk::ConsentClient {
+ public:
+  void RequestInfo(bool, InfoCallback done) override { done({.required = false, .status = "not_required"}); }
+  void Submit(bool, SubmitCallback done) override { done(""); }
+};
+
 class AdsTest : public testing_support::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
     eng::DeviceInfo::OverrideReachability(eng::NetworkReachability::ReachableViaLocalAreaNetwork);
+    // A configured address with no connection watcher running: the device's report counts.
+    eng::sdk::ServicesEndpoint::Set("http://127.0.0.1:9");
     auto source = std::make_unique<FakeFillSource>();
     fills = source.get();
     fills->log = &requests;
     eng::sdk::AdFillSource::Install(std::move(source));
+    eng::sdk::ConsentClient::Install(std::make_unique<NoConsentNeeded>());
   }
 
   void Fill(const std::string& network, AdFormat format, AdFill fill) { fills->answers[{network, format}] = fill; }

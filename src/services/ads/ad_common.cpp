@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/device/device_info.h"
-#include "platform/sdk/ads/ad_service.h"
+#include "services/remote_config/connection_detector.h"
 
 namespace golf {
 
@@ -13,8 +12,9 @@ float BackOffDelay(int attempt) {
 }
 
 bool AdConnectionAvailable() {
-  return eng::sdk::AdFillSource::installed() &&
-         eng::DeviceInfo::internetReachability() != eng::NetworkReachability::NotReachable;
+  // The connection watcher's verdict; without a watcher, what the device reports.
+  if (ConnectionDetector::Main) return ConnectionDetector::Main->Available();
+  return ConnectionDetector::InternetReachable();
 }
 
 std::optional<int> NextAutoplayUnit(const std::vector<bool>& excluded, int next) {

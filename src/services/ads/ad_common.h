@@ -21,7 +21,7 @@ inline void Run(const AdCallback& cb) {
 // Delay before the n-th retry in a row of a failed load: 2, 4, 8, 16, 32, then 64 s.
 float BackOffDelay(int attempt);
 
-// The device has a usable connection to the ad services.
+// The connection is usable (the connection watcher's `Available`).
 bool AdConnectionAvailable();
 
 // The next unit of an automatic load: starting at `next`, the first unit in cyclic

@@ -81,7 +81,7 @@ void AdManager::Awake() {
     return;
   }
   Main = this;
-  eng::DontDestroyOnLoad(&gameObject());
+  if (!transform().parent()) eng::DontDestroyOnLoad(&gameObject());
   _networkInit = GetComponentInChildren<NetworkAInitialization>(true);
   _bannerAd = GetComponentInChildren<BannerAd>(true);
   _interstitiallAd = GetComponentInChildren<InterstitiallAd>(true);

@@ -62,7 +62,7 @@ void AdScreen::Awake() {
     return;
   }
   Main = this;
-  eng::DontDestroyOnLoad(&gameObject());
+  if (!transform().parent()) eng::DontDestroyOnLoad(&gameObject());
   eng::sdk::AdDisplay::Install(this);
 }
 

@@ -31,7 +31,7 @@ void AdsLoading::Awake() {
     return;
   }
   Main = this;
-  eng::DontDestroyOnLoad(&gameObject());
+  if (!transform().parent()) eng::DontDestroyOnLoad(&gameObject());
 }
 
 void AdsLoading::OnDestroy() {

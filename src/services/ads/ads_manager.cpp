@@ -58,7 +58,7 @@ void AdsManager::Awake() {
   if (Instance && Instance.get() != this) return;  // a second copy stays in place, inert
   Instance = this;
   primary_ = true;
-  eng::DontDestroyOnLoad(&gameObject());
+  if (!transform().parent()) eng::DontDestroyOnLoad(&gameObject());
   if (Appopen_Type.Main_Ad == AD_TYPE::NETWORK_C) Appopen_Type.Main_Ad = AD_TYPE::NETWORK_A;
   if (Appopen_Type.Fallback_Ad == AD_TYPE::NETWORK_C) Appopen_Type.Fallback_Ad = AD_TYPE::NETWORK_A;
   // Only the main app-open network reacts to the game returning to the foreground.

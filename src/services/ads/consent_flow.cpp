@@ -4,7 +4,9 @@
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
 #include "platform/core/reset_hooks.h"
-#include "platform/device/device_info.h"
+#include "platform/core/time.h"
+#include "services/ads/ad_common.h"
+#include "services/remote_config/connection_detector.h"
 #include "platform/ui/ui_builder.h"
 #include "services/ads/overlay_pause.h"
 
@@ -19,9 +21,9 @@ eng::TypeRegistration<ConsentFlow> reg("ConsentFlow", [](auto& t) {
 
 constexpr int kConsentSortingOrder = 900;  // above every game screen, below an ad
 
-bool Online() {
-  return eng::DeviceInfo::internetReachability() != eng::NetworkReachability::NotReachable;
-}
+// How long the question waits for the connection watcher's first verdict when the
+// device reports a network.
+constexpr float kConnectionWait = 5.f;
 }  // namespace
 
 ConsentFlow& ConsentFlow::Ensure() {
@@ -35,7 +37,7 @@ ConsentFlow& ConsentFlow::Ensure() {
 void ConsentFlow::Awake() {
   if (!Main) {
     Main = this;
-    eng::DontDestroyOnLoad(&gameObject());
+    if (!transform().parent()) eng::DontDestroyOnLoad(&gameObject());
   } else {
     eng::Destroy(&gameObject());
   }
@@ -62,7 +64,11 @@ void ConsentFlow::Ask(std::function<void()> onDone) {
 
 eng::Routine ConsentFlow::Run() {
   eng::sdk::ConsentClient* client = eng::sdk::ConsentClient::Get();
-  if (!client || !Online()) {
+  if (client && ConnectionDetector::InternetReachable() && !AdConnectionAvailable()) {
+    const float until = eng::Time::realtimeSinceStartup + kConnectionWait;
+    co_await eng::WaitUntil{[until] { return AdConnectionAvailable() || eng::Time::realtimeSinceStartup >= until; }};
+  }
+  if (!client || !AdConnectionAvailable()) {
     Finish(false);
     co_return;
   }

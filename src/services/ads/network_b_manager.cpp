@@ -387,7 +387,7 @@ void NetworkBManager::Awake() {
     return;
   }
   Main = this;
-  eng::DontDestroyOnLoad(&gameObject());
+  if (!transform().parent()) eng::DontDestroyOnLoad(&gameObject());
   _networkInit = GetComponentInChildren<NetworkBInitialization>(true);
   _bannerAd = GetComponentInChildren<BannerrAd>(true);
   _interstitialAd = GetComponentInChildren<InterstitialAd>(true);

@@ -102,7 +102,7 @@ void NetworkCManager::Awake() {
     return;
   }
   Main = this;
-  eng::DontDestroyOnLoad(&gameObject());
+  if (!transform().parent()) eng::DontDestroyOnLoad(&gameObject());
   pauseListener_ = eng::Application::pauseChanged().AddListener([](bool paused) { nc::NetworkC::OnApplicationPause(paused); });
 }
 

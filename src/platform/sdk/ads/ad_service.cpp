@@ -6,6 +6,8 @@
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
 #include "platform/core/reset_hooks.h"
+#include "platform/sdk/ads/http_fill_source.h"
+#include "platform/sdk/services_endpoint.h"
 
 namespace eng::sdk {
 
@@ -26,6 +28,7 @@ class OfflineFillSource final : public AdFillSource {
 struct State {
   std::unique_ptr<AdFillSource> source;
   OfflineFillSource offline;
+  HttpFillSource http;
   AdDisplay* display = nullptr;
 };
 State& S() {
@@ -77,10 +80,11 @@ const char* EventName(AdScreenEvent event) {
 
 AdFillSource& AdFillSource::Get() {
   if (S().source) return *S().source;
+  if (ServicesEndpoint::configured()) return S().http;
   return S().offline;
 }
 void AdFillSource::Install(std::unique_ptr<AdFillSource> source) { S().source = std::move(source); }
-bool AdFillSource::installed() { return S().source != nullptr; }
+bool AdFillSource::installed() { return S().source != nullptr || ServicesEndpoint::configured(); }
 
 AdDisplay* AdDisplay::Get() { return S().display; }
 void AdDisplay::Install(AdDisplay* display) { S().display = display; }

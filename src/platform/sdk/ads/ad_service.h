@@ -40,9 +40,11 @@ class AdFillSource {
   virtual void Request(const std::string& network, AdFormat format, const std::string& unit,
                        Done done) = 0;
 
-  // The run's source; with none installed every request is refused as offline.
+  // The run's source: the installed one, else the services server when one is
+  // configured, else one that refuses every request as offline.
   static AdFillSource& Get();
   static void Install(std::unique_ptr<AdFillSource> source);
+  // Some source can answer (installed, or a server configured).
   static bool installed();
 };
 
