@@ -16,6 +16,8 @@
 #include "platform/render/main_loop.h"
 #include "platform/render/window.h"
 #include "scenes/game_scene.h"
+#include "services/ads/ads_manager.h"
+#include "services/remote_config/connection_detector.h"
 
 namespace golf {
 
@@ -65,6 +67,10 @@ int RunGame(const eng::CommandLine& cl, eng::ScenarioRunner* runner) {
   } catch (const eng::TemplateError& e) {
     eng::Log::Error("app", "no catalogue: ", e.what());
   }
+  // The connection watcher and the advertisement set-up live for the whole run, so
+  // ads are loading by the time the player first asks for one.
+  ConnectionDetector::Ensure();
+  AdsManager::Ensure();
   SetCommandLineSelection(cl.mode >= 0 ? cl.mode : 0, cl.level >= 1 ? cl.level : 1);
   RegisterGameScene();
   eng::SceneManager::LoadSceneImmediate(kGameSceneIndex);

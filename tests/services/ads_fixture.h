@@ -12,9 +12,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
 #include "platform/device/device_info.h"
-#include "platform/sdk/services_endpoint.h"
 #include "platform/sdk/ads/ad_service.h"
 #include "platform/sdk/consent/consent_client.h"
+#include "platform/sdk/services_endpoint.h"
 #include "services/ads/ad_screen.h"
 #include "services/ads/ads_manager.h"
 #include "services/ads/ads_setup.h"
@@ -39,7 +39,8 @@ class FakeFillSource : public eng::sdk::AdFillSource {
   std::map<std::pair<std::string, AdFormat>, AdFill> answers;
   std::vector<FillRequest>* log = nullptr;
 
-  void Request(const std::string& network, AdFormat format, const std::string& unit, Done done) override {
+  void Request(const std::string& network, AdFormat format, const std::string& unit,
+               Done done) override {
     if (log) log->push_back({network, format, unit, eng::Time::time});
     AdFill fill;
     fill.reason = "no fill";
@@ -61,7 +62,9 @@ inline AdFill Filled(const std::string& source, double value = 0.0015, bool brok
 // Answers at once that no consent is needed.
 class NoConsentNeeded : public eng::sdk::ConsentClient {
  public:
-  void RequestInfo(bool, InfoCallback done) override { done({.required = false, .status = "not_required"}); }
+  void RequestInfo(bool, InfoCallback done) override {
+    done({.required = false, .status = "not_required"});
+  }
   void Submit(bool, SubmitCallback done) override { done(""); }
 };
 
@@ -79,7 +82,9 @@ class AdsTest : public testing_support::EngineTest {
     eng::sdk::ConsentClient::Install(std::make_unique<NoConsentNeeded>());
   }
 
-  void Fill(const std::string& network, AdFormat format, AdFill fill) { fills->answers[{network, format}] = fill; }
+  void Fill(const std::string& network, AdFormat format, AdFill fill) {
+    fills->answers[{network, format}] = fill;
+  }
 
   // Builds the ad objects and lets the networks start and load.
   void Start(const AdsSetup& setup = {}, float seconds = 3.f) {

@@ -31,7 +31,8 @@ struct Calls {
                      Note(rewarded, "reward"));
   }
   void Interstitial(AdsManager& ads) {
-    ads.ShowInterstitial(-1, true, Note(shown, "shown"), Note(closed, "closed"), Note(failed, "failed"));
+    ads.ShowInterstitial(-1, true, Note(shown, "shown"), Note(closed, "closed"),
+                         Note(failed, "failed"));
   }
 };
 
@@ -81,19 +82,34 @@ TEST_F(AdsManagerTest, RewardedEventSequences) {
     int shows;                        // ads put on screen
   };
   const Case cases[] = {
-      {"main ready", true, false, true,
-       {"Game_RVD_Online_Click", "Game_RVD_Online_Unq_Click", "rewarded_click", "rewarded_available",
-        "online_rewarded_click"},
+      {"main ready",
+       true,
+       false,
+       true,
+       {"Game_RVD_Online_Click", "Game_RVD_Online_Unq_Click", "rewarded_click",
+        "rewarded_available", "online_rewarded_click"},
        1},
-      {"fallback ready", false, true, true,
-       {"Game_RVD_Online_Click", "Game_RVD_Online_Unq_Click", "rewarded_click", "rewarded_available",
-        "online_rewarded_click", "fallback_rewarded"},
+      {"fallback ready",
+       false,
+       true,
+       true,
+       {"Game_RVD_Online_Click", "Game_RVD_Online_Unq_Click", "rewarded_click",
+        "rewarded_available", "online_rewarded_click", "fallback_rewarded"},
        1},
-      {"none ready", false, false, true,
-       {"Game_RVD_Online_Click", "Game_RVD_Online_Unq_Click", "rewarded_click", "rewarded_not_available",
-        "online_rewarded_click", "RVD_AdNotAvailable1", "fallback_rewarded_not_available"},
+      {"none ready",
+       false,
+       false,
+       true,
+       {"Game_RVD_Online_Click", "Game_RVD_Online_Unq_Click", "rewarded_click",
+        "rewarded_not_available", "online_rewarded_click", "RVD_AdNotAvailable1",
+        "fallback_rewarded_not_available"},
        0},
-      {"offline", true, true, false, {"Game_RVD_Offline_Click", "rewarded_click", "offline_rewarded_click"}, 0},
+      {"offline",
+       true,
+       true,
+       false,
+       {"Game_RVD_Offline_Click", "rewarded_click", "offline_rewarded_click", "no_internet_visit"},
+       0},
   };
   for (const Case& c : cases) {
     TearDown();
@@ -192,26 +208,32 @@ TEST_F(AdsManagerTest, InterstitialOpensAndClosesAfterItsCountdown) {
 
 TEST_F(AdsManagerTest, RewardedRequestWithNoAdShowsTheRightNotice) {
   Start();
-  RequestRewarded([] {});
+  int granted = 0;
+  RequestRewarded([&granted] { ++granted; });
   Seconds(0.1f);
-  // Nothing ready on either network: no callback, no ad, and no notice from the facade itself.
+  // Nothing ready on either network: no ad and no callback, but the toast says why.
   EXPECT_EQ(OnScreen(), nullptr);
-
-  // Asking network A directly for a missing rewarded ad raises its not-available notice.
-  AdManager::Main->DisplayRewardedAd(-1, true, {});
   ASSERT_TRUE(AdsLoading::Main->_noRewarded);
   EXPECT_TRUE(AdsLoading::Main->_noRewarded->activeSelf());
   Seconds(1.5f);
   EXPECT_FALSE(AdsLoading::Main->_noRewarded->activeSelf());
 
+  // Without a connection the no-internet panel stays until the connection is back.
   eng::DeviceInfo::OverrideReachability(eng::NetworkReachability::NotReachable);
-  AdManager::Main->DisplayRewardedAd(-1, true, {});
+  RequestRewarded([&granted] { ++granted; });
   EXPECT_TRUE(AdsLoading::Main->_noInternet->activeSelf());
   EXPECT_TRUE(Contains(Events(), "no_internet_visit"));
+  Seconds(2.f);
+  EXPECT_TRUE(AdsLoading::Main->_noInternet->activeSelf());
   eng::DeviceInfo::OverrideReachability(eng::NetworkReachability::ReachableViaLocalAreaNetwork);
   Seconds(0.2f);
   EXPECT_FALSE(AdsLoading::Main->_noInternet->activeSelf());
   EXPECT_TRUE(Contains(Events(), "internet_connected"));
+  EXPECT_EQ(granted, 0);
+
+  // Network A asked directly for a missing rewarded ad raises its own notice too.
+  AdManager::Main->DisplayRewardedAd(-1, true, {});
+  EXPECT_TRUE(AdsLoading::Main->_noRewarded->activeSelf());
 }
 
 TEST_F(AdsManagerTest, SecondFacadeCopyIsInert) {

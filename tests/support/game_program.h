@@ -15,6 +15,7 @@ struct GameRun {
   std::string output;  // the runner's JSON lines
 };
 
-GameRun PlayScenario(int level, const std::filesystem::path& scenario);
+// `extraArgs` are added to the command line as they are (already quoted where needed).
+GameRun PlayScenario(int level, const std::filesystem::path& scenario, const std::string& extraArgs = "");
 
 }  // namespace testing_support

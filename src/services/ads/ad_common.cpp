@@ -31,7 +31,9 @@ std::optional<int> NextAutoplayUnit(const std::vector<bool>& excluded, int next)
 std::string CheckAutoplayUnits(const std::string& format, const std::vector<bool>& excluded) {
   if (excluded.empty()) return "";
   if (std::all_of(excluded.begin(), excluded.end(), [](bool e) { return e; }))
-    return format + ": every ad unit is excluded from autoplay; automatic loads are off until one unit takes part";
+    return format +
+           ": every ad unit is excluded from autoplay; automatic loads are off until one unit "
+           "takes part";
   return "";
 }
 

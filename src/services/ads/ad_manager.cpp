@@ -22,7 +22,8 @@ eng::TypeRegistration<AdManager> reg("AdManager", [](auto& t) {
   t.Field("RewardedAdActive", &AdManager::RewardedAdActive);
   t.Field("InterstitialAdActive", &AdManager::InterstitialAdActive);
   t.Field("RewardedInterstitialAdActive", &AdManager::RewardedInterstitialAdActive);
-  t.Field("_initialized", &AdManager::_initialized).Field("_gdprConcluded", &AdManager::_gdprConcluded);
+  t.Field("_initialized", &AdManager::_initialized)
+      .Field("_gdprConcluded", &AdManager::_gdprConcluded);
 });
 eng::TypeRegistration<NetworkAInitialization> regInit("NetworkAInitialization", [](auto& t) {
   t.Field("_gdprConcluded", &NetworkAInitialization::_gdprConcluded);
@@ -103,7 +104,8 @@ void AdManager::OnDestroy() {
 eng::Routine AdManager::StartNetwork() {
   const int memory = eng::DeviceInfo::systemMemorySize();
   if (memory < _minimumRamRequired) {
-    eng::Log::Warning("ads", "network A stays off: ", memory, " MB of memory, ", _minimumRamRequired, " needed");
+    eng::Log::Warning("ads", "network A stays off: ", memory, " MB of memory, ",
+                      _minimumRamRequired, " needed");
     co_return;
   }
   na::MobileAds::SetRaiseAdEventsOnMainThread(true);
@@ -121,7 +123,8 @@ eng::Routine AdManager::StartNetwork() {
       request();
       co_await eng::WaitForSeconds{_loadRequestsDelay};
     }
-    co_await eng::WaitUntil{[this] { return !AdConnectionAvailable() || !_adLoadRequests.empty(); }};
+    co_await eng::WaitUntil{
+        [this] { return !AdConnectionAvailable() || !_adLoadRequests.empty(); }};
     if (!_adLoadRequests.empty() && AdConnectionAvailable()) continue;
     co_await eng::WaitUntil{[] { return AdConnectionAvailable(); }};
   }
@@ -133,7 +136,9 @@ bool AdManager::CanShowAppOpenAd() const {
   return !RewardedAdActive && !InterstitialAdActive && !RewardedInterstitialAdActive;
 }
 
-bool AdManager::RestrictBackgroundAppOpen() const { return _appOpenedAd && _appOpenedAd->RestrictBackgroundAppOpen; }
+bool AdManager::RestrictBackgroundAppOpen() const {
+  return _appOpenedAd && _appOpenedAd->RestrictBackgroundAppOpen;
+}
 void AdManager::SetRestrictBackgroundAppOpen(bool restrict) {
   if (_appOpenedAd) _appOpenedAd->RestrictBackgroundAppOpen = restrict;
 }
@@ -223,7 +228,8 @@ void AdManager::DisplayRewardedAd(int adIndex, bool reload, AdShowCallbacks show
 
 void AdManager::DisplayRewardedInterstitialAd(int adIndex, bool reload, AdShowCallbacks show) {
   RewardedInterstitialAdEvents.OnAdCalled.Invoke();
-  if (!CanShowAd() || !_interstitialRewardedAd || !_interstitialRewardedAd->IsAdAvailable(adIndex)) {
+  if (!CanShowAd() || !_interstitialRewardedAd ||
+      !_interstitialRewardedAd->IsAdAvailable(adIndex)) {
     _onAdNotAvailable.Invoke();
     return;
   }
@@ -231,8 +237,8 @@ void AdManager::DisplayRewardedInterstitialAd(int adIndex, bool reload, AdShowCa
 }
 
 namespace {
-void RunInstant(AdManager& m, FullScreenAdFormat* format, bool rewarded, AdEvents& events, int adIndex,
-                AdLoadCallbacks load, AdShowCallbacks show) {
+void RunInstant(AdManager& m, FullScreenAdFormat* format, bool rewarded, AdEvents& events,
+                int adIndex, AdLoadCallbacks load, AdShowCallbacks show) {
   events.OnAdCalled.Invoke();
   if (!m.CanShowAd() || !format) {
     if (rewarded) m._onAdNotAvailable.Invoke();
@@ -258,23 +264,28 @@ void RunInstant(AdManager& m, FullScreenAdFormat* format, bool rewarded, AdEvent
 void AdManager::InstantInterstitialAd(int adIndex, AdLoadCallbacks load, AdShowCallbacks show) {
   RunInstant(*this, _interstitiallAd.get(), false, InterstitialAdEvents, adIndex, load, show);
 }
-void AdManager::InstantRewardedInterstitialAd(int adIndex, AdLoadCallbacks load, AdShowCallbacks show) {
-  RunInstant(*this, _interstitialRewardedAd.get(), true, RewardedInterstitialAdEvents, adIndex, load, show);
+void AdManager::InstantRewardedInterstitialAd(int adIndex, AdLoadCallbacks load,
+                                              AdShowCallbacks show) {
+  RunInstant(*this, _interstitialRewardedAd.get(), true, RewardedInterstitialAdEvents, adIndex,
+             load, show);
 }
 void AdManager::InstantRewardedAd(int adIndex, AdLoadCallbacks load, AdShowCallbacks show) {
   RunInstant(*this, _rewardeddAd.get(), true, RewardedAdEvents, adIndex, load, show);
 }
 
-void AdManager::LoadAppOpenAd(int adIndex, bool reload, AdLoadCallbacks load, AdShowCallbacks show) {
+void AdManager::LoadAppOpenAd(int adIndex, bool reload, AdLoadCallbacks load,
+                              AdShowCallbacks show) {
   eng::Ref<AdManager> self(this);
   RunOrQueue([self, adIndex, reload, load, show] {
     if (self && self->_appOpenedAd) self->_appOpenedAd->LoadAppOpenAd(adIndex, reload, load, show);
   });
 }
 
-void AdManager::ShowAppopenAd(int adIndex, AdCallback onShow, AdCallback onAdNotAvailable, AdShowCallbacks show) {
+void AdManager::ShowAppopenAd(int adIndex, AdCallback onShow, AdCallback onAdNotAvailable,
+                              AdShowCallbacks show) {
   if (!CanShowAd() || !_appOpenedAd) return;
-  _appOpenedAd->ShowAppOpenAd(adIndex, std::move(onShow), std::move(onAdNotAvailable), std::move(show));
+  _appOpenedAd->ShowAppOpenAd(adIndex, std::move(onShow), std::move(onAdNotAvailable),
+                              std::move(show));
 }
 
 bool AdManager::IsInterstitialAvailable(int adIndex) const {
@@ -283,15 +294,21 @@ bool AdManager::IsInterstitialAvailable(int adIndex) const {
 bool AdManager::IsRewardedInterstitialAvailable(int adIndex) const {
   return _interstitialRewardedAd && _interstitialRewardedAd->IsAdAvailable(adIndex);
 }
-bool AdManager::IsRewardedAvailable(int adIndex) const { return _rewardeddAd && _rewardeddAd->IsAdAvailable(adIndex); }
-bool AdManager::IsAppOpenAvailable(int adIndex) const { return _appOpenedAd && _appOpenedAd->IsAdAvailable(adIndex); }
+bool AdManager::IsRewardedAvailable(int adIndex) const {
+  return _rewardeddAd && _rewardeddAd->IsAdAvailable(adIndex);
+}
+bool AdManager::IsAppOpenAvailable(int adIndex) const {
+  return _appOpenedAd && _appOpenedAd->IsAdAvailable(adIndex);
+}
 
 eng::CoroutineHandle AdManager::ReloadAd(float reloadDelay, std::function<void()> reloadMethod,
                                          std::function<void()> noConnectionCallback) {
-  return StartCoroutine(Reload(reloadDelay, std::move(reloadMethod), std::move(noConnectionCallback)));
+  return StartCoroutine(
+      Reload(reloadDelay, std::move(reloadMethod), std::move(noConnectionCallback)));
 }
 
-eng::Routine AdManager::Reload(float delay, std::function<void()> method, std::function<void()> noConnection) {
+eng::Routine AdManager::Reload(float delay, std::function<void()> method,
+                               std::function<void()> noConnection) {
   co_await eng::WaitForSeconds{delay};
   if (CanShowAd()) {
     method();
@@ -306,6 +323,8 @@ void AdManager::StopReloading(eng::CoroutineHandle handle) {
   if (handle) StopCoroutine(handle);
 }
 
-void AdManager::BroadcastAdResult(AdCallback adEvent) { na::MainThreadExecutor::Post(std::move(adEvent)); }
+void AdManager::BroadcastAdResult(AdCallback adEvent) {
+  na::MainThreadExecutor::Post(std::move(adEvent));
+}
 
 }  // namespace golf

@@ -89,8 +89,10 @@ class AdManager : public eng::Component {
   void InstantRewardedInterstitialAd(int adIndex, AdLoadCallbacks load, AdShowCallbacks show);
   void InstantRewardedAd(int adIndex, AdLoadCallbacks load, AdShowCallbacks show);
 
-  void LoadAppOpenAd(int adIndex, bool reload, AdLoadCallbacks load = {}, AdShowCallbacks show = {});
-  void ShowAppopenAd(int adIndex, AdCallback onShow, AdCallback onAdNotAvailable, AdShowCallbacks show = {});
+  void LoadAppOpenAd(int adIndex, bool reload, AdLoadCallbacks load = {},
+                     AdShowCallbacks show = {});
+  void ShowAppopenAd(int adIndex, AdCallback onShow, AdCallback onAdNotAvailable,
+                     AdShowCallbacks show = {});
 
   bool IsInterstitialAvailable(int adIndex) const;
   bool IsRewardedInterstitialAvailable(int adIndex) const;
@@ -112,7 +114,8 @@ class AdManager : public eng::Component {
 
  private:
   eng::Routine StartNetwork();
-  eng::Routine Reload(float delay, std::function<void()> method, std::function<void()> noConnection);
+  eng::Routine Reload(float delay, std::function<void()> method,
+                      std::function<void()> noConnection);
 
   std::deque<std::function<void()>> _adLoadRequests;
   bool started_ = false;

@@ -20,8 +20,9 @@ constexpr size_t kKept = 256;
 }  // namespace
 
 void ReportToAttribution(const AttributionImpression& impression) {
-  eng::Log::Info("attribution", "ad impression ", impression.mediationPlatform, " / ", impression.adPlatform,
-                 " ", impression.adId, " eCPM ", impression.ecpm, " ", impression.currency);
+  eng::Log::Info("attribution", "ad impression ", impression.mediationPlatform, " / ",
+                 impression.adPlatform, " ", impression.adId, " eCPM ", impression.ecpm, " ",
+                 impression.currency);
   if (S().reports.size() >= kKept) S().reports.erase(S().reports.begin());
   S().reports.push_back(impression);
 }

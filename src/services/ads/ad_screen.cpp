@@ -23,24 +23,31 @@ eng::TypeRegistration<AdScreen> reg("AdScreen", [](auto& t) {
   t.Method("Close", &AdScreen::Close).Method("Finish", &AdScreen::Finish);
 });
 
-constexpr int kAdSortingOrder = 1000;      // above everything, the consent form included
-constexpr int kBannerSortingOrder = 850;   // above the game's screens, below full-screen ads
-constexpr float kPointsToCanvas = 3.f;     // 360 points across a 1080-unit canvas
+constexpr int kAdSortingOrder = 1000;     // above everything, the consent form included
+constexpr int kBannerSortingOrder = 850;  // above the game's screens, below full-screen ads
+constexpr float kPointsToCanvas = 3.f;    // 360 points across a 1080-unit canvas
 
 std::string NetworkLabel(const std::string& network) { return "Network " + network; }
 
 std::string FormatLabel(AdFormat f) {
   switch (f) {
-    case AdFormat::Banner: return "Banner";
-    case AdFormat::Interstitial: return "Interstitial";
-    case AdFormat::Rewarded: return "Rewarded";
-    case AdFormat::RewardedInterstitial: return "Rewarded interstitial";
-    case AdFormat::AppOpen: return "App open";
+    case AdFormat::Banner:
+      return "Banner";
+    case AdFormat::Interstitial:
+      return "Interstitial";
+    case AdFormat::Rewarded:
+      return "Rewarded";
+    case AdFormat::RewardedInterstitial:
+      return "Rewarded interstitial";
+    case AdFormat::AppOpen:
+      return "App open";
   }
   return "";
 }
 
-bool RewardedFormat(AdFormat f) { return f == AdFormat::Rewarded || f == AdFormat::RewardedInterstitial; }
+bool RewardedFormat(AdFormat f) {
+  return f == AdFormat::Rewarded || f == AdFormat::RewardedInterstitial;
+}
 
 // A bright colour picked from the ad's identity, so each creative looks its own.
 eng::Color CreativeColor(const std::string& seed, float shift) {
@@ -53,7 +60,9 @@ eng::Color CreativeColor(const std::string& seed, float shift) {
   return {channel(0.f), channel(0.33f), channel(0.67f), 1.f};
 }
 
-std::string Key(const std::string& network, const std::string& unit) { return network + "/" + unit; }
+std::string Key(const std::string& network, const std::string& unit) {
+  return network + "/" + unit;
+}
 }  // namespace
 
 void AdScreen::Awake() {
@@ -64,6 +73,8 @@ void AdScreen::Awake() {
   Main = this;
   if (!transform().parent()) eng::DontDestroyOnLoad(&gameObject());
   eng::sdk::AdDisplay::Install(this);
+  // Built now, not from inside the button press that first shows an ad.
+  Build();
 }
 
 void AdScreen::OnDestroy() {
@@ -79,24 +90,30 @@ void AdScreen::Build() {
   panel_ = &canvas->gameObject();
   eng::GameObject& root = canvas->gameObject();
   creative_ = ui::CreateImage(root, "Creative", ui::Place::Fill(), "ui/gradient");
-  ui::CreateImage(root, "Glow", ui::Place::Centered({0, 260}, {1100, 1100}), "ui/glow", eng::Color(1, 1, 1, 0.35f));
-  auto* badge = ui::CreateImage(root, "Badge", ui::Place::At({0, 1}, {110, -90}, {150, 70}), "ui/pill",
-                                eng::Color::Bytes(255, 204, 0));
-  ui::CreateText(badge->gameObject(), "Text", ui::Place::Fill(), "AD", 40, eng::Color::Bytes(40, 40, 40));
-  advertiser_ = ui::CreateText(root, "Advertiser", ui::Place::Centered({0, 360}, {980, 200}), "", 96);
+  ui::CreateImage(root, "Glow", ui::Place::Centered({0, 260}, {1100, 1100}), "ui/glow",
+                  eng::Color(1, 1, 1, 0.35f));
+  auto* badge = ui::CreateImage(root, "Badge", ui::Place::At({0, 1}, {110, -90}, {150, 70}),
+                                "ui/pill", eng::Color::Bytes(255, 204, 0));
+  ui::CreateText(badge->gameObject(), "Text", ui::Place::Fill(), "AD", 40,
+                 eng::Color::Bytes(40, 40, 40));
+  advertiser_ =
+      ui::CreateText(root, "Advertiser", ui::Place::Centered({0, 360}, {980, 200}), "", 96);
   auto* card = ui::CreateImage(root, "Card", ui::Place::Centered({0, -60}, {860, 420}), "ui/panel",
                                eng::Color(1, 1, 1, 0.92f));
   format_ = ui::CreateText(card->gameObject(), "Format", ui::Place::Top(-60, {780, 110}), "", 64,
                            eng::Color::Bytes(38, 52, 84));
-  unit_ = ui::CreateText(card->gameObject(), "Unit", ui::Place::Centered({0, -40}, {780, 80}), "", 36,
-                         eng::Color::Bytes(110, 120, 140), eng::TextAnchor::MiddleCenter, eng::FontStyle::Normal);
+  unit_ = ui::CreateText(card->gameObject(), "Unit", ui::Place::Centered({0, -40}, {780, 80}), "",
+                         36, eng::Color::Bytes(110, 120, 140), eng::TextAnchor::MiddleCenter,
+                         eng::FontStyle::Normal);
   hint_ = ui::CreateText(card->gameObject(), "Hint", ui::Place::Bottom(50, {780, 80}), "", 40,
                          eng::Color::Bytes(70, 150, 60));
   dial_ = ui::CreateRadialDial(root, "Countdown", ui::Place::At({1, 1}, {-110, -100}, {120, 120}),
                                eng::Color(1, 1, 1, 0.9f));
-  countdown_ = ui::CreateText(dial_->gameObject(), "Seconds", ui::Place::Fill(), "", 52, eng::Color::Bytes(40, 40, 40));
-  close_ = ui::CreateIconButton(root, "Close Button", ui::Place::At({1, 1}, {-110, -250}, {120, 120}), "icon/close",
-                                eng::Color(0.1f, 0.1f, 0.12f, 0.75f));
+  countdown_ = ui::CreateText(dial_->gameObject(), "Seconds", ui::Place::Fill(), "", 52,
+                              eng::Color::Bytes(40, 40, 40));
+  close_ =
+      ui::CreateIconButton(root, "Close Button", ui::Place::At({1, 1}, {-110, -250}, {120, 120}),
+                           "icon/close", eng::Color(0.1f, 0.1f, 0.12f, 0.75f));
   close_->onClick.AddListener([this] { Close(); });
   panel_->SetActive(false);
 }
@@ -113,22 +130,30 @@ bool AdScreen::ShowFullScreen(const eng::sdk::FullScreenAdView& ad, Report repor
   advertiser_->SetText(ad.adSource.empty() ? "Sponsored" : ad.adSource);
   format_->SetText(NetworkLabel(ad.network) + " - " + FormatLabel(ad.format));
   unit_->SetText("unit " + ad.unit);
-  hint_->SetText(RewardedFormat(ad.format)      ? "Watch to the end for your reward"
+  hint_->SetText(RewardedFormat(ad.format)        ? "Watch to the end for your reward"
                  : ad.format == AdFormat::AppOpen ? "Tap the cross to continue to the game"
                                                   : "");
   panel_->SetActive(true);
   Refresh();
   OverlayPause::Begin();
-  eng::Log::Info("ads", "ad on screen: network ", ad.network, ", ", eng::sdk::FormatName(ad.format), ", unit ",
-                 ad.unit);
+  eng::Log::Info("ads", "ad on screen: network ", ad.network, ", ", eng::sdk::FormatName(ad.format),
+                 ", unit ", ad.unit);
   eng::Ref<AdScreen> self(this);
+  opened_ = false;
   eng::Engine::Get().PostToMainThread([self] {
-    if (!self || !self->ad_ || !self->report_) return;
-    Report r = self->report_;
-    r(AdScreenEvent::Opened);
-    r(AdScreenEvent::Impression);
+    if (self && self->ad_) self->ReportOpened();
   });
   return true;
+}
+
+// The network hears that the ad is up once it is drawn, never from inside its own
+// show call.
+void AdScreen::ReportOpened() {
+  if (opened_ || !report_) return;
+  opened_ = true;
+  Report r = report_;
+  r(AdScreenEvent::Opened);
+  r(AdScreenEvent::Impression);
 }
 
 void AdScreen::Update() {
@@ -141,6 +166,7 @@ void AdScreen::Update() {
 }
 
 void AdScreen::Complete() {
+  ReportOpened();
   remaining_ = 0;
   closeable_ = true;
   if (ad_ && RewardedFormat(ad_->format) && !rewarded_) {
@@ -161,6 +187,7 @@ void AdScreen::Refresh() {
 
 void AdScreen::Close() {
   if (!ad_) return;
+  ReportOpened();
   Report report = std::move(report_);
   report_ = nullptr;
   ad_.reset();
@@ -185,9 +212,12 @@ void AdScreen::ShowBanner(const eng::sdk::BannerAdView& banner) {
   const float height = banner.size.y * kPointsToCanvas;
   const float width = banner.size.x <= 0 ? 0.f : banner.size.x * kPointsToCanvas;
   const bool top = banner.position == eng::sdk::BannerPosition::Top;
-  ui::Place place{{0, top ? 1.f : 0.f}, {1, top ? 1.f : 0.f}, {0, 0}, {0, height}, {0.5f, top ? 1.f : 0.f}};
-  if (width > 0) place = top ? ui::Place::Top(0, {width, height}) : ui::Place::Bottom(0, {width, height});
-  auto* strip = ui::CreateImage(*bannerCanvas_, "Banner " + key, place, "ui/white", banner.background);
+  ui::Place place{
+      {0, top ? 1.f : 0.f}, {1, top ? 1.f : 0.f}, {0, 0}, {0, height}, {0.5f, top ? 1.f : 0.f}};
+  if (width > 0)
+    place = top ? ui::Place::Top(0, {width, height}) : ui::Place::Bottom(0, {width, height});
+  auto* strip =
+      ui::CreateImage(*bannerCanvas_, "Banner " + key, place, "ui/white", banner.background);
   eng::GameObject& s = strip->gameObject();
   ui::CreateImage(s, "Creative", ui::Place::Fill(8), "ui/rounded_small",
                   CreativeColor(banner.adSource + banner.adId, 0.1f));
@@ -197,7 +227,8 @@ void AdScreen::ShowBanner(const eng::sdk::BannerAdView& banner) {
                  static_cast<int>(std::clamp(height * 0.36f, 24.f, 60.f)), eng::Color::White());
   auto* badge = ui::CreateImage(s, "Badge", ui::Place::At({0, 0.5f}, {60, 0}, {84, 44}), "ui/pill",
                                 eng::Color::Bytes(255, 204, 0));
-  ui::CreateText(badge->gameObject(), "Text", ui::Place::Fill(), "AD", 28, eng::Color::Bytes(40, 40, 40));
+  ui::CreateText(badge->gameObject(), "Text", ui::Place::Fill(), "AD", 28,
+                 eng::Color::Bytes(40, 40, 40));
   banners_[key] = {banner, &s};
 }
 

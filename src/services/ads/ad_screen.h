@@ -59,6 +59,8 @@ class AdScreen : public eng::Component, public eng::sdk::AdDisplay {
   float remaining_ = 0;
   bool rewarded_ = false;
   bool closeable_ = false;
+  bool opened_ = false;  // Opened and Impression have been reported
+  void ReportOpened();
 
   eng::Ref<eng::GameObject> panel_;
   eng::Ref<eng::Image> creative_;

@@ -18,7 +18,9 @@ eng::TypeRegistration<AdsLoading> reg("AdsLoading", [](auto& t) {
   t.Field("_noRewardedDuration", &AdsLoading::_noRewardedDuration);
   t.Field("_isDisplayingLoading", &AdsLoading::_isDisplayingLoading);
   t.Field("_isDisplayingWait", &AdsLoading::_isDisplayingWait);
-  t.Method("OnAdNotAvailable", &AdsLoading::OnAdNotAvailable).Method("NotInternetClose", &AdsLoading::NotInternetClose);
+  t.Field("_isDisplayingNoInternet", &AdsLoading::_isDisplayingNoInternet);
+  t.Method("OnAdNotAvailable", &AdsLoading::OnAdNotAvailable)
+      .Method("NotInternetClose", &AdsLoading::NotInternetClose);
   t.Method("DisplayWait", &AdsLoading::DisplayWait).Method("HideWait", &AdsLoading::HideWait);
 });
 constexpr int kNoticeSortingOrder = 950;
@@ -32,6 +34,8 @@ void AdsLoading::Awake() {
   }
   Main = this;
   if (!transform().parent()) eng::DontDestroyOnLoad(&gameObject());
+  // Built now, not from inside the button press that first needs it.
+  Build();
 }
 
 void AdsLoading::OnDestroy() {
@@ -40,7 +44,8 @@ void AdsLoading::OnDestroy() {
 
 void AdsLoading::Build() {
   eng::Scene& scene = eng::Engine::Get().persistentScene();
-  eng::GameObject& root = ui::CreateCanvas("Ads Notice Canvas", kNoticeSortingOrder, &scene)->gameObject();
+  eng::GameObject& root =
+      ui::CreateCanvas("Ads Notice Canvas", kNoticeSortingOrder, &scene)->gameObject();
 
   auto* toast = ui::CreateImage(root, "No Rewarded", ui::Place::Bottom(420, {760, 150}), "ui/pill",
                                 eng::Color(0.08f, 0.1f, 0.16f, 0.88f));
@@ -49,20 +54,23 @@ void AdsLoading::Build() {
   _noRewarded = &toast->gameObject();
   _noRewarded->SetActive(false);
 
-  auto* shade = ui::CreateImage(root, "No Internet", ui::Place::Fill(), "ui/white", eng::Color(0.03f, 0.05f, 0.1f, 0.7f));
+  auto* shade = ui::CreateImage(root, "No Internet", ui::Place::Fill(), "ui/white",
+                                eng::Color(0.03f, 0.05f, 0.1f, 0.7f));
   eng::GameObject& panel = shade->gameObject();
   auto* card = ui::CreateImage(panel, "Card", ui::Place::Centered({0, 0}, {900, 900}), "ui/panel",
                                eng::Color::Bytes(255, 255, 255));
   eng::GameObject& c = card->gameObject();
-  ui::CreateText(c, "Title", ui::Place::Top(-70, {800, 120}), "No Internet! :(", 72, eng::Color::Bytes(38, 52, 84));
+  ui::CreateText(c, "Title", ui::Place::Top(-70, {800, 120}), "No Internet! :(", 72,
+                 eng::Color::Bytes(38, 52, 84));
   ui::CreateText(c, "Text", ui::Place::Centered({0, 130}, {780, 200}),
-                 "Connect to the internet to watch an ad and get your reward.", 42, eng::Color::Bytes(80, 90, 110),
-                 eng::TextAnchor::MiddleCenter, eng::FontStyle::Normal);
-  auto* wifi = ui::CreateButton(c, "Wifi Button", ui::Place::Centered({-190, -110}, {340, 140}), "WI-FI",
-                                eng::Color::Bytes(70, 150, 230), 48);
+                 "Connect to the internet to watch an ad and get your reward.", 42,
+                 eng::Color::Bytes(80, 90, 110), eng::TextAnchor::MiddleCenter,
+                 eng::FontStyle::Normal);
+  auto* wifi = ui::CreateButton(c, "Wifi Button", ui::Place::Centered({-190, -110}, {340, 140}),
+                                "WI-FI", eng::Color::Bytes(70, 150, 230), 48);
   wifi->onClick.AddListener([this] { OpenWifiSettingsScreen(true); });
-  auto* data = ui::CreateButton(c, "Data Button", ui::Place::Centered({190, -110}, {340, 140}), "DATA",
-                                eng::Color::Bytes(70, 150, 230), 48);
+  auto* data = ui::CreateButton(c, "Data Button", ui::Place::Centered({190, -110}, {340, 140}),
+                                "DATA", eng::Color::Bytes(70, 150, 230), 48);
   data->onClick.AddListener([this] { OpenWifiSettingsScreen(false); });
   auto* close = ui::CreateButton(c, "Close Button", ui::Place::Bottom(70, {560, 140}), "CLOSE",
                                  eng::Color::Bytes(150, 160, 178), 48);
@@ -70,8 +78,10 @@ void AdsLoading::Build() {
   _noInternet = &panel;
   _noInternet->SetActive(false);
 
-  auto* wait = ui::CreateImage(root, "Wait", ui::Place::Fill(), "ui/white", eng::Color(0, 0, 0, 0.45f));
-  ui::CreateText(wait->gameObject(), "Text", ui::Place::Centered({0, 0}, {900, 140}), "Loading ad...", 64);
+  auto* wait =
+      ui::CreateImage(root, "Wait", ui::Place::Fill(), "ui/white", eng::Color(0, 0, 0, 0.45f));
+  ui::CreateText(wait->gameObject(), "Text", ui::Place::Centered({0, 0}, {900, 140}),
+                 "Loading ad...", 64);
   _wait = &wait->gameObject();
   _wait->SetActive(false);
 }
@@ -84,6 +94,7 @@ void AdsLoading::OnAdNotAvailable() {
     return;
   }
   _noInternet->SetActive(true);
+  _isDisplayingNoInternet = true;
   Log("no_internet_visit");
   if (waitForNetwork_) StopCoroutine(waitForNetwork_);
   waitForNetwork_ = StartCoroutine(WaitForNetwork());
@@ -99,7 +110,7 @@ eng::Routine AdsLoading::ShowToast() {
 eng::Routine AdsLoading::WaitForNetwork() {
   co_await eng::WaitUntil{[] { return AdConnectionAvailable(); }};
   Log("internet_connected");
-  if (_noInternet) _noInternet->SetActive(false);
+  NotInternetClose();
   waitForNetwork_ = {};
 }
 
@@ -128,6 +139,7 @@ void AdsLoading::HideWait() {
 }
 
 void AdsLoading::NotInternetClose() {
+  _isDisplayingNoInternet = false;
   if (_noInternet) _noInternet->SetActive(false);
 }
 

@@ -19,6 +19,7 @@ class AdsLoading : public eng::Component {
   eng::Ref<eng::GameObject> _wait;        // the waiting element
   bool _isDisplayingLoading = false;
   bool _isDisplayingWait = false;
+  bool _isDisplayingNoInternet = false;
 
   void Awake() override;
   void OnDestroy() override;

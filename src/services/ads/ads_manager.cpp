@@ -7,6 +7,7 @@
 #include "platform/core/time.h"
 #include "services/ads/ad_common.h"
 #include "services/ads/ad_manager.h"
+#include "services/ads/ads_loading.h"
 #include "services/ads/ads_setup.h"
 #include "services/ads/network_b_manager.h"
 #include "services/ads/network_c_manager.h"
@@ -18,7 +19,8 @@ namespace {
 eng::ResetHook resetInstance{"AdsManager", [] { AdsManager::Instance.reset(); }};
 eng::TypeRegistration<AdsManager> reg("AdsManager", [](auto& t) {
   t.ExecutionOrder(-990);
-  t.Field("AdNotAvailable", &AdsManager::AdNotAvailable).Field("timeFinished", &AdsManager::timeFinished);
+  t.Field("AdNotAvailable", &AdsManager::AdNotAvailable)
+      .Field("timeFinished", &AdsManager::timeFinished);
   t.Field("EventTimer", &AdsManager::EventTimer).Field("EventTimerVal", &AdsManager::EventTimerVal);
   t.Field("IsEventTimerDeactive", &AdsManager::IsEventTimerDeactive);
 });
@@ -31,9 +33,12 @@ NetworkCManager* C() { return NetworkCManager::Main.get(); }
 
 const char* NameOf(AD_TYPE t) {
   switch (t) {
-    case AD_TYPE::NETWORK_A: return "NETWORK_A";
-    case AD_TYPE::NETWORK_B: return "NETWORK_B";
-    case AD_TYPE::NETWORK_C: return "NETWORK_C";
+    case AD_TYPE::NETWORK_A:
+      return "NETWORK_A";
+    case AD_TYPE::NETWORK_B:
+      return "NETWORK_B";
+    case AD_TYPE::NETWORK_C:
+      return "NETWORK_C";
   }
   return "unknown";
 }
@@ -62,63 +67,81 @@ void AdsManager::Awake() {
   if (Appopen_Type.Main_Ad == AD_TYPE::NETWORK_C) Appopen_Type.Main_Ad = AD_TYPE::NETWORK_A;
   if (Appopen_Type.Fallback_Ad == AD_TYPE::NETWORK_C) Appopen_Type.Fallback_Ad = AD_TYPE::NETWORK_A;
   // Only the main app-open network reacts to the game returning to the foreground.
-  if (Appopen_Type.Fallback_Ad == AD_TYPE::NETWORK_B && B()) B()->SetRestrictBackgroundAppOpen(true);
-  if (Appopen_Type.Fallback_Ad == AD_TYPE::NETWORK_A && A()) A()->SetRestrictBackgroundAppOpen(true);
+  if (Appopen_Type.Fallback_Ad == AD_TYPE::NETWORK_B && B())
+    B()->SetRestrictBackgroundAppOpen(true);
+  if (Appopen_Type.Fallback_Ad == AD_TYPE::NETWORK_A && A())
+    A()->SetRestrictBackgroundAppOpen(true);
 }
 
 void AdsManager::OnEnable() {
   if (!primary_) return;
   LoadAppOpen(Appopen_Type.Main_Ad, -1, true);
-  if (Appopen_Type.Fallback_Ad != Appopen_Type.Main_Ad) LoadAppOpen(Appopen_Type.Fallback_Ad, -1, true);
+  if (Appopen_Type.Fallback_Ad != Appopen_Type.Main_Ad)
+    LoadAppOpen(Appopen_Type.Fallback_Ad, -1, true);
 }
 
 // Queries.
 
 bool AdsManager::CheckCanShowAd(AD_TYPE t) const {
   switch (t) {
-    case AD_TYPE::NETWORK_A: return A() && A()->CanShowAd();
-    case AD_TYPE::NETWORK_B: return B() && B()->CanShowAd();
-    case AD_TYPE::NETWORK_C: return C() && C()->CanShowAd();
+    case AD_TYPE::NETWORK_A:
+      return A() && A()->CanShowAd();
+    case AD_TYPE::NETWORK_B:
+      return B() && B()->CanShowAd();
+    case AD_TYPE::NETWORK_C:
+      return C() && C()->CanShowAd();
   }
   return false;
 }
 
 bool AdsManager::IsInterstitialAvailable(AD_TYPE t) const {
   switch (t) {
-    case AD_TYPE::NETWORK_A: return A() && A()->IsInterstitialAvailable(-1);
-    case AD_TYPE::NETWORK_B: return B() && B()->IsInterstitialAvailable(-1);
-    case AD_TYPE::NETWORK_C: return C() && network_c::Interstitial::Ready();
+    case AD_TYPE::NETWORK_A:
+      return A() && A()->IsInterstitialAvailable(-1);
+    case AD_TYPE::NETWORK_B:
+      return B() && B()->IsInterstitialAvailable(-1);
+    case AD_TYPE::NETWORK_C:
+      return C() && network_c::Interstitial::Ready();
   }
   return false;
 }
 
 bool AdsManager::IsRewardedAvailable(AD_TYPE t) const {
   switch (t) {
-    case AD_TYPE::NETWORK_A: return A() && A()->IsRewardedAvailable(-1);
-    case AD_TYPE::NETWORK_B: return B() && B()->IsRewardedAvailable(-1);
-    case AD_TYPE::NETWORK_C: return C() && network_c::Rewarded::Ready();
+    case AD_TYPE::NETWORK_A:
+      return A() && A()->IsRewardedAvailable(-1);
+    case AD_TYPE::NETWORK_B:
+      return B() && B()->IsRewardedAvailable(-1);
+    case AD_TYPE::NETWORK_C:
+      return C() && network_c::Rewarded::Ready();
   }
   return false;
 }
 
 bool AdsManager::IsAppOpenAvailable(AD_TYPE t) const {
   switch (t) {
-    case AD_TYPE::NETWORK_A: return A() && A()->IsAppOpenAvailable(-1);
-    case AD_TYPE::NETWORK_B: return B() && B()->IsAppOpenAvailable(-1);
-    case AD_TYPE::NETWORK_C: return false;
+    case AD_TYPE::NETWORK_A:
+      return A() && A()->IsAppOpenAvailable(-1);
+    case AD_TYPE::NETWORK_B:
+      return B() && B()->IsAppOpenAvailable(-1);
+    case AD_TYPE::NETWORK_C:
+      return false;
   }
   return false;
 }
 
 bool AdsManager::CanShow_Ads() const { return CheckCanShowAd(Interstitial_Type.Main_Ad); }
 bool AdsManager::Check_Any_Interstitial_Available() const {
-  return IsInterstitialAvailable(Interstitial_Type.Main_Ad) || IsInterstitialAvailable(Interstitial_Type.Fallback_Ad);
+  return IsInterstitialAvailable(Interstitial_Type.Main_Ad) ||
+         IsInterstitialAvailable(Interstitial_Type.Fallback_Ad);
 }
 bool AdsManager::Check_Rewarded_Available() const {
   return IsRewardedAvailable(RVD_Type.Main_Ad) || IsRewardedAvailable(RVD_Type.Fallback_Ad);
 }
 bool AdsManager::CanShow_Main_Ads(AD_TYPE t) const { return CheckCanShowAd(t); }
-bool AdsManager::Check_Interstitial_Available(AD_TYPE t) const { return IsInterstitialAvailable(t); }
+bool AdsManager::Check_Interstitial_Available(AD_TYPE t) const {
+  return IsInterstitialAvailable(t);
+}
 bool AdsManager::Check_Rewarded_Available(AD_TYPE t) const { return IsRewardedAvailable(t); }
 bool AdsManager::Check_AppOpen_Available(AD_TYPE t) const { return IsAppOpenAvailable(t); }
 
@@ -132,7 +155,9 @@ void AdsManager::LogEvent(const std::string& name, const eng::GameObject& sender
 void AdsManager::ShowRewarded(int adIndex, bool reload, Callback onViewSuccess, Callback onAdClose,
                               Callback onViewFail, Callback onRewardGranted) {
   if (!primary_) {
-    if (Instance) Instance->ShowRewarded(adIndex, reload, onViewSuccess, onAdClose, onViewFail, onRewardGranted);
+    if (Instance)
+      Instance->ShowRewarded(adIndex, reload, onViewSuccess, onAdClose, onViewFail,
+                             onRewardGranted);
     return;
   }
   if (!AdConnectionAvailable()) {
@@ -164,30 +189,36 @@ void AdsManager::ShowRewarded(int adIndex, bool reload, Callback onViewSuccess, 
   if (mainReady) {
     eng::Ref<AdsManager> self(this);
     const AD_TYPE fallback = RVD_Type.Fallback_Ad;
-    Callback retry = [self, fallback, adIndex, reload, onViewSuccess, onAdClose, onViewFail, onRewardGranted] {
+    Callback retry = [self, fallback, adIndex, reload, onViewSuccess, onAdClose, onViewFail,
+                      onRewardGranted] {
       Run(onViewFail);
       if (self)
-        self->Show_Rewarded(fallback, adIndex, reload, onViewSuccess, onAdClose, onViewFail, onRewardGranted,
-                            "viewfail_fallback_rewarded");
+        self->Show_Rewarded(fallback, adIndex, reload, onViewSuccess, onAdClose, onViewFail,
+                            onRewardGranted, "viewfail_fallback_rewarded");
     };
-    Show_Rewarded(RVD_Type.Main_Ad, adIndex, reload, onViewSuccess, onAdClose, retry, onRewardGranted, "");
+    Show_Rewarded(RVD_Type.Main_Ad, adIndex, reload, onViewSuccess, onAdClose, retry,
+                  onRewardGranted, "");
   } else if (fallbackReady) {
-    Show_Rewarded(RVD_Type.Fallback_Ad, adIndex, reload, onViewSuccess, onAdClose, onViewFail, onRewardGranted,
-                  "fallback_rewarded");
-  } else if (b) {
-    Log("fallback_rewarded_not_available");
+    Show_Rewarded(RVD_Type.Fallback_Ad, adIndex, reload, onViewSuccess, onAdClose, onViewFail,
+                  onRewardGranted, "fallback_rewarded");
+  } else {
+    if (b) Log("fallback_rewarded_not_available");
+    // No callback, but the player who pressed the button is told why nothing plays.
+    if (AdsLoading::Main) AdsLoading::Main->OnAdNotAvailable();
   }
 }
 
-void AdsManager::Show_Rewarded(AD_TYPE t, int adIndex, bool reload, Callback onViewSuccess, Callback onAdClose,
-                               Callback onViewFail, Callback onRewardGranted, const std::string& key) {
+void AdsManager::Show_Rewarded(AD_TYPE t, int adIndex, bool reload, Callback onViewSuccess,
+                               Callback onAdClose, Callback onViewFail, Callback onRewardGranted,
+                               const std::string& key) {
   if (!key.empty()) Log(key);
   Callback shown = Keyed(std::move(onViewSuccess), key, "_showed");
   Callback closed = Keyed(std::move(onAdClose), key, "_close");
   Callback failed = Keyed(std::move(onViewFail), key, "_failed");
   switch (t) {
     case AD_TYPE::NETWORK_A:
-      if (A()) A()->DisplayRewardedAd(adIndex, reload, {{}, closed, shown, failed, onRewardGranted});
+      if (A())
+        A()->DisplayRewardedAd(adIndex, reload, {{}, closed, shown, failed, onRewardGranted});
       break;
     case AD_TYPE::NETWORK_B:
       if (B()) B()->DisplayRewardedAd(-1, -1, true, closed, shown, failed, onRewardGranted);
@@ -215,19 +246,22 @@ void AdsManager::ShowInterstitial(int adIndex, bool reload, Callback onAdOpen, C
     const AD_TYPE fallback = Interstitial_Type.Fallback_Ad;
     Callback retry = [self, fallback, adIndex, reload, onAdOpen, onAdClose, onViewFail] {
       Run(onViewFail);
-      if (self) self->Show_Interstitial(fallback, adIndex, reload, onAdOpen, onAdClose, onViewFail, "viewfail_fallback");
+      if (self)
+        self->Show_Interstitial(fallback, adIndex, reload, onAdOpen, onAdClose, onViewFail,
+                                "viewfail_fallback");
     };
     Show_Interstitial(Interstitial_Type.Main_Ad, adIndex, reload, onAdOpen, onAdClose, retry, "");
   } else if (IsInterstitialAvailable(Interstitial_Type.Fallback_Ad)) {
-    Show_Interstitial(Interstitial_Type.Fallback_Ad, adIndex, reload, onAdOpen, onAdClose, onViewFail,
-                      "fallback_interstitial");
+    Show_Interstitial(Interstitial_Type.Fallback_Ad, adIndex, reload, onAdOpen, onAdClose,
+                      onViewFail, "fallback_interstitial");
   } else if (b) {
     Log("fallback_interstitial_not_available");
   }
 }
 
-void AdsManager::Show_Interstitial(AD_TYPE t, int adIndex, bool reload, Callback onAdOpen, Callback onAdClose,
-                                   Callback onViewFail, const std::string& key) {
+void AdsManager::Show_Interstitial(AD_TYPE t, int adIndex, bool reload, Callback onAdOpen,
+                                   Callback onAdClose, Callback onViewFail,
+                                   const std::string& key) {
   if (!key.empty()) Log(key);
   Callback shown = Keyed(std::move(onAdOpen), key, "_showed");
   Callback closed = Keyed(std::move(onAdClose), key, "_close");
@@ -350,21 +384,26 @@ eng::Routine AdsManager::WaitForAdLoading() {
   const float limit = eng::Time::realtimeSinceStartup + remoteConfigWaitLimit;
   auto bounded = [limit] { return eng::Time::realtimeSinceStartup >= limit; };
   if (AdConnectionAvailable()) {
-    co_await eng::WaitUntil{[remote, bounded] { return !remote || remote->Initialized() || bounded(); }};
-    co_await eng::WaitUntil{[remote, bounded] { return !remote || remote->dataLoaded() || bounded(); }};
+    co_await eng::WaitUntil{
+        [remote, bounded] { return !remote || remote->Initialized() || bounded(); }};
+    co_await eng::WaitUntil{
+        [remote, bounded] { return !remote || remote->dataLoaded() || bounded(); }};
     if (remote && !remote->dataLoaded()) {
       // The remote fetch has not come in time: go on without the start-up app-open ad.
-      eng::Log::Warning("ads", "remote configuration not loaded in ", remoteConfigWaitLimit, " s; start-up goes on");
+      eng::Log::Warning("ads", "remote configuration not loaded in ", remoteConfigWaitLimit,
+                        " s; start-up goes on");
       timeFinished = true;
     } else {
       StartCoroutine(TimeOutCheck());
     }
   } else {
     timeFinished = true;
-    co_await eng::WaitUntil{[remote, bounded] { return !remote || remote->Initialized() || bounded(); }};
+    co_await eng::WaitUntil{
+        [remote, bounded] { return !remote || remote->Initialized() || bounded(); }};
     co_await eng::WaitForSeconds{1.f};
   }
-  co_await eng::WaitUntil{[this] { return Check_AppOpen_Available(Appopen_Type.Main_Ad) || timeFinished; }};
+  co_await eng::WaitUntil{
+      [this] { return Check_AppOpen_Available(Appopen_Type.Main_Ad) || timeFinished; }};
   co_await eng::WaitForSeconds{1.f};
   if (!timeFinished) Show_AppOpen(Appopen_Type.Main_Ad);
   co_await eng::WaitForSeconds{1.f};
@@ -388,6 +427,8 @@ void RequestRewarded(std::function<void()> grant) {
       });
 }
 
-void RequestInterstitial() { AdsManager::Ensure().ShowInterstitial(-1, true, nullptr, nullptr, nullptr); }
+void RequestInterstitial() {
+  AdsManager::Ensure().ShowInterstitial(-1, true, nullptr, nullptr, nullptr);
+}
 
 }  // namespace golf

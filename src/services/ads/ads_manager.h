@@ -52,9 +52,10 @@ class AdsManager : public eng::Component {
   void Awake() override;
   void OnEnable() override;
 
-  void ShowRewarded(int adIndex, bool reload, Callback onViewSuccess, Callback onAdClose, Callback onViewFail,
-                    Callback onRewardGranted);
-  void ShowInterstitial(int adIndex, bool reload, Callback onAdOpen, Callback onAdClose, Callback onViewFail);
+  void ShowRewarded(int adIndex, bool reload, Callback onViewSuccess, Callback onAdClose,
+                    Callback onViewFail, Callback onRewardGranted);
+  void ShowInterstitial(int adIndex, bool reload, Callback onAdOpen, Callback onAdClose,
+                        Callback onViewFail);
 
   bool CanShow_Ads() const;
   bool Check_Any_Interstitial_Available() const;
@@ -86,10 +87,11 @@ class AdsManager : public eng::Component {
   bool IsInterstitialAvailable(AD_TYPE adType) const;
   bool IsRewardedAvailable(AD_TYPE adType) const;
   bool IsAppOpenAvailable(AD_TYPE adType) const;
-  void Show_Rewarded(AD_TYPE adType, int adIndex, bool reload, Callback onViewSuccess, Callback onAdClose,
-                     Callback onViewFail, Callback onRewardGranted, const std::string& eventKey);
-  void Show_Interstitial(AD_TYPE adType, int adIndex, bool reload, Callback onAdOpen, Callback onAdClose,
-                         Callback onViewFail, const std::string& eventKey);
+  void Show_Rewarded(AD_TYPE adType, int adIndex, bool reload, Callback onViewSuccess,
+                     Callback onAdClose, Callback onViewFail, Callback onRewardGranted,
+                     const std::string& eventKey);
+  void Show_Interstitial(AD_TYPE adType, int adIndex, bool reload, Callback onAdOpen,
+                         Callback onAdClose, Callback onViewFail, const std::string& eventKey);
   void Show_AppOpen(AD_TYPE adType);
   void LoadAppOpen(AD_TYPE adType, int adIndex, bool reload);
   eng::Routine LoadAppOpenWhenReady(AD_TYPE adType, int adIndex, bool reload);

@@ -18,20 +18,23 @@ eng::GameObject* Child(eng::GameObject& parent, const std::string& name) {
 }
 
 template <class Format>
-Format* FullScreen(eng::GameObject& parent, const std::string& name, const std::vector<std::string>& ids) {
+Format* FullScreen(eng::GameObject& parent, const std::string& name,
+                   const std::vector<std::string>& ids) {
   auto* f = Child(parent, name)->AddComponent<Format>();
   for (const auto& id : ids) f->units.push_back({.AdUnitID = id});
   return f;
 }
 
 template <class Format>
-Format* NetworkBFormat(eng::GameObject& parent, const std::string& name, const std::vector<std::string>& ids) {
+Format* NetworkBFormat(eng::GameObject& parent, const std::string& name,
+                       const std::vector<std::string>& ids) {
   auto* f = Child(parent, name)->AddComponent<Format>();
   for (const auto& id : ids) f->units.push_back({.AdUnitID = id});
   return f;
 }
 
-void AddAction(std::vector<OnInitializedEvent>& actions, float delay, std::function<void()> action) {
+void AddAction(std::vector<OnInitializedEvent>& actions, float delay,
+               std::function<void()> action) {
   actions.emplace_back();
   actions.back().Delay = delay;
   actions.back().Action.AddListener(std::move(action));

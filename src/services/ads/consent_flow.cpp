@@ -5,10 +5,10 @@
 #include "platform/core/reflection.h"
 #include "platform/core/reset_hooks.h"
 #include "platform/core/time.h"
-#include "services/ads/ad_common.h"
-#include "services/remote_config/connection_detector.h"
 #include "platform/ui/ui_builder.h"
+#include "services/ads/ad_common.h"
 #include "services/ads/overlay_pause.h"
+#include "services/remote_config/connection_detector.h"
 
 namespace golf {
 
@@ -66,7 +66,8 @@ eng::Routine ConsentFlow::Run() {
   eng::sdk::ConsentClient* client = eng::sdk::ConsentClient::Get();
   if (client && ConnectionDetector::InternetReachable() && !AdConnectionAvailable()) {
     const float until = eng::Time::realtimeSinceStartup + kConnectionWait;
-    co_await eng::WaitUntil{[until] { return AdConnectionAvailable() || eng::Time::realtimeSinceStartup >= until; }};
+    co_await eng::WaitUntil{
+        [until] { return AdConnectionAvailable() || eng::Time::realtimeSinceStartup >= until; }};
   }
   if (!client || !AdConnectionAvailable()) {
     Finish(false);

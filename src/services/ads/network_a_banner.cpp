@@ -19,14 +19,18 @@ eng::TypeRegistration<BannerAd> reg("BannerAd", [](auto& t) {
 
 na::BannerSize SizeOf(BannerType t) {
   switch (t) {
-    case BannerType::Normal: return na::BannerSize::Standard;
-    case BannerType::Adaptive: return na::BannerSize::AnchoredAdaptive;
-    case BannerType::Rectangle: return na::BannerSize::MediumRectangle;
+    case BannerType::Normal:
+      return na::BannerSize::Standard;
+    case BannerType::Adaptive:
+      return na::BannerSize::AnchoredAdaptive;
+    case BannerType::Rectangle:
+      return na::BannerSize::MediumRectangle;
   }
   return na::BannerSize::Standard;
 }
 eng::sdk::BannerPosition PositionOf(BannerAdPosition p) {
-  return p == BannerAdPosition::Top ? eng::sdk::BannerPosition::Top : eng::sdk::BannerPosition::Bottom;
+  return p == BannerAdPosition::Top ? eng::sdk::BannerPosition::Top
+                                    : eng::sdk::BannerPosition::Bottom;
 }
 void Post(const AdCallback& cb, eng::Event<>* event) {
   na::MainThreadExecutor::Post([cb, event, alive = eng::Ref<AdManager>(AdManager::Main.get())] {
@@ -52,7 +56,8 @@ void BannerAd::OnDestroy() {
   for (auto& u : units) u.view.reset();
 }
 
-void BannerAd::LoadBannerAd(int adIndex, AdLoadCallbacks load, AdCallback onViewSuccess, bool collapsible) {
+void BannerAd::LoadBannerAd(int adIndex, AdLoadCallbacks load, AdCallback onViewSuccess,
+                            bool collapsible) {
   if (units.empty()) return;
   AdManager* m = AdManager::Main.get();
   if (adIndex < 0) {
@@ -93,7 +98,8 @@ void BannerAd::LoadBannerAd(int adIndex, AdLoadCallbacks load, AdCallback onView
   LoadUnit(adIndex, !collapsible, collapsible, load, onViewSuccess);
 }
 
-void BannerAd::LoadUnit(int i, bool reload, bool collapsible, AdLoadCallbacks load, AdCallback onViewSuccess) {
+void BannerAd::LoadUnit(int i, bool reload, bool collapsible, AdLoadCallbacks load,
+                        AdCallback onViewSuccess) {
   BannerAdUnit& u = units[i];
   u._reloadOnLoadFail = reload;
   u.callbacks = load;
@@ -123,7 +129,8 @@ void BannerAd::LoadUnit(int i, bool reload, bool collapsible, AdLoadCallbacks lo
           [self, i] {
             if (self) {
               BannerAdUnit& again = self->units[i];
-              self->LoadUnit(i, again._reloadOnLoadFail, false, again.callbacks, again.onViewSuccess);
+              self->LoadUnit(i, again._reloadOnLoadFail, false, again.callbacks,
+                             again.onViewSuccess);
             }
           },
           [self, i] {
@@ -132,12 +139,12 @@ void BannerAd::LoadUnit(int i, bool reload, bool collapsible, AdLoadCallbacks lo
     }
     Post(load.onLoadFail, Events() ? &Events()->OnAdLoadFail : nullptr);
   });
-  view->OnAdImpressionRecorded.AddListener([onViewSuccess] {
-    Post(onViewSuccess, Events() ? &Events()->OnAdViewSuccess : nullptr);
-  });
+  view->OnAdImpressionRecorded.AddListener(
+      [onViewSuccess] { Post(onViewSuccess, Events() ? &Events()->OnAdViewSuccess : nullptr); });
   view->OnAdPaid.AddListener([id](const na::AdValue& value) {
-    ReportToAttribution({"network_a_banner", kNetworkAPlatform, id, static_cast<double>(value.valueMicros) / 1000.0,
-                         "USD", static_cast<double>(value.valueMicros) / 1e6});
+    ReportToAttribution({"network_a_banner", kNetworkAPlatform, id,
+                         static_cast<double>(value.valueMicros) / 1000.0, "USD",
+                         static_cast<double>(value.valueMicros) / 1e6});
   });
   na::AdRequest request;
   if (collapsible) request.extras["collapsible"] = "bottom";

@@ -46,7 +46,8 @@ class BannerAd : public eng::Component {
   void Awake() override;
   void OnDestroy() override;
 
-  void LoadBannerAd(int adIndex, AdLoadCallbacks load, AdCallback onViewSuccess, bool collapsible = false);
+  void LoadBannerAd(int adIndex, AdLoadCallbacks load, AdCallback onViewSuccess,
+                    bool collapsible = false);
   void LoadBannerAdAuto() { LoadBannerAd(-1, {}, {}); }
   void LoadBannerAdAtIndex(int adIndex) { LoadBannerAd(adIndex, {}, {}); }
   void LoadCollapsibleBannerAd(int adIndex) { LoadBannerAd(adIndex, {}, {}, true); }
@@ -57,7 +58,8 @@ class BannerAd : public eng::Component {
   bool visible(int adIndex) const;
 
  private:
-  void LoadUnit(int i, bool reload, bool collapsible, AdLoadCallbacks load, AdCallback onViewSuccess);
+  void LoadUnit(int i, bool reload, bool collapsible, AdLoadCallbacks load,
+                AdCallback onViewSuccess);
   bool autoplayRefused_ = false;
   std::vector<bool> shown_;
 };

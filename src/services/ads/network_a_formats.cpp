@@ -14,9 +14,11 @@ namespace na = eng::sdk::network_a;
 
 namespace {
 eng::TypeRegistration<InterstitiallAd> regI("InterstitiallAd", [](auto& t) {
-  t.Field("_adIDIndex", &InterstitiallAd::_adIDIndex).Field("_lastAdIndex", &InterstitiallAd::_lastAdIndex);
+  t.Field("_adIDIndex", &InterstitiallAd::_adIDIndex)
+      .Field("_lastAdIndex", &InterstitiallAd::_lastAdIndex);
   t.Field("_adRequestsSent", &InterstitiallAd::_adRequestsSent);
-  t.Method("LoadInterstitialAdAuto", &InterstitiallAd::LoadAuto).Method("Reload", &InterstitiallAd::Reload);
+  t.Method("LoadInterstitialAdAuto", &InterstitiallAd::LoadAuto)
+      .Method("Reload", &InterstitiallAd::Reload);
 });
 eng::TypeRegistration<RewardeddAd> regR("RewardeddAd", [](auto& t) {
   t.Field("_adIDIndex", &RewardeddAd::_adIDIndex).Field("_lastAdIndex", &RewardeddAd::_lastAdIndex);
@@ -50,10 +52,14 @@ std::string UnitId(const FullScreenAdUnit& u, const char* testId) {
 
 const char* TestIdOf(eng::sdk::AdFormat f) {
   switch (f) {
-    case eng::sdk::AdFormat::Interstitial: return InterstitiallAd::TEST_AD_ID;
-    case eng::sdk::AdFormat::Rewarded: return RewardeddAd::TEST_AD_ID;
-    case eng::sdk::AdFormat::RewardedInterstitial: return InterstitialRewardedAd::TEST_AD_ID;
-    default: return AppOpenedAd::TEST_AD_ID;
+    case eng::sdk::AdFormat::Interstitial:
+      return InterstitiallAd::TEST_AD_ID;
+    case eng::sdk::AdFormat::Rewarded:
+      return RewardeddAd::TEST_AD_ID;
+    case eng::sdk::AdFormat::RewardedInterstitial:
+      return InterstitialRewardedAd::TEST_AD_ID;
+    default:
+      return AppOpenedAd::TEST_AD_ID;
   }
 }
 }  // namespace
@@ -88,7 +94,8 @@ void FullScreenAdFormat::Load(int adIndex, AdLoadCallbacks callbacks) {
     if (autoplayRefused_) return;
     const int at = _adIDIndex % static_cast<int>(units.size());
     if (Showable(at)) {
-      eng::Log::Info("ads", label_, " Ad already loaded at Index : ", at, " with ID : ", units[at].AdUnitID);
+      eng::Log::Info("ads", label_, " Ad already loaded at Index : ", at,
+                     " with ID : ", units[at].AdUnitID);
       if (!units[at].ExcludeFromAutoplay) _lastAdIndex = at;
       return;
     }
@@ -116,7 +123,8 @@ void FullScreenAdFormat::Load(int adIndex, AdLoadCallbacks callbacks) {
   }
   const bool take = AlwaysTakeExplicitIndex() || !units[adIndex].ExcludeFromAutoplay;
   if (Showable(adIndex)) {
-    eng::Log::Info("ads", label_, " Ad already loaded at Index : ", adIndex, " with ID : ", units[adIndex].AdUnitID);
+    eng::Log::Info("ads", label_, " Ad already loaded at Index : ", adIndex,
+                   " with ID : ", units[adIndex].AdUnitID);
     if (take) _lastAdIndex = adIndex;
     return;
   }
@@ -138,27 +146,28 @@ void FullScreenAdFormat::LoadUnit(int i, bool reload, AdLoadCallbacks callbacks)
   eng::Log::Info("ads", "Loading ", label_, " Ad at Index : ", i, " with ID : ", id);
   na::AdRequest request;
   eng::Ref<FullScreenAdFormat> self(this);
-  na::FullScreenAd::Load(format_, id, request,
-                         [self, i, reload, callbacks](std::shared_ptr<na::FullScreenAd> ad, const std::string& error) {
-                           if (!self || !self->ValidUnit(i)) return;
-                           FullScreenAdUnit& unit = self->units[i];
-                           AdEvents* events = self->Events();
-                           if (!ad) {
-                             eng::Log::Warning("ads", "Error Loading ", self->label_, " Ad : ", error);
-                             unit._reloadOnLoadFail = reload;
-                             if (reload)
-                               self->ScheduleUnitRetry(i);
-                             else
-                               self->ResetUnitRetries(i);
-                             Post(callbacks.onLoadFail, events ? &events->OnAdLoadFail : nullptr);
-                             return;
-                           }
-                           eng::Log::Info("ads", self->label_, " ad Loaded.");
-                           unit.ad = std::move(ad);
-                           self->ResetUnitRetries(i);
-                           self->OnUnitLoaded(i);
-                           Post(callbacks.onLoadSuccess, events ? &events->OnAdLoadSuccess : nullptr);
-                         });
+  na::FullScreenAd::Load(
+      format_, id, request,
+      [self, i, reload, callbacks](std::shared_ptr<na::FullScreenAd> ad, const std::string& error) {
+        if (!self || !self->ValidUnit(i)) return;
+        FullScreenAdUnit& unit = self->units[i];
+        AdEvents* events = self->Events();
+        if (!ad) {
+          eng::Log::Warning("ads", "Error Loading ", self->label_, " Ad : ", error);
+          unit._reloadOnLoadFail = reload;
+          if (reload)
+            self->ScheduleUnitRetry(i);
+          else
+            self->ResetUnitRetries(i);
+          Post(callbacks.onLoadFail, events ? &events->OnAdLoadFail : nullptr);
+          return;
+        }
+        eng::Log::Info("ads", self->label_, " ad Loaded.");
+        unit.ad = std::move(ad);
+        self->ResetUnitRetries(i);
+        self->OnUnitLoaded(i);
+        Post(callbacks.onLoadSuccess, events ? &events->OnAdLoadSuccess : nullptr);
+      });
 }
 
 void FullScreenAdFormat::ScheduleFormatRetry() {
@@ -252,7 +261,8 @@ void FullScreenAdFormat::ShowUnit(int i, bool reload, AdShowCallbacks cb, AdCall
     if (self->ValidUnit(i) && self->units[i]._reloadAfterCompletion) {
       FullScreenAdUnit& unit = self->units[i];
       na::MainThreadExecutor::Post([self, i] {
-        if (self && self->ValidUnit(i)) self->LoadUnit(i, self->units[i]._reloadOnLoadFail, self->units[i].callbacks);
+        if (self && self->ValidUnit(i))
+          self->LoadUnit(i, self->units[i]._reloadOnLoadFail, self->units[i].callbacks);
       });
       (void)unit;
     }
@@ -274,12 +284,14 @@ void FullScreenAdFormat::ShowUnit(int i, bool reload, AdShowCallbacks cb, AdCall
     Post(stored.onAdClose, nullptr);
     Post(cb.onAdClose, ev ? &ev->OnAdClose : nullptr);
   });
-  ad->OnAdFullScreenContentFailed.AddListener([self, cb, stored, ev, ended](const std::string& error) {
-    eng::Log::Warning("ads", self ? self->label_ : std::string("Full-screen"), " ad Failed to Show. ", error);
-    ended(true);
-    Post(stored.onViewFail, nullptr);
-    Post(cb.onViewFail, ev ? &ev->OnAdViewFail : nullptr);
-  });
+  ad->OnAdFullScreenContentFailed.AddListener(
+      [self, cb, stored, ev, ended](const std::string& error) {
+        eng::Log::Warning("ads", self ? self->label_ : std::string("Full-screen"),
+                          " ad Failed to Show. ", error);
+        ended(true);
+        Post(stored.onViewFail, nullptr);
+        Post(cb.onViewFail, ev ? &ev->OnAdViewFail : nullptr);
+      });
   const bool reportsRevenue = format_ != eng::sdk::AdFormat::RewardedInterstitial;
   std::weak_ptr<na::FullScreenAd> weak = ad;
   ad->OnAdPaid.AddListener([weak, reportsRevenue](const na::AdValue& value) {
@@ -340,7 +352,9 @@ void FullScreenAdFormat::DestroyAd(int adIndex, bool stopReloading) {
 void InterstitiallAd::SetActive(bool active) {
   if (AdManager* m = Manager()) m->InterstitialAdActive = active;
 }
-AdEvents* InterstitiallAd::Events() const { return Manager() ? &Manager()->InterstitialAdEvents : nullptr; }
+AdEvents* InterstitiallAd::Events() const {
+  return Manager() ? &Manager()->InterstitialAdEvents : nullptr;
+}
 
 void RewardeddAd::SetActive(bool active) {
   if (AdManager* m = Manager()) m->RewardedAdActive = active;
@@ -361,23 +375,27 @@ AdEvents* AppOpenedAd::Events() const { return Manager() ? &Manager()->AppOpenAd
 void AppOpenedAd::Awake() {
   FullScreenAdFormat::Awake();
   eng::Ref<AppOpenedAd> self(this);
-  appStateListener_ = na::AppStateEventNotifier::AppStateChanged().AddListener([self](na::AppState state) {
-    if (self) self->OnAppState(state == na::AppState::Foreground);
-  });
+  appStateListener_ =
+      na::AppStateEventNotifier::AppStateChanged().AddListener([self](na::AppState state) {
+        if (self) self->OnAppState(state == na::AppState::Foreground);
+      });
 }
 
 void AppOpenedAd::OnDestroy() {
-  if (appStateListener_) na::AppStateEventNotifier::AppStateChanged().RemoveListener(appStateListener_);
+  if (appStateListener_)
+    na::AppStateEventNotifier::AppStateChanged().RemoveListener(appStateListener_);
 }
 
 void AppOpenedAd::OnAppState(bool foreground) {
   if (!foreground || RestrictBackgroundAppOpen) return;
   AdsManager* facade = AdsManager::Instance.get();
-  if (!facade || !facade->CanShowAppOpen() || facade->Appopen_Type.Main_Ad != AD_TYPE::NETWORK_A) return;
+  if (!facade || !facade->CanShowAppOpen() || facade->Appopen_Type.Main_Ad != AD_TYPE::NETWORK_A)
+    return;
   ShowAppOpenAd(-1, {}, {}, {});
 }
 
-void AppOpenedAd::LoadAppOpenAd(int adIndex, bool reload, AdLoadCallbacks load, AdShowCallbacks show) {
+void AppOpenedAd::LoadAppOpenAd(int adIndex, bool reload, AdLoadCallbacks load,
+                                AdShowCallbacks show) {
   if (units.empty()) return;
   if (adIndex < 0) {
     if (autoplayRefused_) return;
@@ -426,14 +444,16 @@ void AppOpenedAd::OnUnitLoaded(int i) {
   u._refreshRoutine = m->ReloadAd(
       kRefreshSeconds,
       [self, i] {
-        if (self && self->ValidUnit(i)) self->LoadUnit(i, self->units[i]._reloadOnLoadFail, self->units[i].callbacks);
+        if (self && self->ValidUnit(i))
+          self->LoadUnit(i, self->units[i]._reloadOnLoadFail, self->units[i].callbacks);
       },
       [self, i] {
         if (self) self->ResetUnitRetries(i);
       });
 }
 
-void AppOpenedAd::ShowAppOpenAd(int adIndex, AdCallback onShow, AdCallback onAdNotAvailable, AdShowCallbacks show) {
+void AppOpenedAd::ShowAppOpenAd(int adIndex, AdCallback onShow, AdCallback onAdNotAvailable,
+                                AdShowCallbacks show) {
   int i = adIndex < 0 ? _lastAdIndex : adIndex;
   if (Showable(0)) i = 0;  // unit 0 is preferred whenever it holds an ad
   if (!Showable(i)) {
@@ -449,7 +469,8 @@ void AppOpenedAd::ShowAppOpenAd(int adIndex, AdCallback onShow, AdCallback onAdN
 
 void AppOpenedAd::OnScreen(bool onScreen) {
   if (AdManager* m = Manager()) m->ToggleBannerAd(-1, !onScreen);
-  if (AdsManager* facade = AdsManager::Instance.get()) facade->ToggleBanner(AD_TYPE::NETWORK_A, -1, !onScreen);
+  if (AdsManager* facade = AdsManager::Instance.get())
+    facade->ToggleBanner(AD_TYPE::NETWORK_A, -1, !onScreen);
 }
 
 }  // namespace golf

@@ -34,8 +34,8 @@ struct FullScreenAdUnit {
   int _adRequestsSent = 0;
   bool _reloadOnLoadFail = false;
   bool _reloadAfterCompletion = false;
-  AdLoadCallbacks callbacks;   // of the last load, reused by the unit's reloads
-  AdShowCallbacks showStored;  // app-open: given at load time, kept for every show
+  AdLoadCallbacks callbacks;             // of the last load, reused by the unit's reloads
+  AdShowCallbacks showStored;            // app-open: given at load time, kept for every show
   eng::CoroutineHandle _refreshRoutine;  // app-open: the 4-hour refresh
 };
 using InterstitialAdUnit = FullScreenAdUnit;
@@ -50,7 +50,8 @@ class FullScreenAdFormat : public eng::Component {
   int _lastAdIndex = 0;
   int _adRequestsSent = 0;
   eng::CoroutineHandle _adReloadRoutine;
-  AdLoadCallbacks autoCallbacks;  // _onAdRequested, _onLoadSuccess, _onLoadFail of the last automatic load
+  AdLoadCallbacks
+      autoCallbacks;  // _onAdRequested, _onLoadSuccess, _onLoadFail of the last automatic load
 
   void Awake() override;
 
@@ -70,7 +71,8 @@ class FullScreenAdFormat : public eng::Component {
   const std::string& label() const { return label_; }
 
  protected:
-  FullScreenAdFormat(eng::sdk::AdFormat format, std::string label) : format_(format), label_(std::move(label)) {}
+  FullScreenAdFormat(eng::sdk::AdFormat format, std::string label)
+      : format_(format), label_(std::move(label)) {}
   virtual void SetActive(bool) {}
   virtual AdEvents* Events() const;
   virtual bool RewardedFormat() const { return false; }
@@ -116,7 +118,8 @@ class RewardeddAd : public FullScreenAdFormat {
 
 class InterstitialRewardedAd : public FullScreenAdFormat {
  public:
-  InterstitialRewardedAd() : FullScreenAdFormat(eng::sdk::AdFormat::RewardedInterstitial, "Rewarded Interstitial") {}
+  InterstitialRewardedAd()
+      : FullScreenAdFormat(eng::sdk::AdFormat::RewardedInterstitial, "Rewarded Interstitial") {}
   static constexpr const char* TEST_AD_ID = "test-rewarded-interstitial-a";
 
  protected:
@@ -140,7 +143,8 @@ class AppOpenedAd : public FullScreenAdFormat {
   void LoadAppOpenAd(int adIndex, bool reload, AdLoadCallbacks load, AdShowCallbacks show);
   void LoadAppOpenAdAuto() { LoadAppOpenAd(-1, true, {}, {}); }
   void LoadAppOpenAdAtIndex(int adIndex) { LoadAppOpenAd(adIndex, false, {}, {}); }
-  void ShowAppOpenAd(int adIndex, AdCallback onShow, AdCallback onAdNotAvailable, AdShowCallbacks show);
+  void ShowAppOpenAd(int adIndex, AdCallback onShow, AdCallback onAdNotAvailable,
+                     AdShowCallbacks show);
 
  protected:
   AdEvents* Events() const override;

@@ -62,8 +62,8 @@ void ReportNetworkBRevenue(const nb::AdInfo& info, bool toAttribution) {
                    {"value", Number(info.revenue)},
                    {"currency", "USD"}});
   if (toAttribution)
-    ReportToAttribution({info.networkName, kNetworkBPlatform, info.networkPlacement, info.revenue * 1000, "USD",
-                         info.revenue});
+    ReportToAttribution({info.networkName, kNetworkBPlatform, info.networkPlacement,
+                         info.revenue * 1000, "USD", info.revenue});
 }
 
 // Initialisation.
@@ -104,80 +104,85 @@ void NetworkBFullScreenFormat::Subscribe() {
   nb::FormatEvents& ev = nb::NetworkB::Events(format_);
   eng::Ref<NetworkBFullScreenFormat> self(this);
   Listen(unsubscribe_, ev.OnAdLoadedEvent, ([self](const std::string& id, const nb::AdInfo&) {
-    if (!self) return;
-    const int i = self->UnitOf(id);
-    if (!self->ValidUnit(i)) return;
-    NetworkBAdUnit& u = self->units[i];
-    u._retryAttempt = 0;
-    if (Manager()) Manager()->StopReloading(u._reloadRoutine);
-    Run(u._onLoadSuccess);
-    self->_loadedAdIndex = i;
-    if (self->_autoLoad) {
-      self->_retryAttempt = 0;
-      if (Manager()) Manager()->StopReloading(self->_reloadRoutine);
-    }
-  }));
-  Listen(unsubscribe_, ev.OnAdLoadFailedEvent, ([self](const std::string& id, const nb::ErrorInfo& e) {
-    if (!self) return;
-    const int i = self->UnitOf(id);
-    if (!self->ValidUnit(i)) return;
-    NetworkBAdUnit& u = self->units[i];
-    eng::Log::Warning("ads", self->label_, " ad failed to load at index ", i, " with error code ", e.code);
-    NetworkBManager* m = Manager();
-    if (u._reloadOnLoadFail && m) {
-      u._retryAttempt += 1;
-      m->StopReloading(u._reloadRoutine);
-      u._reloadRoutine = m->ReloadAd(
-          BackOffDelay(u._retryAttempt),
-          [self, i] {
-            if (self) self->LoadUnit(i);
-          },
-          [self, i] {
-            if (self && self->ValidUnit(i)) self->units[i]._retryAttempt = 0;
-          });
-    }
-    Run(u._onLoadFail);
-    if (self->_autoLoad && m) {
-      self->_retryAttempt += 1;
-      const float delay = BackOffDelay(self->_retryAttempt);
-      m->StopReloading(self->_reloadRoutine);
-      self->_reloadRoutine = m->ReloadAd(
-          delay,
-          [self] {
-            if (self) self->LoadAdAuto();
-          },
-          [self] {
-            if (self) self->_retryAttempt = 0;
-          });
-      eng::Log::Info("ads", self->label_, " retrying the next unit in ", delay, " seconds");
-    }
-  }));
+           if (!self) return;
+           const int i = self->UnitOf(id);
+           if (!self->ValidUnit(i)) return;
+           NetworkBAdUnit& u = self->units[i];
+           u._retryAttempt = 0;
+           if (Manager()) Manager()->StopReloading(u._reloadRoutine);
+           Run(u._onLoadSuccess);
+           self->_loadedAdIndex = i;
+           if (self->_autoLoad) {
+             self->_retryAttempt = 0;
+             if (Manager()) Manager()->StopReloading(self->_reloadRoutine);
+           }
+         }));
+  Listen(unsubscribe_, ev.OnAdLoadFailedEvent,
+         ([self](const std::string& id, const nb::ErrorInfo& e) {
+           if (!self) return;
+           const int i = self->UnitOf(id);
+           if (!self->ValidUnit(i)) return;
+           NetworkBAdUnit& u = self->units[i];
+           eng::Log::Warning("ads", self->label_, " ad failed to load at index ", i,
+                             " with error code ", e.code);
+           NetworkBManager* m = Manager();
+           if (u._reloadOnLoadFail && m) {
+             u._retryAttempt += 1;
+             m->StopReloading(u._reloadRoutine);
+             u._reloadRoutine = m->ReloadAd(
+                 BackOffDelay(u._retryAttempt),
+                 [self, i] {
+                   if (self) self->LoadUnit(i);
+                 },
+                 [self, i] {
+                   if (self && self->ValidUnit(i)) self->units[i]._retryAttempt = 0;
+                 });
+           }
+           Run(u._onLoadFail);
+           if (self->_autoLoad && m) {
+             self->_retryAttempt += 1;
+             const float delay = BackOffDelay(self->_retryAttempt);
+             m->StopReloading(self->_reloadRoutine);
+             self->_reloadRoutine = m->ReloadAd(
+                 delay,
+                 [self] {
+                   if (self) self->LoadAdAuto();
+                 },
+                 [self] {
+                   if (self) self->_retryAttempt = 0;
+                 });
+             eng::Log::Info("ads", self->label_, " retrying the next unit in ", delay, " seconds");
+           }
+         }));
   Listen(unsubscribe_, ev.OnAdDisplayedEvent, ([self](const std::string& id, const nb::AdInfo&) {
-    if (!self) return;
-    const int i = self->UnitOf(id);
-    if (!self->ValidUnit(i)) return;
-    Run(self->units[i]._onViewSuccess);
-    if (self->format_ == AdFormat::Rewarded) RemoteConfigManager::Ensure().LogEvent("rewarded_showed");
-    self->OnDisplayed(i);
-  }));
-  Listen(unsubscribe_, ev.OnAdDisplayFailedEvent, (
-      [self](const std::string& id, const nb::ErrorInfo&, const nb::AdInfo&) {
-        if (self) self->Ended(self->UnitOf(id), true);
-      }));
+           if (!self) return;
+           const int i = self->UnitOf(id);
+           if (!self->ValidUnit(i)) return;
+           Run(self->units[i]._onViewSuccess);
+           if (self->format_ == AdFormat::Rewarded)
+             RemoteConfigManager::Ensure().LogEvent("rewarded_showed");
+           self->OnDisplayed(i);
+         }));
+  Listen(unsubscribe_, ev.OnAdDisplayFailedEvent,
+         ([self](const std::string& id, const nb::ErrorInfo&, const nb::AdInfo&) {
+           if (self) self->Ended(self->UnitOf(id), true);
+         }));
   Listen(unsubscribe_, ev.OnAdHiddenEvent, ([self](const std::string& id, const nb::AdInfo&) {
-    if (self) self->Ended(self->UnitOf(id), false);
-  }));
-  Listen(unsubscribe_, ev.OnAdRevenuePaidEvent, ([self](const std::string&, const nb::AdInfo& info) {
-    if (self) ReportNetworkBRevenue(info, self->format_ != AdFormat::AppOpen);
-  }));
-  Listen(unsubscribe_, ev.OnAdReceivedRewardEvent, ([self](const std::string& id, const nb::Reward&, const nb::AdInfo&) {
-        if (!self) return;
-        const int i = self->UnitOf(id);
-        if (!self->ValidUnit(i)) return;
-        AdCallback reward = std::move(self->units[i]._onRewardGranted);
-        self->units[i]._onRewardGranted = nullptr;  // once per ad
-        Run(reward);
-      }));
+           if (self) self->Ended(self->UnitOf(id), false);
+         }));
+  Listen(unsubscribe_, ev.OnAdRevenuePaidEvent,
+         ([self](const std::string&, const nb::AdInfo& info) {
+           if (self) ReportNetworkBRevenue(info, self->format_ != AdFormat::AppOpen);
+         }));
+  Listen(unsubscribe_, ev.OnAdReceivedRewardEvent,
+         ([self](const std::string& id, const nb::Reward&, const nb::AdInfo&) {
+           if (!self) return;
+           const int i = self->UnitOf(id);
+           if (!self->ValidUnit(i)) return;
+           AdCallback reward = std::move(self->units[i]._onRewardGranted);
+           self->units[i]._onRewardGranted = nullptr;  // once per ad
+           Run(reward);
+         }));
 }
 
 void NetworkBFullScreenFormat::OnDestroy() {
@@ -192,7 +197,8 @@ void NetworkBFullScreenFormat::Ended(int i, bool failed) {
   AdCallback cb = failed ? u._onViewFail : u._onClosed;
   Run(cb);
   SetActive(false);
-  if (failed && format_ == AdFormat::Rewarded) RemoteConfigManager::Ensure().LogEvent("rewarded_failed");
+  if (failed && format_ == AdFormat::Rewarded)
+    RemoteConfigManager::Ensure().LogEvent("rewarded_failed");
   if (_autoLoad) LoadAdAuto();
   OnEnded(i, failed);
 }
@@ -241,8 +247,9 @@ bool NetworkBFullScreenFormat::IsReady(int adIndex) const {
   return ValidUnit(i) && nb::NetworkB::IsReady(format_, units[i].AdUnitID);
 }
 
-void NetworkBFullScreenFormat::ShowAd(int adIndex, bool reload, AdCallback onViewSuccess, AdCallback onViewFail,
-                                      AdCallback onClosed, AdCallback onRewardGranted) {
+void NetworkBFullScreenFormat::ShowAd(int adIndex, bool reload, AdCallback onViewSuccess,
+                                      AdCallback onViewFail, AdCallback onClosed,
+                                      AdCallback onRewardGranted) {
   int i = adIndex;
   bool reloadOnComplete = reload;
   if (adIndex < 0 || (format_ == AdFormat::Rewarded && _autoLoad)) i = _loadedAdIndex;
@@ -292,7 +299,8 @@ void AppOpenAd::ShowAppOpenAd(AdCallback onAdNotAvailable) {
   }
   NetworkBManager* m = Manager();
   const bool free = m && m->CanShowAppOpenAd();
-  if (ValidUnit(_loadedAdIndex) && nb::NetworkB::IsReady(format_, units[_loadedAdIndex].AdUnitID) && free) {
+  if (ValidUnit(_loadedAdIndex) && nb::NetworkB::IsReady(format_, units[_loadedAdIndex].AdUnitID) &&
+      free) {
     _alreadyShowedAd = true;
     _onAppOpenAdOpen.Invoke();
     NetworkBAdUnit& u = units[_loadedAdIndex];
@@ -338,16 +346,17 @@ void BannerrAd::LoadBannerAd(int adIndex, AdCallback onLoadSuccess, AdCallback o
     nb::FormatEvents& ev = nb::NetworkB::Events(AdFormat::Banner);
     eng::Ref<BannerrAd> self(this);
     Listen(unsubscribe_, ev.OnAdLoadedEvent, ([self](const std::string& id, const nb::AdInfo&) {
-      if (!self || !self->_adIndexes.contains(id)) return;
-      nb::NetworkB::ShowBanner(id);
-      Run(self->units[self->_adIndexes[id]]._onLoadSuccess);
-    }));
-    Listen(unsubscribe_, ev.OnAdLoadFailedEvent, ([self](const std::string& id, const nb::ErrorInfo&) {
-      if (!self || !self->_adIndexes.contains(id)) return;
-      Run(self->units[self->_adIndexes[id]]._onLoadFail);  // banners are not retried
-    }));
-    Listen(unsubscribe_, ev.OnAdRevenuePaidEvent, (
-        [](const std::string&, const nb::AdInfo& info) { ReportNetworkBRevenue(info, true); }));
+             if (!self || !self->_adIndexes.contains(id)) return;
+             nb::NetworkB::ShowBanner(id);
+             Run(self->units[self->_adIndexes[id]]._onLoadSuccess);
+           }));
+    Listen(unsubscribe_, ev.OnAdLoadFailedEvent,
+           ([self](const std::string& id, const nb::ErrorInfo&) {
+             if (!self || !self->_adIndexes.contains(id)) return;
+             Run(self->units[self->_adIndexes[id]]._onLoadFail);  // banners are not retried
+           }));
+    Listen(unsubscribe_, ev.OnAdRevenuePaidEvent,
+           ([](const std::string&, const nb::AdInfo& info) { ReportNetworkBRevenue(info, true); }));
   }
   NetworkBBannerUnit& u = units[adIndex];
   u._onLoadSuccess = std::move(onLoadSuccess);
@@ -357,7 +366,8 @@ void BannerrAd::LoadBannerAd(int adIndex, AdCallback onLoadSuccess, AdCallback o
 }
 
 void BannerrAd::DisplayBannerAd(int adIndex) {
-  if (adIndex >= 0 && adIndex < static_cast<int>(units.size())) nb::NetworkB::ShowBanner(units[adIndex].AdUnitID);
+  if (adIndex >= 0 && adIndex < static_cast<int>(units.size()))
+    nb::NetworkB::ShowBanner(units[adIndex].AdUnitID);
 }
 
 void BannerrAd::ToggleBannerAd(int adIndex, bool show) {
@@ -426,7 +436,9 @@ eng::Routine NetworkBManager::StartNetwork() {
 }
 
 bool NetworkBManager::CanLoadAd() const { return AdConnectionAvailable() && _initialized; }
-bool NetworkBManager::RestrictBackgroundAppOpen() const { return _appOpenAd && _appOpenAd->RestrictBackgroundAppOpen; }
+bool NetworkBManager::RestrictBackgroundAppOpen() const {
+  return _appOpenAd && _appOpenAd->RestrictBackgroundAppOpen;
+}
 void NetworkBManager::SetRestrictBackgroundAppOpen(bool restrict) {
   if (_appOpenAd) _appOpenAd->RestrictBackgroundAppOpen = restrict;
 }
@@ -461,16 +473,19 @@ void NetworkBManager::ToggleBannerAd(int adIndex, bool show) {
   if (_bannerAd) _bannerAd->ToggleBannerAd(adIndex, show);
 }
 
-void NetworkBManager::LoadInterstitialAd(int adIndex, AdCallback onLoadSuccess, AdCallback onLoadFail) {
+void NetworkBManager::LoadInterstitialAd(int adIndex, AdCallback onLoadSuccess,
+                                         AdCallback onLoadFail) {
   eng::Ref<NetworkBManager> self(this);
   RunOrQueue([self, adIndex, onLoadSuccess, onLoadFail] {
-    if (self && self->_interstitialAd) self->_interstitialAd->LoadAd(adIndex, true, false, onLoadSuccess, onLoadFail);
+    if (self && self->_interstitialAd)
+      self->_interstitialAd->LoadAd(adIndex, true, false, onLoadSuccess, onLoadFail);
   });
 }
 void NetworkBManager::LoadRewardedAd(int adIndex, AdCallback onLoadSuccess, AdCallback onLoadFail) {
   eng::Ref<NetworkBManager> self(this);
   RunOrQueue([self, adIndex, onLoadSuccess, onLoadFail] {
-    if (self && self->_rewardedAd) self->_rewardedAd->LoadAd(adIndex, true, false, onLoadSuccess, onLoadFail);
+    if (self && self->_rewardedAd)
+      self->_rewardedAd->LoadAd(adIndex, true, false, onLoadSuccess, onLoadFail);
   });
 }
 void NetworkBManager::LoadAppOpenAd(int adIndex, bool reloadOnLoadFail, bool reloadOnComplete,
@@ -478,12 +493,14 @@ void NetworkBManager::LoadAppOpenAd(int adIndex, bool reloadOnLoadFail, bool rel
   eng::Ref<NetworkBManager> self(this);
   RunOrQueue([self, adIndex, reloadOnLoadFail, reloadOnComplete, onLoadSuccess, onLoadFail] {
     if (self && self->_appOpenAd)
-      self->_appOpenAd->LoadAd(adIndex, reloadOnLoadFail, reloadOnComplete, onLoadSuccess, onLoadFail);
+      self->_appOpenAd->LoadAd(adIndex, reloadOnLoadFail, reloadOnComplete, onLoadSuccess,
+                               onLoadFail);
   });
 }
 
-void NetworkBManager::DisplayInterstitialAd(int adIndex, bool reload, AdCallback onAdClose, AdCallback onViewSuccess,
-                                            AdCallback onViewFail, AdCallback onRewardGranted) {
+void NetworkBManager::DisplayInterstitialAd(int adIndex, bool reload, AdCallback onAdClose,
+                                            AdCallback onViewSuccess, AdCallback onViewFail,
+                                            AdCallback onRewardGranted) {
   if (!_initialized || !_interstitialAd) return;
   eng::Ref<NetworkBManager> self(this);
   AdCallback closed = [onAdClose, onRewardGranted] {
@@ -493,8 +510,9 @@ void NetworkBManager::DisplayInterstitialAd(int adIndex, bool reload, AdCallback
   _interstitialAd->ShowAd(adIndex, reload, onViewSuccess, onViewFail, closed);
 }
 
-void NetworkBManager::DisplayRewardedAd(int adIndex, int, bool reload, AdCallback onAdClose, AdCallback onViewSuccess,
-                                        AdCallback onViewFail, AdCallback onRewardGranted) {
+void NetworkBManager::DisplayRewardedAd(int adIndex, int, bool reload, AdCallback onAdClose,
+                                        AdCallback onViewSuccess, AdCallback onViewFail,
+                                        AdCallback onRewardGranted) {
   if (!_initialized || !_rewardedAd || !_rewardedAd->IsReady(adIndex)) {
     _onAdNotAvailable.Invoke();
     return;
@@ -513,15 +531,22 @@ void NetworkBManager::ShowAppOpen(int, AdCallback onAppOpenAdNotAvailable) {
 bool NetworkBManager::IsInterstitialAvailable(int adIndex) const {
   return _interstitialAd && _interstitialAd->IsReady(adIndex);
 }
-bool NetworkBManager::IsRewardedAvailable(int adIndex) const { return _rewardedAd && _rewardedAd->IsReady(adIndex); }
-bool NetworkBManager::IsAppOpenAvailable(int adIndex) const { return _appOpenAd && _appOpenAd->IsReady(adIndex); }
-
-eng::CoroutineHandle NetworkBManager::ReloadAd(float reloadDelay, std::function<void()> reloadMethod,
-                                               std::function<void()> noConnectionCallback) {
-  return StartCoroutine(Reload(reloadDelay, std::move(reloadMethod), std::move(noConnectionCallback)));
+bool NetworkBManager::IsRewardedAvailable(int adIndex) const {
+  return _rewardedAd && _rewardedAd->IsReady(adIndex);
+}
+bool NetworkBManager::IsAppOpenAvailable(int adIndex) const {
+  return _appOpenAd && _appOpenAd->IsReady(adIndex);
 }
 
-eng::Routine NetworkBManager::Reload(float delay, std::function<void()> method, std::function<void()> noConnection) {
+eng::CoroutineHandle NetworkBManager::ReloadAd(float reloadDelay,
+                                               std::function<void()> reloadMethod,
+                                               std::function<void()> noConnectionCallback) {
+  return StartCoroutine(
+      Reload(reloadDelay, std::move(reloadMethod), std::move(noConnectionCallback)));
+}
+
+eng::Routine NetworkBManager::Reload(float delay, std::function<void()> method,
+                                     std::function<void()> noConnection) {
   co_await eng::WaitForSeconds{delay};
   if (CanLoadAd()) {
     method();

@@ -62,12 +62,13 @@ class NetworkBFullScreenFormat : public eng::Component {
   void LoadAdAuto();
   void LoadAd(int adIndex, bool reloadOnLoadFail, bool reloadOnComplete, AdCallback onLoadSuccess,
               AdCallback onLoadFail);
-  void ShowAd(int adIndex, bool reload, AdCallback onViewSuccess, AdCallback onViewFail, AdCallback onClosed,
-              AdCallback onRewardGranted = {});
+  void ShowAd(int adIndex, bool reload, AdCallback onViewSuccess, AdCallback onViewFail,
+              AdCallback onClosed, AdCallback onRewardGranted = {});
   bool IsReady(int adIndex) const;
 
  protected:
-  NetworkBFullScreenFormat(eng::sdk::AdFormat format, std::string label) : format_(format), label_(std::move(label)) {}
+  NetworkBFullScreenFormat(eng::sdk::AdFormat format, std::string label)
+      : format_(format), label_(std::move(label)) {}
   virtual void SetActive(bool) {}
   virtual void OnDisplayed(int) {}
   virtual void OnEnded(int, bool /*failed*/) {}
@@ -174,12 +175,14 @@ class NetworkBManager : public eng::Component {
   void ToggleBannerAd(int adIndex, bool show);
   void LoadInterstitialAd(int adIndex, AdCallback onLoadSuccess = {}, AdCallback onLoadFail = {});
   void LoadRewardedAd(int adIndex, AdCallback onLoadSuccess = {}, AdCallback onLoadFail = {});
-  void LoadAppOpenAd(int adIndex, bool reloadOnLoadFail, bool reloadOnComplete, AdCallback onLoadSuccess = {},
-                     AdCallback onLoadFail = {});
-  void DisplayInterstitialAd(int adIndex, bool reload, AdCallback onAdClose, AdCallback onViewSuccess,
-                             AdCallback onViewFail, AdCallback onRewardGranted = {});
+  void LoadAppOpenAd(int adIndex, bool reloadOnLoadFail, bool reloadOnComplete,
+                     AdCallback onLoadSuccess = {}, AdCallback onLoadFail = {});
+  void DisplayInterstitialAd(int adIndex, bool reload, AdCallback onAdClose,
+                             AdCallback onViewSuccess, AdCallback onViewFail,
+                             AdCallback onRewardGranted = {});
   void DisplayRewardedAd(int adIndex, int fallbackAdIndex, bool reload, AdCallback onAdClose,
-                         AdCallback onViewSuccess, AdCallback onViewFail, AdCallback onRewardGranted);
+                         AdCallback onViewSuccess, AdCallback onViewFail,
+                         AdCallback onRewardGranted);
   void ShowAppOpen(int adIndex, AdCallback onAppOpenAdNotAvailable);
   bool IsInterstitialAvailable(int adIndex) const;
   bool IsRewardedAvailable(int adIndex) const;
@@ -193,14 +196,16 @@ class NetworkBManager : public eng::Component {
 
  private:
   eng::Routine StartNetwork();
-  eng::Routine Reload(float delay, std::function<void()> method, std::function<void()> noConnection);
+  eng::Routine Reload(float delay, std::function<void()> method,
+                      std::function<void()> noConnection);
   std::deque<std::function<void()>> _adLoadRequests;
   bool started_ = false;
 };
 
 // Adds a listener and keeps how to take it away again.
 template <class... Args, class F>
-void Listen(std::vector<std::function<void()>>& unsubscribe, eng::Event<Args...>& event, F listener) {
+void Listen(std::vector<std::function<void()>>& unsubscribe, eng::Event<Args...>& event,
+            F listener) {
   const eng::ListenerId id = event.AddListener(std::move(listener));
   unsubscribe.push_back([&event, id] { event.RemoveListener(id); });
 }

@@ -19,7 +19,8 @@ namespace nc = eng::sdk::network_c;
 
 namespace {
 eng::TypeRegistration<NetworkCManager> reg("NetworkCManager", [](auto& t) {
-  t.Field("_appKey", &NetworkCManager::_appKey).Field("_minimumRamRequired", &NetworkCManager::_minimumRamRequired);
+  t.Field("_appKey", &NetworkCManager::_appKey)
+      .Field("_minimumRamRequired", &NetworkCManager::_minimumRamRequired);
   t.Field("_initialized", &NetworkCManager::_initialized);
   t.Field("_rewardedActive", &NetworkCManager::_rewardedActive);
   t.Field("_interstitialActive", &NetworkCManager::_interstitialActive);
@@ -103,7 +104,8 @@ void NetworkCManager::Awake() {
   }
   Main = this;
   if (!transform().parent()) eng::DontDestroyOnLoad(&gameObject());
-  pauseListener_ = eng::Application::pauseChanged().AddListener([](bool paused) { nc::NetworkC::OnApplicationPause(paused); });
+  pauseListener_ = eng::Application::pauseChanged().AddListener(
+      [](bool paused) { nc::NetworkC::OnApplicationPause(paused); });
 }
 
 void NetworkCManager::OnEnable() {
@@ -144,7 +146,8 @@ void NetworkCManager::OnImpression(const std::optional<nc::ImpressionData>& data
   // Nothing is reported, to attribution or analytics, for an impression the library could not read.
   if (!data || !data->revenue) return;
   const double revenue = *data->revenue;
-  ReportToAttribution({data->adNetwork, kNetworkCPlatform, data->instanceId, revenue * 1000, "USD", revenue});
+  ReportToAttribution(
+      {data->adNetwork, kNetworkCPlatform, data->instanceId, revenue * 1000, "USD", revenue});
   LogAdImpression({{"ad_platform", kNetworkCPlatform},
                    {"ad_source", data->adNetwork},
                    {"ad_unit_name", data->instanceName},
@@ -153,7 +156,8 @@ void NetworkCManager::OnImpression(const std::optional<nc::ImpressionData>& data
                    {"value", Number(revenue)}});
 }
 
-eng::CoroutineHandle NetworkCManager::ReloadAd(float reloadDelay, std::function<void()> reloadMethod) {
+eng::CoroutineHandle NetworkCManager::ReloadAd(float reloadDelay,
+                                               std::function<void()> reloadMethod) {
   return StartCoroutine(Reload(reloadDelay, std::move(reloadMethod)));
 }
 
@@ -229,8 +233,9 @@ void Interstitial::Init(bool load) {
 
 void Interstitial::Load() { nc::NetworkC::LoadInterstitial(); }
 
-void Interstitial::Show(bool reload, AdCallback onUnavailable, AdCallback onOpen, AdCallback onAdClose,
-                        AdCallback onClick, AdCallback onShow, AdCallback onViewFail) {
+void Interstitial::Show(bool reload, AdCallback onUnavailable, AdCallback onOpen,
+                        AdCallback onAdClose, AdCallback onClick, AdCallback onShow,
+                        AdCallback onViewFail) {
   if (!Ready()) {
     eng::Log::Warning("ads", "Interstitial Unavailable At This Moment");
     Run(onUnavailable);
@@ -249,7 +254,8 @@ void Interstitial::Show(bool reload, AdCallback onUnavailable, AdCallback onOpen
 
 void Interstitial::Reset() {
   IS() = {};
-  for (auto* e : {&OnReady, &OnLoadFail, &OnOpen, &OnClose, &OnClick, &OnShow, &OnFail}) e->RemoveAllListeners();
+  for (auto* e : {&OnReady, &OnLoadFail, &OnOpen, &OnClose, &OnClick, &OnShow, &OnFail})
+    e->RemoveAllListeners();
 }
 
 // Rewarded.
@@ -293,8 +299,8 @@ void Rewarded::Init() {
   });
 }
 
-void Rewarded::Show(AdCallback onRewardGranted, AdCallback onUnavailable, AdCallback onOpen, AdCallback onAdClose,
-                    AdCallback onClick, AdCallback onViewFail) {
+void Rewarded::Show(AdCallback onRewardGranted, AdCallback onUnavailable, AdCallback onOpen,
+                    AdCallback onAdClose, AdCallback onClick, AdCallback onViewFail) {
   if (!Ready()) {
     eng::Log::Warning("ads", "Rewarded Unavailable At This Moment");
     if (Manager()) Manager()->NoAdAvailable();
@@ -347,7 +353,8 @@ void Banner::Init() {
 }
 
 void Banner::Load() {
-  const eng::sdk::BannerPosition position = Manager() ? Manager()->BannerPosition : eng::sdk::BannerPosition::Bottom;
+  const eng::sdk::BannerPosition position =
+      Manager() ? Manager()->BannerPosition : eng::sdk::BannerPosition::Bottom;
   nc::NetworkC::LoadBanner({0, 0}, position);
 }
 void Banner::Show() { nc::NetworkC::DisplayBanner(); }
@@ -357,7 +364,8 @@ bool Banner::loaded() { return BS().loaded; }
 
 void Banner::Reset() {
   BS() = {};
-  for (auto* e : {&OnLoad, &OnLoadFail, &OnClick, &OnScreenOpen, &OnScreenClose, &OnLeaveApp}) e->RemoveAllListeners();
+  for (auto* e : {&OnLoad, &OnLoadFail, &OnClick, &OnScreenOpen, &OnScreenClose, &OnLeaveApp})
+    e->RemoveAllListeners();
 }
 
 }  // namespace network_c

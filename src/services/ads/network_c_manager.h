@@ -72,8 +72,8 @@ class Rewarded {
 
   static bool Ready();
   static void Init();
-  static void Show(AdCallback onRewardGranted, AdCallback onUnavailable, AdCallback onOpen, AdCallback onAdClose,
-                   AdCallback onClick, AdCallback onViewFail);
+  static void Show(AdCallback onRewardGranted, AdCallback onUnavailable, AdCallback onOpen,
+                   AdCallback onAdClose, AdCallback onClick, AdCallback onViewFail);
   static void Reset();
 };
 

@@ -79,7 +79,8 @@ eng::Routine ConnectionDetector::CheckConnection() {
           ping->done = true;
         },
         _requestTimeout);
-    co_await eng::WaitUntil{[ping = ping_] { return ping->done; }};
+    // Only `this` in the condition: a shared_ptr there is destroyed twice by g++ 12.
+    co_await eng::WaitUntil{[this] { return ping_->done; }};
     if (!ping_->error.empty()) {
       eng::Log::Warning("connection", "Web Request Failed : ", ping_->error);
       available_ = false;

@@ -57,23 +57,34 @@ TypeRegistration<AdTimers> reg("AdTimers", [](auto&) {});
 
 const char* FormatName(AdFormat format) {
   switch (format) {
-    case AdFormat::Banner: return "banner";
-    case AdFormat::Interstitial: return "interstitial";
-    case AdFormat::Rewarded: return "rewarded";
-    case AdFormat::RewardedInterstitial: return "rewarded_interstitial";
-    case AdFormat::AppOpen: return "app_open";
+    case AdFormat::Banner:
+      return "banner";
+    case AdFormat::Interstitial:
+      return "interstitial";
+    case AdFormat::Rewarded:
+      return "rewarded";
+    case AdFormat::RewardedInterstitial:
+      return "rewarded_interstitial";
+    case AdFormat::AppOpen:
+      return "app_open";
   }
   return "unknown";
 }
 
 const char* EventName(AdScreenEvent event) {
   switch (event) {
-    case AdScreenEvent::Opened: return "opened";
-    case AdScreenEvent::Impression: return "impression";
-    case AdScreenEvent::Rewarded: return "rewarded";
-    case AdScreenEvent::Clicked: return "clicked";
-    case AdScreenEvent::Closed: return "closed";
-    case AdScreenEvent::FailedToShow: return "failed_to_show";
+    case AdScreenEvent::Opened:
+      return "opened";
+    case AdScreenEvent::Impression:
+      return "impression";
+    case AdScreenEvent::Rewarded:
+      return "rewarded";
+    case AdScreenEvent::Clicked:
+      return "clicked";
+    case AdScreenEvent::Closed:
+      return "closed";
+    case AdScreenEvent::FailedToShow:
+      return "failed_to_show";
   }
   return "unknown";
 }
@@ -90,7 +101,10 @@ AdDisplay* AdDisplay::Get() { return S().display; }
 void AdDisplay::Install(AdDisplay* display) { S().display = display; }
 
 LoadedAd::LoadedAd(std::string network, AdFormat format, std::string unit, AdFill fill)
-    : network_(std::move(network)), format_(format), unit_(std::move(unit)), fill_(std::move(fill)) {}
+    : network_(std::move(network)),
+      format_(format),
+      unit_(std::move(unit)),
+      fill_(std::move(fill)) {}
 
 bool LoadedAd::Show(AdDisplay::Report report) {
   auto fail = [&report](const char* why) {

@@ -27,9 +27,9 @@ struct AdFill {
   double value = 0;      // revenue of the impression, in `currency` units
   std::string currency = "USD";
   std::string precision;
-  std::string reason;      // why the request was refused
+  std::string reason;        // why the request was refused
   bool failsToShow = false;  // the ad is broken and fails when shown
-  float duration = 0;      // seconds the ad runs before it can be closed (0: the format's own)
+  float duration = 0;        // seconds the ad runs before it can be closed (0: the format's own)
 };
 
 // Where fills come from. Answers run on the main thread.

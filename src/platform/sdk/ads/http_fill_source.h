@@ -11,7 +11,8 @@ namespace eng::sdk {
 
 class HttpFillSource final : public AdFillSource {
  public:
-  void Request(const std::string& network, AdFormat format, const std::string& unit, Done done) override;
+  void Request(const std::string& network, AdFormat format, const std::string& unit,
+               Done done) override;
 
   // The fill in a server answer; a refusal with the reason when the body is not one.
   static AdFill Parse(int status, const std::string& body, const std::string& transportError);

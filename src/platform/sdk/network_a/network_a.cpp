@@ -44,9 +44,12 @@ void MobileAds::SetRaiseAdEventsOnMainThread(bool) {
   // Every event of this client already comes on the main thread.
 }
 
-void MainThreadExecutor::Post(std::function<void()> fn) { Engine::Get().PostToMainThread(std::move(fn)); }
+void MainThreadExecutor::Post(std::function<void()> fn) {
+  Engine::Get().PostToMainThread(std::move(fn));
+}
 
-void FullScreenAd::Load(AdFormat format, const std::string& unitId, const AdRequest&, LoadDone done) {
+void FullScreenAd::Load(AdFormat format, const std::string& unitId, const AdRequest&,
+                        LoadDone done) {
   AdFillSource::Get().Request(kNetworkName, format, unitId,
                               [format, unitId, done = std::move(done)](const AdFill& fill) {
                                 if (!fill.filled) {
@@ -62,7 +65,9 @@ FullScreenAd::FullScreenAd(AdFormat format, std::string unitId, AdFill fill)
 
 bool FullScreenAd::CanShowAd() const { return !destroyed_ && ad_.CanShow(); }
 
-ResponseInfo FullScreenAd::GetResponseInfo() const { return {ad_.fill().adSource, ad_.fill().adId}; }
+ResponseInfo FullScreenAd::GetResponseInfo() const {
+  return {ad_.fill().adSource, ad_.fill().adId};
+}
 
 void FullScreenAd::Destroy() { destroyed_ = true; }
 
@@ -76,7 +81,9 @@ void FullScreenAd::Show(std::function<void(const Reward&)> onReward) {
     std::shared_ptr<FullScreenAd> self = weak.lock();
     if (!self) return;
     switch (e) {
-      case AdScreenEvent::Opened: self->OnAdFullScreenContentOpened.Invoke(); break;
+      case AdScreenEvent::Opened:
+        self->OnAdFullScreenContentOpened.Invoke();
+        break;
       case AdScreenEvent::Impression:
         self->OnAdImpressionRecorded.Invoke();
         self->OnAdPaid.Invoke(ValueOf(self->ad_.fill()));
@@ -84,8 +91,12 @@ void FullScreenAd::Show(std::function<void(const Reward&)> onReward) {
       case AdScreenEvent::Rewarded:
         if (onReward) onReward(Reward{});
         break;
-      case AdScreenEvent::Clicked: self->OnAdClicked.Invoke(); break;
-      case AdScreenEvent::Closed: self->OnAdFullScreenContentClosed.Invoke(); break;
+      case AdScreenEvent::Clicked:
+        self->OnAdClicked.Invoke();
+        break;
+      case AdScreenEvent::Closed:
+        self->OnAdFullScreenContentClosed.Invoke();
+        break;
       case AdScreenEvent::FailedToShow:
         self->OnAdFullScreenContentFailed.Invoke("the ad failed to show");
         break;
@@ -100,18 +111,19 @@ BannerView::~BannerView() { Destroy(); }
 
 void BannerView::LoadAd(const AdRequest&) {
   std::weak_ptr<bool> alive = alive_;
-  AdFillSource::Get().Request(kNetworkName, AdFormat::Banner, unitId_, [this, alive](const AdFill& fill) {
-    if (alive.expired()) return;
-    if (!fill.filled) {
-      OnBannerAdLoadFailed.Invoke(fill.reason.empty() ? "no fill" : fill.reason);
-      return;
-    }
-    fill_ = fill;
-    OnBannerAdLoaded.Invoke();
-    Show();
-    OnAdImpressionRecorded.Invoke();
-    OnAdPaid.Invoke(ValueOf(fill));
-  });
+  AdFillSource::Get().Request(
+      kNetworkName, AdFormat::Banner, unitId_, [this, alive](const AdFill& fill) {
+        if (alive.expired()) return;
+        if (!fill.filled) {
+          OnBannerAdLoadFailed.Invoke(fill.reason.empty() ? "no fill" : fill.reason);
+          return;
+        }
+        fill_ = fill;
+        OnBannerAdLoaded.Invoke();
+        Show();
+        OnAdImpressionRecorded.Invoke();
+        OnAdPaid.Invoke(ValueOf(fill));
+      });
 }
 
 void BannerView::Show() {
@@ -119,7 +131,7 @@ void BannerView::Show() {
   AdDisplay* display = AdDisplay::Get();
   if (!display) return;
   BannerAdView view{kNetworkName, unitId_, fill_->adId, fill_->adSource, position_};
-  view.size = size_ == BannerSize::MediumRectangle ? Vec2{300, 250}
+  view.size = size_ == BannerSize::MediumRectangle    ? Vec2{300, 250}
               : size_ == BannerSize::AnchoredAdaptive ? Vec2{0, 60}
                                                       : Vec2{320, 50};
   display->ShowBanner(view);

@@ -66,7 +66,8 @@ class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
   using LoadDone = std::function<void(std::shared_ptr<FullScreenAd> ad, const std::string& error)>;
 
   // An error text and no ad when the request is refused.
-  static void Load(AdFormat format, const std::string& unitId, const AdRequest& request, LoadDone done);
+  static void Load(AdFormat format, const std::string& unitId, const AdRequest& request,
+                   LoadDone done);
 
   FullScreenAd(AdFormat format, std::string unitId, AdFill fill);
 

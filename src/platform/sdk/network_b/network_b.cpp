@@ -40,11 +40,16 @@ ResetHook resetNetworkB{"NetworkB", [] {
 
 const char* FormatLabel(AdFormat format) {
   switch (format) {
-    case AdFormat::Interstitial: return "INTER";
-    case AdFormat::Rewarded: return "REWARDED";
-    case AdFormat::AppOpen: return "APPOPEN";
-    case AdFormat::Banner: return "BANNER";
-    case AdFormat::RewardedInterstitial: return "REWARDED_INTER";
+    case AdFormat::Interstitial:
+      return "INTER";
+    case AdFormat::Rewarded:
+      return "REWARDED";
+    case AdFormat::AppOpen:
+      return "APPOPEN";
+    case AdFormat::Banner:
+      return "BANNER";
+    case AdFormat::RewardedInterstitial:
+      return "REWARDED_INTER";
   }
   return "";
 }
@@ -66,7 +71,9 @@ void NetworkB::InitializeSdk() {
 
 bool NetworkB::IsInitialized() { return S().initialized; }
 Event<>& NetworkB::OnSdkInitializedEvent() { return S().initializedEvent; }
-void NetworkB::ShowMediationDebugger() { Log::Info("ads", "network B mediation debugger: ", S().ready.size(), " formats loaded"); }
+void NetworkB::ShowMediationDebugger() {
+  Log::Info("ads", "network B mediation debugger: ", S().ready.size(), " formats loaded");
+}
 
 FormatEvents& NetworkB::Events(AdFormat format) { return S().events[format]; }
 
@@ -110,13 +117,23 @@ void NetworkB::Show(AdFormat format, const std::string& unit) {
     if (g != S().generation) return;
     FormatEvents& ev = Events(format);
     switch (e) {
-      case AdScreenEvent::Opened: ev.OnAdDisplayedEvent.Invoke(unit, info); break;
-      case AdScreenEvent::Impression: ev.OnAdRevenuePaidEvent.Invoke(unit, info); break;
-      case AdScreenEvent::Rewarded: ev.OnAdReceivedRewardEvent.Invoke(unit, Reward{}, info); break;
-      case AdScreenEvent::Clicked: break;
-      case AdScreenEvent::Closed: ev.OnAdHiddenEvent.Invoke(unit, info); break;
+      case AdScreenEvent::Opened:
+        ev.OnAdDisplayedEvent.Invoke(unit, info);
+        break;
+      case AdScreenEvent::Impression:
+        ev.OnAdRevenuePaidEvent.Invoke(unit, info);
+        break;
+      case AdScreenEvent::Rewarded:
+        ev.OnAdReceivedRewardEvent.Invoke(unit, Reward{}, info);
+        break;
+      case AdScreenEvent::Clicked:
+        break;
+      case AdScreenEvent::Closed:
+        ev.OnAdHiddenEvent.Invoke(unit, info);
+        break;
       case AdScreenEvent::FailedToShow:
-        ev.OnAdDisplayFailedEvent.Invoke(unit, ErrorInfo{kErrorDisplayFailed, "display failed"}, info);
+        ev.OnAdDisplayFailedEvent.Invoke(unit, ErrorInfo{kErrorDisplayFailed, "display failed"},
+                                         info);
         break;
     }
   });
@@ -155,7 +172,8 @@ void NetworkB::ShowBanner(const std::string& unit) {
   Banner& b = it->second;
   b.visible = true;
   if (AdDisplay* display = AdDisplay::Get()) {
-    BannerAdView view{kNetworkName, unit, b.fill->adId, b.fill->adSource, b.position, {0, 60}, b.background};
+    BannerAdView view{kNetworkName, unit,    b.fill->adId, b.fill->adSource,
+                      b.position,   {0, 60}, b.background};
     display->ShowBanner(view);
   }
 }

@@ -16,10 +16,10 @@ inline constexpr const char* kNetworkName = "B";
 
 struct AdInfo {
   std::string adUnitIdentifier;
-  std::string adFormat;         // "INTER", "REWARDED", "APPOPEN", "BANNER"
-  std::string networkName;      // the mediated network that served the ad
+  std::string adFormat;     // "INTER", "REWARDED", "APPOPEN", "BANNER"
+  std::string networkName;  // the mediated network that served the ad
   std::string networkPlacement;
-  double revenue = 0;           // in US dollars
+  double revenue = 0;  // in US dollars
   std::string revenuePrecision;
 };
 

@@ -54,25 +54,28 @@ constexpr int kShowFailed = 520;
 std::optional<ImpressionData> ImpressionOf(const LoadedAd& ad, const char* placement) {
   const AdFill& f = ad.fill();
   if (f.adSource.empty()) return std::nullopt;  // the library could not read it
-  return ImpressionData{f.adId, FormatName(ad.format()), f.adSource, placement, f.adId, f.value, f.precision};
+  return ImpressionData{f.adId,     FormatName(ad.format()), f.adSource, placement, f.adId, f.value,
+                        f.precision};
 }
 
 void LoadRewarded() {
   if (S().rewardedLoading || S().rewarded || !S().initialized) return;
   S().rewardedLoading = true;
   const uint64_t g = S().generation;
-  AdFillSource::Get().Request(kNetworkName, AdFormat::Rewarded, kRewardedPlacement, [g](const AdFill& fill) {
-    if (g != S().generation) return;
-    S().rewardedLoading = false;
-    if (!fill.filled) {
-      RunAfter(NetworkC::rewardedRetrySeconds, [g] {
-        if (g == S().generation) LoadRewarded();
+  AdFillSource::Get().Request(
+      kNetworkName, AdFormat::Rewarded, kRewardedPlacement, [g](const AdFill& fill) {
+        if (g != S().generation) return;
+        S().rewardedLoading = false;
+        if (!fill.filled) {
+          RunAfter(NetworkC::rewardedRetrySeconds, [g] {
+            if (g == S().generation) LoadRewarded();
+          });
+          return;
+        }
+        S().rewarded =
+            std::make_shared<LoadedAd>(kNetworkName, AdFormat::Rewarded, kRewardedPlacement, fill);
+        S().rAvailable.Invoke();
       });
-      return;
-    }
-    S().rewarded = std::make_shared<LoadedAd>(kNetworkName, AdFormat::Rewarded, kRewardedPlacement, fill);
-    S().rAvailable.Invoke();
-  });
 }
 }  // namespace
 
@@ -102,18 +105,18 @@ void NetworkC::LoadInterstitial() {
   if (S().interstitialLoading || !S().initialized) return;
   S().interstitialLoading = true;
   const uint64_t g = S().generation;
-  AdFillSource::Get().Request(kNetworkName, AdFormat::Interstitial, kInterstitialPlacement,
-                              [g](const AdFill& fill) {
-                                if (g != S().generation) return;
-                                S().interstitialLoading = false;
-                                if (!fill.filled) {
-                                  S().iLoadFailed.Invoke(Error{kNoFill, fill.reason});
-                                  return;
-                                }
-                                S().interstitial = std::make_shared<LoadedAd>(
-                                    kNetworkName, AdFormat::Interstitial, kInterstitialPlacement, fill);
-                                S().iReady.Invoke();
-                              });
+  AdFillSource::Get().Request(
+      kNetworkName, AdFormat::Interstitial, kInterstitialPlacement, [g](const AdFill& fill) {
+        if (g != S().generation) return;
+        S().interstitialLoading = false;
+        if (!fill.filled) {
+          S().iLoadFailed.Invoke(Error{kNoFill, fill.reason});
+          return;
+        }
+        S().interstitial = std::make_shared<LoadedAd>(kNetworkName, AdFormat::Interstitial,
+                                                      kInterstitialPlacement, fill);
+        S().iReady.Invoke();
+      });
 }
 
 bool NetworkC::IsInterstitialReady() { return S().interstitial && S().interstitial->CanShow(); }
@@ -121,22 +124,33 @@ bool NetworkC::IsInterstitialReady() { return S().interstitial && S().interstiti
 void NetworkC::ShowInterstitial() {
   std::shared_ptr<LoadedAd> ad = std::move(S().interstitial);
   if (!ad) {
-    Engine::Get().PostToMainThread([] { S().iShowFailed.Invoke(Error{kShowFailed, "no interstitial ready"}); });
+    Engine::Get().PostToMainThread([] {
+      S().iShowFailed.Invoke(Error{kShowFailed, "no interstitial ready"});
+    });
     return;
   }
   const uint64_t g = S().generation;
   ad->Show([ad, g](AdScreenEvent e) {
     if (g != S().generation) return;
     switch (e) {
-      case AdScreenEvent::Opened: S().iOpened.Invoke(); break;
+      case AdScreenEvent::Opened:
+        S().iOpened.Invoke();
+        break;
       case AdScreenEvent::Impression:
         S().iShowSucceeded.Invoke();
         S().impression.Invoke(ImpressionOf(*ad, kInterstitialPlacement));
         break;
-      case AdScreenEvent::Rewarded: break;
-      case AdScreenEvent::Clicked: S().iClicked.Invoke(); break;
-      case AdScreenEvent::Closed: S().iClosed.Invoke(); break;
-      case AdScreenEvent::FailedToShow: S().iShowFailed.Invoke(Error{kShowFailed, "show failed"}); break;
+      case AdScreenEvent::Rewarded:
+        break;
+      case AdScreenEvent::Clicked:
+        S().iClicked.Invoke();
+        break;
+      case AdScreenEvent::Closed:
+        S().iClosed.Invoke();
+        break;
+      case AdScreenEvent::FailedToShow:
+        S().iShowFailed.Invoke(Error{kShowFailed, "show failed"});
+        break;
     }
   });
 }
@@ -154,7 +168,9 @@ bool NetworkC::IsRewardedVideoAvailable() { return S().rewarded && S().rewarded-
 void NetworkC::ShowRewardedVideo() {
   std::shared_ptr<LoadedAd> ad = std::move(S().rewarded);
   if (!ad) {
-    Engine::Get().PostToMainThread([] { S().rShowFailed.Invoke(Error{kShowFailed, "no rewarded video available"}); });
+    Engine::Get().PostToMainThread([] {
+      S().rShowFailed.Invoke(Error{kShowFailed, "no rewarded video available"});
+    });
     return;
   }
   S().rUnavailable.Invoke();
@@ -162,10 +178,18 @@ void NetworkC::ShowRewardedVideo() {
   ad->Show([ad, g](AdScreenEvent e) {
     if (g != S().generation) return;
     switch (e) {
-      case AdScreenEvent::Opened: S().rOpened.Invoke(); break;
-      case AdScreenEvent::Impression: S().impression.Invoke(ImpressionOf(*ad, kRewardedPlacement)); break;
-      case AdScreenEvent::Rewarded: S().rRewarded.Invoke(Placement{kRewardedPlacement}); break;
-      case AdScreenEvent::Clicked: S().rClicked.Invoke(); break;
+      case AdScreenEvent::Opened:
+        S().rOpened.Invoke();
+        break;
+      case AdScreenEvent::Impression:
+        S().impression.Invoke(ImpressionOf(*ad, kRewardedPlacement));
+        break;
+      case AdScreenEvent::Rewarded:
+        S().rRewarded.Invoke(Placement{kRewardedPlacement});
+        break;
+      case AdScreenEvent::Clicked:
+        S().rClicked.Invoke();
+        break;
       case AdScreenEvent::Closed:
         S().rClosed.Invoke();
         LoadRewarded();
@@ -192,27 +216,28 @@ void NetworkC::LoadBanner(Vec2 size, BannerPosition position) {
   if (S().bannerLoading || !S().initialized) return;
   S().bannerLoading = true;
   const uint64_t g = S().generation;
-  AdFillSource::Get().Request(kNetworkName, AdFormat::Banner, kBannerPlacement, [g](const AdFill& fill) {
-    if (g != S().generation) return;
-    S().bannerLoading = false;
-    if (!fill.filled) {
-      S().bLoadFailed.Invoke(Error{kNoFill, fill.reason});
-      return;
-    }
-    S().banner = fill;
-    S().bLoaded.Invoke();
-    DisplayBanner();
-    LoadedAd ad(kNetworkName, AdFormat::Banner, kBannerPlacement, fill);
-    S().impression.Invoke(ImpressionOf(ad, kBannerPlacement));
-  });
+  AdFillSource::Get().Request(kNetworkName, AdFormat::Banner, kBannerPlacement,
+                              [g](const AdFill& fill) {
+                                if (g != S().generation) return;
+                                S().bannerLoading = false;
+                                if (!fill.filled) {
+                                  S().bLoadFailed.Invoke(Error{kNoFill, fill.reason});
+                                  return;
+                                }
+                                S().banner = fill;
+                                S().bLoaded.Invoke();
+                                DisplayBanner();
+                                LoadedAd ad(kNetworkName, AdFormat::Banner, kBannerPlacement, fill);
+                                S().impression.Invoke(ImpressionOf(ad, kBannerPlacement));
+                              });
 }
 
 void NetworkC::DisplayBanner() {
   if (!S().banner) return;
   S().bannerVisible = true;
   if (AdDisplay* display = AdDisplay::Get())
-    display->ShowBanner(BannerAdView{kNetworkName, kBannerPlacement, S().banner->adId, S().banner->adSource,
-                                     S().bannerPosition, S().bannerSize});
+    display->ShowBanner(BannerAdView{kNetworkName, kBannerPlacement, S().banner->adId,
+                                     S().banner->adSource, S().bannerPosition, S().bannerSize});
 }
 
 void NetworkC::HideBanner() {
