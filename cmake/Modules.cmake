@@ -17,9 +17,11 @@ target_include_directories(mg_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(mg_options INTERFACE
   MG_SOURCE_DIR="${PROJECT_SOURCE_DIR}" GLM_FORCE_SILENT_WARNINGS)
 if(MINIGOLF_SANITIZE)
-  target_compile_options(mg_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-                         -fno-sanitize-recover=undefined)
-  target_link_options(mg_options INTERFACE -fsanitize=address,undefined)
+  # GCC's "undefined" leaves out float-to-integer conversions out of range: named here.
+  set(MG_SANITIZERS -fsanitize=address,undefined,float-cast-overflow)
+  target_compile_options(mg_options INTERFACE ${MG_SANITIZERS} -fno-omit-frame-pointer
+                         -fno-sanitize-recover=undefined,float-cast-overflow)
+  target_link_options(mg_options INTERFACE ${MG_SANITIZERS})
 endif()
 
 # mg_module(NAME DIRS dir... [DEPS target...])

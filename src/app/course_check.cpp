@@ -77,8 +77,10 @@ std::optional<ToolOptions> ReadOptions(const eng::CommandLine& cl) {
     if (a == "--write") o.write = true;
     else if (a == "--verbose") o.verbose = true;
     else if (a == "--solutions" && hasValue) o.solutions = x[++i];
-    else if (a == "--after" && hasValue) o.after = x[++i];
-    else if (a == "--course" && hasValue) o.course = x[++i];
+    else if (a == "--after" && hasValue)
+      o.after = x[++i];
+    else if (a == "--course" && hasValue)
+      o.course = x[++i];
     else if (a == "--jobs" && hasValue) {
       if (!ParseInt(x[++i], o.jobs) || o.jobs < 1 || o.jobs > 64) {
         std::fprintf(stderr, "minigolf: --jobs takes a number from 1 to 64, not '%s'\n",
@@ -161,7 +163,8 @@ CheckRow CheckLevel(int level, const ToolOptions& o) {
   row.result = golf::PlayLevel(level, sc, play);
   const golf::PlayResult& r = row.result;
   if (!r.error.empty()) row.verdict = r.error;
-  else if (!r.offCourse.empty()) row.verdict = "left the course: " + r.offCourse;
+  else if (!r.offCourse.empty())
+    row.verdict = "left the course: " + r.offCourse;
   else if (r.allowedShots != row.info.allowedShots)
     row.verdict = Fmt("the game allows %d shots, the course file %d", r.allowedShots,
                               row.info.allowedShots);
@@ -183,7 +186,7 @@ struct Strike {
 };
 
 struct Outcome {
-  bool ok = false;  // the run finished, on the course
+  bool ok = false;    // the run finished, on the course
   bool left = false;  // the ball left the course
   bool holed = false;
   int shots = 0;
@@ -244,9 +247,8 @@ std::vector<Outcome> EvaluateAll(int level, const std::string& prefix, int shot,
       for (size_t i = static_cast<size_t>(w); i < strikes.size(); i += static_cast<size_t>(jobs)) {
         const Outcome o = Evaluate(level, prefix, shot, strikes[i]);
         lines += Fmt("%zu %d %d %d %d %.6g %.6g %.6g %.6g %.6g\n", i, o.ok ? 1 : 0, o.left ? 1 : 0,
-                     o.holed ? 1 : 0,
-                     o.shots, double(o.score), double(o.distance), double(o.ball.x),
-                     double(o.ball.y), double(o.ball.z));
+                     o.holed ? 1 : 0, o.shots, double(o.score), double(o.distance),
+                     double(o.ball.x), double(o.ball.y), double(o.ball.z));
       }
       size_t done = 0;
       while (done < lines.size()) {
@@ -280,8 +282,8 @@ std::vector<Outcome> EvaluateAll(int level, const std::string& prefix, int shot,
     size_t i = 0;
     int ok = 0, left = 0, holed = 0;
     Outcome o;
-    while (in >> i >> ok >> left >> holed >> o.shots >> o.score >> o.distance >> o.ball.x >> o.ball.y >>
-           o.ball.z) {
+    while (in >> i >> ok >> left >> holed >> o.shots >> o.score >> o.distance >> o.ball.x >>
+           o.ball.y >> o.ball.z) {
       o.ok = ok != 0;
       o.left = left != 0;
       o.holed = holed != 0;
@@ -301,9 +303,9 @@ Strike Pull(float angleDegrees, float length) {
 struct Found {
   bool holed = false;
   int shots = 0;
-  int tried = 0;       // candidate strikes played
-  int holedOut = 0;    // of those, the ones that holed the ball
-  int left = 0;        // and the ones that took the ball off the course
+  int tried = 0;      // candidate strikes played
+  int holedOut = 0;   // of those, the ones that holed the ball
+  int left = 0;       // and the ones that took the ball off the course
   std::string steps;  // the scenario lines of the strikes
   float distance = 0;
 };
@@ -380,9 +382,8 @@ Found Search(int level, int allowed, int jobs, const std::string& opening, int o
 int CheckCourses(const eng::CommandLine& cl) {
   auto o = ReadOptions(cl);
   if (!o) return 2;
-  std::printf("%-5s  %-18s  %7s  %4s  %7s  %9s  %15s  %-16s  %s\n", "level", "title",
-              "allowed", "par", "bot par", "par found", "solution length", "path hash",
-              "result");
+  std::printf("%-5s  %-18s  %7s  %4s  %7s  %9s  %15s  %-16s  %s\n", "level", "title", "allowed",
+              "par", "bot par", "par found", "solution length", "path hash", "result");
   int failures = 0;
   for (int level : o->levels) {
     const CheckRow row = CheckLevel(level, *o);
@@ -392,9 +393,8 @@ int CheckCourses(const eng::CommandLine& cl) {
         r.strikes > 0 ? Fmt("%d / %.1f s", r.strikes, static_cast<double>(r.frames) / 60.0)
                       : "-";
     const std::string bot = row.botPar > 0 ? std::to_string(row.botPar) : "-";
-    std::printf("%-5d  %-18s  %7d  %4d  %7s  %9s  %15s  %-16s  %s\n", level,
-                row.info.title.c_str(), row.info.allowedShots, row.info.par, bot.c_str(),
-                found.c_str(), length.c_str(),
+    std::printf("%-5d  %-18s  %7d  %4d  %7s  %9s  %15s  %-16s  %s\n", level, row.info.title.c_str(),
+                row.info.allowedShots, row.info.par, bot.c_str(), found.c_str(), length.c_str(),
                 r.started ? Hex(r.pathHash).c_str() : "-",
                 row.verdict.empty() ? "ok" : ("FAIL: " + row.verdict).c_str());
     std::fflush(stdout);
@@ -433,25 +433,24 @@ int FindSolutions(const eng::CommandLine& cl) {
     const Found f = Search(level, info.allowedShots, o->jobs, opening, openingShots);
     if (!f.holed) {
       ++unsolved;
-      summary.push_back(Fmt("level %2d: no solution in %d shots (best %.2f from the cup); "
-                            "%d of %d candidate strikes holed out, %d left the course",
-                            level, info.allowedShots, double(f.distance), f.holedOut, f.tried,
-                            f.left));
+      summary.push_back(
+          Fmt("level %2d: no solution in %d shots (best %.2f from the cup); "
+              "%d of %d candidate strikes holed out, %d left the course",
+              level, info.allowedShots, double(f.distance), f.holedOut, f.tried, f.left));
       continue;
     }
-    const std::string text =
-        Fmt("# Level %d, \"%s\": holed in %d (allowed %d, course par %d).\n"
-            "# Bot: par %d, %d of %d candidate strikes holed out.\n"
-            "# Found by minigolf --find-solutions --level %d; replayed by "
-            "minigolf --check-courses.\n"
-            "# Run: minigolf --level %d --scenario <this file>\n\n",
-            level, info.title.c_str(), f.shots, info.allowedShots, info.par, f.shots,
-            f.holedOut, f.tried, level, level) +
-        f.steps + golf::HoledStep();
-    summary.push_back(Fmt("level %2d: par found %d (allowed %d, course par %d); %d of %d "
-                          "candidate strikes holed out, %d left the course",
-                          level, f.shots, info.allowedShots, info.par, f.holedOut, f.tried,
-                          f.left));
+    const std::string text = Fmt("# Level %d, \"%s\": holed in %d (allowed %d, course par %d).\n"
+                                 "# Bot: par %d, %d of %d candidate strikes holed out.\n"
+                                 "# Found by minigolf --find-solutions --level %d; replayed by "
+                                 "minigolf --check-courses.\n"
+                                 "# Run: minigolf --level %d --scenario <this file>\n\n",
+                                 level, info.title.c_str(), f.shots, info.allowedShots, info.par,
+                                 f.shots, f.holedOut, f.tried, level, level) +
+                             f.steps + golf::HoledStep();
+    summary.push_back(
+        Fmt("level %2d: par found %d (allowed %d, course par %d); %d of %d "
+            "candidate strikes holed out, %d left the course",
+            level, f.shots, info.allowedShots, info.par, f.holedOut, f.tried, f.left));
     if (o->write) {
       std::error_code ec;
       fs::create_directories(o->solutions, ec);

@@ -1,9 +1,8 @@
 #include "app/demo_window.h"
 
-#include "app/frame_rate_overlay.h"
-
 #include <memory>
 
+#include "app/frame_rate_overlay.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"

@@ -1,10 +1,9 @@
 #include "app/game_app.h"
 
-#include "app/frame_rate_overlay.h"
-#include "app/runner_bindings.h"
-
 #include <cstdio>
 
+#include "app/frame_rate_overlay.h"
+#include "app/runner_bindings.h"
 #include "menus/menu_manager.h"
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
@@ -13,11 +12,13 @@
 #include "platform/core/resources.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
+#include "platform/device/device_info.h"
+#include "platform/render/quality_settings.h"
 #include "platform/render/main_loop.h"
 #include "platform/render/window.h"
 #include "scenes/game_scene.h"
-#include "services/ads/ads_manager.h"
-#include "services/remote_config/connection_detector.h"
+#include "scenes/menu_scene.h"
+#include "scenes/startup_scene.h"
 
 namespace golf {
 
@@ -41,6 +42,21 @@ int RunHeadless(eng::Engine& engine, const eng::CommandLine& cl, eng::ScenarioRu
   if (runner && runner->failed()) return 1;
   return 0;
 }
+// The command line's quality level, or the device's: memory, and whether the
+// pixels are drawn on the CPU.
+void ChooseQuality(const eng::CommandLine& cl, const eng::Window* window) {
+  const int memory = eng::DeviceInfo::systemMemorySize();
+  const bool software = window && window->softwareRenderer();
+  const eng::QualityLevel level = cl.quality >= 0
+                                      ? eng::QualityLevel(cl.quality)
+                                      : eng::QualitySettings::ForDevice(memory, software);
+  eng::QualitySettings::SetLevel(level);
+  if (cl.quality >= 0)
+    eng::Log::Info("app", "quality ", eng::QualitySettings::Name(level), " (--quality)");
+  else
+    eng::Log::Info("app", "quality ", eng::QualitySettings::Name(level), " for ", memory,
+                   " MB of memory", software ? " and a software renderer" : "");
+}
 }  // namespace
 
 int RunGame(const eng::CommandLine& cl, eng::ScenarioRunner* runner) {
@@ -59,21 +75,20 @@ int RunGame(const eng::CommandLine& cl, eng::ScenarioRunner* runner) {
       return 1;
     }
   }
+  ChooseQuality(cl, window.get());
   BindRunnerHooks();
-  // What the start-up scene sets up before the first game scene: the catalogue holder,
-  // which then survives scene loads.
-  try {
-    eng::Resources::Instantiate("Catalogue/Catalogue");
-  } catch (const eng::TemplateError& e) {
-    eng::Log::Error("app", "no catalogue: ", e.what());
-  }
-  // The connection watcher and the advertisement set-up live for the whole run, so
-  // ads are loading by the time the player first asks for one.
-  ConnectionDetector::Ensure();
-  AdsManager::Ensure();
-  SetCommandLineSelection(cl.mode >= 0 ? cl.mode : 0, cl.level >= 1 ? cl.level : 1);
+  RegisterStartupScene();
+  RegisterMenuScene();
   RegisterGameScene();
-  eng::SceneManager::LoadSceneImmediate(kGameSceneIndex);
+  if (cl.level >= 1 || cl.mode >= 0) {
+    // A level chosen on the command line opens straight away, with what the start-up
+    // scene would have set up.
+    SetUpRunServices();
+    SetCommandLineSelection(cl.mode >= 0 ? cl.mode : 0, cl.level >= 1 ? cl.level : 1);
+    eng::SceneManager::LoadSceneImmediate(kGameSceneIndex);
+  } else {
+    eng::SceneManager::LoadSceneImmediate(kStartupSceneIndex);
+  }
 
   int rc = 0;
   if (window) {

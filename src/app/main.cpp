@@ -1,7 +1,5 @@
 // minigolf: the game, its headless runner and its tools.
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -22,30 +20,10 @@
 #include "platform/runner/command_line.h"
 #include "platform/runner/scenario.h"
 #include "platform/sdk/services_endpoint.h"
+#include "platform/storage/scratch_directory.h"
 #include "services_server.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// A data directory of its own for a headless run, removed afterwards.
-class TemporaryDataDir {
- public:
-  TemporaryDataDir() {
-    std::string pattern = (fs::temp_directory_path() / "minigolf-run-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TemporaryDataDir() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -72,7 +50,9 @@ int main(int argc, char** argv) {
   // A screenshot is taken after 240 frames, or after a scenario's last step.
   if (!cl.screenshot.empty() && cl.frames < 0 && cl.scenario.empty()) cl.frames = 240;
 
-  std::unique_ptr<TemporaryDataDir> tempData;
+  // A headless run without a data directory gets one of its own, removed afterwards
+  // (or by a later run when this one crashes).
+  std::unique_ptr<eng::ScratchDirectory> tempData;
   if (!cl.dataDir.empty()) {
     std::error_code ec;
     fs::create_directories(cl.dataDir, ec);
@@ -83,7 +63,11 @@ int main(int argc, char** argv) {
     }
     eng::Application::SetPersistentDataPath(cl.dataDir);
   } else if (cl.headless) {
-    tempData = std::make_unique<TemporaryDataDir>();
+    tempData = eng::ScratchDirectory::Create("minigolf-run");
+    if (!tempData) {
+      std::fprintf(stderr, "minigolf: cannot make a temporary data directory\n");
+      return 2;
+    }
     eng::Application::SetPersistentDataPath(tempData->path());
   }
   eng::Application::SetHeadless(cl.headless);
@@ -102,8 +86,9 @@ int main(int argc, char** argv) {
     }
     privateServer = std::make_unique<services::ServicesServer>(
         std::move(*config),
-        services::ServerOptions{.dataDir = eng::Application::persistentDataPath() / "services-server",
-                                .control = true});
+        services::ServerOptions{
+            .dataDir = eng::Application::persistentDataPath() / "services-server",
+            .control = true});
     if (privateServer->Start() < 0) {
       std::fprintf(stderr, "minigolf: cannot start the services server on loopback\n");
       return 1;

@@ -6,17 +6,17 @@
 #include "ball/player_controller.h"
 #include "ball/shots_caption.h"
 #include "level/level_manager.h"
+#include "persistence/save_keys.h"
 #include "platform/core/find_objects.h"
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/texture.h"
-#include "platform/storage/stored_settings.h"
 #include "platform/tween/tween_animation.h"
 #include "platform/ui/graphic.h"
-#include "platform/ui/text.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
 
 namespace golf {
 
@@ -55,8 +55,7 @@ void HeadsUpDisplay::Start() {
   }
   if (LevelManager* lm = LevelManager::instance.get()) shotsAllowed = lm->ShotsAllowed();
   else eng::Log::Warning(kLog, "no level loader in the scene: no shots allowed");
-  if (levelText)
-    levelText->SetText(shots_caption::LevelNumber(eng::StoredSettings::GetInt("level", 1)));
+  if (levelText) levelText->SetText(shots_caption::LevelNumber(SaveKeys::Level.Get()));
 }
 
 void HeadsUpDisplay::SetFill(float height) {

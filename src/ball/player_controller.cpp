@@ -17,6 +17,7 @@
 #include "menus/game_scene_helper.h"
 #include "menus/new_rewarded.h"
 #include "opponent/pvp_controller.h"
+#include "persistence/save_keys.h"
 #include "platform/core/find_objects.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -30,7 +31,6 @@
 #include "platform/render/line_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
-#include "platform/storage/stored_settings.h"
 #include "platform/tween/tween.h"
 #include "services/device/in_app_review_manager.h"
 
@@ -89,7 +89,9 @@ void PlayerController::Update() {
     shotReady = rb->IsSleeping() && !hasPot && !freeHand && !rewinding;
 
   const Vec3 ball = transform().position();
-  if (ball.y <= kFallHeight) LoadLastPosition();
+  // Once the level is over there is nothing to put the ball back on.
+  const bool levelOver = LevelManager::instance && LevelManager::instance->levelEnded();
+  if (ball.y <= kFallHeight && !levelOver && !hasPot) LoadLastPosition();
 
   // The ball spins as it rolls; its effect children must not.
   if (hit) hit->transform().SetPositionAndRotation(transform().position(), eng::quat::Identity());
@@ -471,7 +473,7 @@ eng::Routine PlayerController::WinGame() {
     if (PvP_Controller::Instance) PvP_Controller::Instance->Pot(true);
     co_return;
   }
-  eng::StoredSettings::SetInt("level", eng::StoredSettings::GetInt("level", 1) + 1);
+  SaveKeys::Level.Set(eng::SaturatingAdd(SaveKeys::Level.Get(), 1));
   if (LevelManager::currentLevel >= 3 && InAppReviewManager::Instance)
     InAppReviewManager::Instance->ShowReview();
   co_await eng::WaitForSeconds{Tutorial::IsTutorial ? 3.f : 5.f};

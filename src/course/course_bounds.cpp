@@ -20,7 +20,8 @@ bool CarriesBall(const BuiltPiece& p) {
 
 }  // namespace
 
-CourseBounds::CourseBounds(const CourseDesc& course, const BuiltCourse& built) : course_(course) {
+CourseBounds::CourseBounds(const CourseDesc& course, const BuiltCourse& built)
+    : course_(course), bottom_(built.min.y) {
   for (const BuiltPiece& p : built.pieces)
     if (CarriesBall(p)) pieces_.push_back({p.min.x, p.min.z, p.max.x, p.max.z});
 }
@@ -40,6 +41,9 @@ CourseBounds::Place CourseBounds::Classify(float x, float z) const {
 }
 
 std::string CourseBounds::Check(const eng::Vec3& ball) const {
+  // Below everything the course is made of the ball is falling, wherever it
+  // drifts, and the game brings it back.
+  if (ball.y < bottom_) return {};
   const Place here = Classify(ball.x, ball.z);
   if (here == Place::Course) return {};
   for (float dx : {-kTolerance, 0.f, kTolerance})

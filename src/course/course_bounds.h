@@ -7,7 +7,8 @@
 // either, so a recorded route is one a player is meant to take.
 //
 // Over a gap ('_') the ball is still on the course: it falls, and the fall brings
-// it back to where the shot was taken.
+// it back to where the shot was taken; below the bottom of the course a falling
+// ball may drift anywhere.
 
 #include <string>
 #include <string_view>
@@ -35,6 +36,7 @@ class CourseBounds {
   Place Classify(float x, float z) const;
 
   CourseDesc course_;
+  float bottom_ = 0;  // the lowest point of anything that collides
   // Footprints (x0, z0, x1, z1) of the pieces that carry the ball off the grid's
   // own cells: spiral boxes, pipes, free ramps and bridges.
   struct Area {

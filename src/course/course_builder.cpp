@@ -114,10 +114,18 @@ class Builder {
     if (cl.kind != CellKind::Slope) return Y(float(cl.level));
     float t = 0;  // 0 at the low edge, 1 at the high edge
     switch (cl.dir) {
-      case Dir::North: t = 1 - v; break;
-      case Dir::South: t = v; break;
-      case Dir::East: t = u; break;
-      case Dir::West: t = 1 - u; break;
+      case Dir::North:
+        t = 1 - v;
+        break;
+      case Dir::South:
+        t = v;
+        break;
+      case Dir::East:
+        t = u;
+        break;
+      case Dir::West:
+        t = 1 - u;
+        break;
     }
     return Y(float(cl.level) + t);
   }

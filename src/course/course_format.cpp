@@ -1,7 +1,12 @@
 #include "course/course_format.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <limits>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -24,15 +29,147 @@ std::string LineCol(const std::string& text, size_t byte) {
   return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
+// Where each value of a course file starts, by JSON pointer ("/pieces/2/at"), so
+// that a message can name the line. Built only when a message needs it.
+class JsonLines {
+ public:
+  explicit JsonLines(const std::string* text) : text_(text) {}
+  // 0 when unknown (no text, or no such value).
+  int LineOf(const std::string& pointer) {
+    Index();
+    auto it = lines_.find(pointer);
+    return it == lines_.end() ? 0 : it->second;
+  }
+  // The first number too large for any type, as written, with its line; "" when none.
+  std::pair<std::string, int> HugeNumber() {
+    Index();
+    return huge_;
+  }
+
+ private:
+  struct Frame {
+    bool object;
+    std::string pointer;
+    int index = 0;
+    std::string key;
+    bool expectKey = false;
+  };
+
+  static std::string Escape(const std::string& key) {
+    std::string out;
+    for (char c : key) {
+      if (c == '~')
+        out += "~0";
+      else if (c == '/')
+        out += "~1";
+      else
+        out += c;
+    }
+    return out;
+  }
+
+  void Index() {
+    if (indexed_ || !text_) return;
+    indexed_ = true;
+    const std::string& t = *text_;
+    std::vector<Frame> stack;
+    int line = 1;
+    auto here = [&] {
+      if (stack.empty()) return std::string();
+      const Frame& f = stack.back();
+      return f.pointer + "/" + (f.object ? Escape(f.key) : std::to_string(f.index));
+    };
+    for (size_t i = 0; i < t.size();) {
+      const char c = t[i];
+      if (c == '\n') {
+        ++line;
+        ++i;
+      } else if (c == '{' || c == '[') {
+        const std::string at = here();
+        lines_.emplace(at, line);
+        stack.push_back({c == '{', at, 0, "", c == '{'});
+        ++i;
+      } else if (c == '}' || c == ']') {
+        if (!stack.empty()) stack.pop_back();
+        ++i;
+      } else if (c == ',') {
+        if (!stack.empty()) {
+          if (stack.back().object)
+            stack.back().expectKey = true;
+          else
+            ++stack.back().index;
+        }
+        ++i;
+      } else if (c == '"') {
+        std::string text;
+        for (++i; i < t.size() && t[i] != '"'; ++i) {
+          if (t[i] == '\\' && i + 1 < t.size()) ++i;
+          if (t[i] == '\n') ++line;
+          text += t[i];
+        }
+        ++i;
+        if (!stack.empty() && stack.back().object && stack.back().expectKey) {
+          stack.back().key = text;
+          stack.back().expectKey = false;
+        } else {
+          lines_.emplace(here(), line);
+        }
+      } else if (c == '-' || (c >= '0' && c <= '9') || c == 't' || c == 'f' || c == 'n') {
+        const size_t start = i;
+        while (i < t.size() && !std::isspace(static_cast<unsigned char>(t[i])) && t[i] != ',' &&
+               t[i] != ']' && t[i] != '}')
+          ++i;
+        lines_.emplace(here(), line);
+        const std::string token = t.substr(start, i - start);
+        if (huge_.first.empty() && c != 't' && c != 'f' && c != 'n' &&
+            !std::isfinite(std::strtod(token.c_str(), nullptr)))
+          huge_ = {token, line};
+      } else {
+        ++i;
+      }
+    }
+  }
+
+  const std::string* text_;
+  bool indexed_ = false;
+  std::map<std::string, int> lines_;
+  std::pair<std::string, int> huge_;
+};
+
+// What a course may hold. Every number is bounded, so that no piece can ask the
+// builder for unbounded work or push a value out of the range of its type.
+constexpr int kMaxGridSize = 100;                      // rows and columns
+constexpr float kMargin = 20.f;                        // cells a piece may stand outside the grid
+constexpr float kMinLevel = -50.f, kMaxLevel = 100.f;  // height steps
+constexpr float kMaxAngle = 3600.f;                    // degrees
+constexpr float kMaxLength = 50.f;                     // cells or world units
+constexpr size_t kMaxPathPoints = 200;
+constexpr float kMaxPipeLength = 400.f;  // cells
+
 // Reads the keys of one JSON object, rejecting keys nobody asked for so that a
-// misspelt key is reported instead of silently ignored.
+// misspelt key is reported instead of silently ignored. Messages start with the
+// file and the line of the value they are about.
 class Fields {
  public:
-  Fields(const json& j, std::string where) : j_(j), where_(std::move(where)) {
+  Fields(const json& j, std::string file, std::string what, std::string pointer, JsonLines& lines,
+         const CourseDesc* grid = nullptr)
+      : j_(j),
+        file_(std::move(file)),
+        what_(std::move(what)),
+        pointer_(std::move(pointer)),
+        lines_(lines),
+        grid_(grid) {
     if (!j.is_object()) Fail("must be a JSON object");
   }
-  [[noreturn]] void Fail(const std::string& why) const { throw CourseError(where_ + ": " + why); }
-  const std::string& where() const { return where_; }
+  // The message for the object itself, or for one of its keys.
+  [[noreturn]] void Fail(const std::string& why, const char* key = nullptr) const {
+    int line = key ? lines_.LineOf(pointer_ + "/" + key) : 0;
+    if (line == 0) line = lines_.LineOf(pointer_);
+    std::string where = file_;
+    if (line > 0) where += ": line " + std::to_string(line);
+    if (!what_.empty()) where += ": " + what_;
+    throw CourseError(where + ": " + why);
+  }
   bool has(const char* key) {
     used_.insert(key);
     return j_.contains(key);
@@ -41,66 +178,117 @@ class Fields {
     used_.insert(key);
     return j_.at(key);
   }
-  float Number(const char* key, float fallback) {
+  float Number(const char* key, float fallback, float lo, float hi) {
     if (!has(key)) return fallback;
-    const json& v = j_[key];
-    if (!v.is_number()) Fail(std::string("'") + key + "' must be a number, got " + v.dump());
-    const float f = v.get<float>();
-    if (!std::isfinite(f)) Fail(std::string("'") + key + "' must be finite");
+    return Bounded(j_[key], std::string("'") + key + "'", lo, hi, key);
+  }
+  float Positive(const char* key, float fallback, float hi = kMaxLength) {
+    const float f = Number(key, fallback, std::numeric_limits<float>::lowest(), hi);
+    if (f <= 0) Fail(std::string("'") + key + "' must be greater than 0", key);
     return f;
   }
-  float Positive(const char* key, float fallback) {
-    const float f = Number(key, fallback);
-    if (f <= 0) Fail(std::string("'") + key + "' must be greater than 0");
-    return f;
+  float Angle(const char* key, float fallback) {
+    return Number(key, fallback, -kMaxAngle, kMaxAngle);
   }
   int Int(const char* key, int fallback, int lo, int hi) {
     if (!has(key)) return fallback;
     const json& v = j_[key];
     if (!v.is_number_integer())
-      Fail(std::string("'") + key + "' must be a whole number, got " + v.dump());
-    const int i = v.get<int>();
-    if (i < lo || i > hi)
+      Fail(std::string("'") + key + "' must be a whole number, got " + Shown(v), key);
+    // Read wide, so that a value beyond the int range is refused rather than cut.
+    long long n = 0;
+    bool inRange = true;
+    if (v.is_number_unsigned()) {
+      const auto u = v.get<unsigned long long>();
+      inRange = u <= static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+      if (inRange) n = static_cast<long long>(u);
+    } else {
+      n = v.get<long long>();
+    }
+    if (!inRange || n < lo || n > hi)
       Fail(std::string("'") + key + "' must be from " + std::to_string(lo) + " to " +
-           std::to_string(hi));
-    return i;
+               std::to_string(hi) + ", got " + Shown(v),
+           key);
+    return static_cast<int>(n);
   }
   bool Bool(const char* key, bool fallback) {
     if (!has(key)) return fallback;
-    if (!j_[key].is_boolean()) Fail(std::string("'") + key + "' must be true or false");
+    if (!j_[key].is_boolean()) Fail(std::string("'") + key + "' must be true or false", key);
     return j_[key].get<bool>();
   }
   std::string String(const char* key, std::string fallback) {
     if (!has(key)) return fallback;
-    if (!j_[key].is_string()) Fail(std::string("'") + key + "' must be a string");
+    if (!j_[key].is_string()) Fail(std::string("'") + key + "' must be a string", key);
     return j_[key].get<std::string>();
   }
   GridPoint Point(const char* key) {
     if (!has(key)) Fail(std::string("needs '") + key + "': [column, row]");
-    return ToPoint(j_[key], key);
+    return ToPoint(j_[key], key, key);
   }
-  GridPoint ToPoint(const json& v, const std::string& what) const {
+  GridPoint ToPoint(const json& v, const std::string& what, const char* key) const {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
-      Fail("'" + what + "' must be [column, row], got " + v.dump());
-    return {v[0].get<float>(), v[1].get<float>()};
+      Fail("'" + what + "' must be [column, row], got " + Shown(v), key);
+    return {Column(v[0], "'" + what + "'", key), Row(v[1], "'" + what + "'", key)};
+  }
+  // Grid positions may stand a little outside the grid, never far.
+  float Column(const json& v, const std::string& what, const char* key) const {
+    const float w = grid_ ? float(grid_->width) : float(kMaxGridSize);
+    return Bounded(v, "the column of " + what, -kMargin, w - 1 + kMargin, key);
+  }
+  float Row(const json& v, const std::string& what, const char* key) const {
+    const float d = grid_ ? float(grid_->depth) : float(kMaxGridSize);
+    return Bounded(v, "the row of " + what, -kMargin, d - 1 + kMargin, key);
+  }
+  float Height(const json& v, const std::string& what, const char* key) const {
+    return Bounded(v, what, kMinLevel, kMaxLevel, key);
   }
   // Optional floor height: absent means "the grid's height there".
   void Level(float& level, bool& hasLevel) {
     if (has("level")) {
-      level = Number("level", 0);
+      level = Number("level", 0, kMinLevel, kMaxLevel);
       hasLevel = true;
     }
   }
   void Finish() const {
     for (auto it = j_.begin(); it != j_.end(); ++it)
-      if (!used_.count(it.key())) Fail("unknown key '" + it.key() + "'");
+      if (!used_.count(it.key())) Fail("unknown key '" + it.key() + "'", it.key().c_str());
+  }
+
+  static std::string Shown(const json& v) {
+    std::string shown = v.dump(-1, ' ', false, json::error_handler_t::replace);
+    if (shown.size() > 80) shown = shown.substr(0, 77) + "...";
+    return shown;
   }
 
  private:
+  float Bounded(const json& v, const std::string& what, float lo, float hi, const char* key) const {
+    if (!v.is_number()) Fail(what + " must be a number, got " + Shown(v), key);
+    const double d = v.get<double>();
+    if (!(d >= lo && d <= hi)) {
+      char range[64];
+      if (lo == std::numeric_limits<float>::lowest())
+        std::snprintf(range, sizeof range, "at most %g", double(hi));
+      else
+        std::snprintf(range, sizeof range, "from %g to %g", double(lo), double(hi));
+      Fail(what + " must be " + range + ", got " + Shown(v), key);
+    }
+    return static_cast<float>(d);
+  }
+
   const json& j_;
-  std::string where_;
+  std::string file_, what_, pointer_;
+  JsonLines& lines_;
+  const CourseDesc* grid_;
   std::set<std::string> used_;
 };
+
+// A grid character for a message; bytes that are not printable show as their code.
+std::string Printable(char c) {
+  if (std::isprint(static_cast<unsigned char>(c))) return std::string(1, c);
+  char code[8];
+  std::snprintf(code, sizeof code, "\\x%02x", static_cast<unsigned char>(c));
+  return code;
+}
 
 int LevelFromChar(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -119,9 +307,9 @@ Piece ParsePiece(Fields& f, const std::string& type) {
     p.length = f.Positive("length", p.length);
     p.arms = f.Int("arms", p.arms, 1, 4);
     if (p.arms == 3) f.Fail("'arms' must be 1, 2 or 4");
-    p.speed = f.Number("speed", p.speed);
+    p.speed = f.Angle("speed", p.speed);
     p.clockwise = f.Bool("clockwise", p.clockwise);
-    p.offset = f.Number("offset", p.offset);
+    p.offset = f.Angle("offset", p.offset);
     return p;
   }
   if (type == "fan") {
@@ -131,45 +319,57 @@ Piece ParsePiece(Fields& f, const std::string& type) {
     p.radius = f.Positive("radius", p.radius);
     p.blades = f.Int("blades", p.blades, 2, 4);
     if (p.blades == 3) f.Fail("'blades' must be 2 or 4");
-    p.torque = f.Number("torque", p.torque);
-    p.maxSpeed = f.Positive("maxSpeed", p.maxSpeed);
+    p.torque = f.Number("torque", p.torque, -10000, 10000);
+    p.maxSpeed = f.Positive("maxSpeed", p.maxSpeed, 100);
     return p;
   }
   if (type == "pipe") {
     PipePiece p;
     if (!f.has("path") || !f.raw("path").is_array())
       f.Fail("needs 'path': a list of [column, row, level] points");
+    if (f.raw("path").size() > kMaxPathPoints)
+      f.Fail("'path' has more than " + std::to_string(kMaxPathPoints) + " points", "path");
     for (const json& pt : f.raw("path")) {
       if (!pt.is_array() || pt.size() != 3 || !pt[0].is_number() || !pt[1].is_number() ||
           !pt[2].is_number())
-        f.Fail("each 'path' point must be [column, row, level], got " + pt.dump());
-      p.path.push_back({{pt[0].get<float>(), pt[1].get<float>()}, pt[2].get<float>()});
+        f.Fail("each 'path' point must be [column, row, level], got " + Fields::Shown(pt), "path");
+      const std::string what = "'path' point " + std::to_string(p.path.size() + 1);
+      p.path.push_back({{f.Column(pt[0], what, "path"), f.Row(pt[1], what, "path")},
+                        f.Height(pt[2], what, "path")});
     }
     if (p.path.size() < 2) f.Fail("'path' needs at least two points");
+    float length = 0;  // in cells, across the grid
+    for (size_t i = 1; i < p.path.size(); ++i)
+      length += std::hypot(p.path[i].at.col - p.path[i - 1].at.col,
+                           p.path[i].at.row - p.path[i - 1].at.row);
+    if (length > kMaxPipeLength)
+      f.Fail("'path' runs " + std::to_string(int(length)) + " cells; a pipe may run at most " +
+                 std::to_string(int(kMaxPipeLength)),
+             "path");
     for (size_t i = 1; i < p.path.size(); ++i) {
       const auto& a = p.path[i - 1];
       const auto& b = p.path[i];
       if (a.at.col == b.at.col && a.at.row == b.at.row && a.level == b.level)
         f.Fail("'path' has the same point twice in a row (point " + std::to_string(i) + ")");
     }
-    p.radius = f.Positive("radius", p.radius);
+    p.radius = f.Positive("radius", p.radius, 5);
     if (p.radius < 0.25f) f.Fail("'radius' must be at least 0.25 so the ball fits");
     return p;
   }
   if (type == "spiral") {
     SpiralPiece p;
     p.at = f.Point("at");
-    p.top = f.Number("top", p.top);
-    p.bottom = f.Number("bottom", p.bottom);
+    p.top = f.Number("top", p.top, kMinLevel, kMaxLevel);
+    p.bottom = f.Number("bottom", p.bottom, kMinLevel, kMaxLevel);
     if (p.top <= p.bottom) f.Fail("'top' must be higher than 'bottom'");
     p.inner = f.Positive("inner", p.inner);
     p.outer = f.Positive("outer", p.outer);
     if (p.outer <= p.inner) f.Fail("'outer' must be larger than 'inner'");
-    p.start = f.Number("start", p.start);
-    p.turns = f.Positive("turns", p.turns);
+    p.start = f.Angle("start", p.start);
+    p.turns = f.Positive("turns", p.turns, 20);
     p.clockwise = f.Bool("clockwise", p.clockwise);
-    p.leadIn = f.Number("leadIn", 0);
-    p.leadOut = f.Number("leadOut", 0);
+    p.leadIn = f.Number("leadIn", 0, -kMaxLength, kMaxLength);
+    p.leadOut = f.Number("leadOut", 0, -kMaxLength, kMaxLength);
     if (p.leadIn < 0 || p.leadOut < 0) f.Fail("'leadIn' and 'leadOut' cannot be negative");
     return p;
   }
@@ -180,14 +380,14 @@ Piece ParsePiece(Fields& f, const std::string& type) {
     p.to = f.Point("to");
     if (p.from.col == p.to.col && p.from.row == p.to.row) f.Fail("'from' and 'to' are the same point");
     if (type == "ramp") {
-      p.fromLevel = f.Number("fromLevel", 0);
-      p.toLevel = f.Number("toLevel", 0);
+      p.fromLevel = f.Number("fromLevel", 0, kMinLevel, kMaxLevel);
+      p.toLevel = f.Number("toLevel", 0, kMinLevel, kMaxLevel);
     } else {
-      p.fromLevel = p.toLevel = f.Number("level", 0);
-      p.fromLevel = f.Number("fromLevel", p.fromLevel);
-      p.toLevel = f.Number("toLevel", p.toLevel);
+      p.fromLevel = p.toLevel = f.Number("level", 0, kMinLevel, kMaxLevel);
+      p.fromLevel = f.Number("fromLevel", p.fromLevel, kMinLevel, kMaxLevel);
+      p.toLevel = f.Number("toLevel", p.toLevel, kMinLevel, kMaxLevel);
     }
-    p.width = f.Positive("width", p.width);
+    p.width = f.Positive("width", p.width, 20);
     p.rails = f.Bool("rails", p.rails);
     return p;
   }
@@ -197,8 +397,8 @@ Piece ParsePiece(Fields& f, const std::string& type) {
     p.to = f.Point("to");
     if (p.from.col == p.to.col && p.from.row == p.to.row) f.Fail("'from' and 'to' are the same point");
     f.Level(p.level, p.hasLevel);
-    p.height = f.Positive("height", p.height);
-    p.thickness = f.Positive("thickness", p.thickness);
+    p.height = f.Positive("height", p.height, 20);
+    p.thickness = f.Positive("thickness", p.thickness, 5);
     return p;
   }
   if (type == "block") {
@@ -207,20 +407,23 @@ Piece ParsePiece(Fields& f, const std::string& type) {
     f.Level(p.level, p.hasLevel);
     if (f.has("size")) {
       const json& s = f.raw("size");
-      if (!s.is_array() || s.size() != 3 || !s[0].is_number() || !s[1].is_number() ||
-          !s[2].is_number() || s[0].get<float>() <= 0 || s[1].get<float>() <= 0 ||
-          s[2].get<float>() <= 0)
-        f.Fail("'size' must be three positive numbers [width, height, depth]");
+      auto fits = [](const json& v) {
+        return v.is_number() && v.get<double>() > 0 && v.get<double>() <= kMaxLength;
+      };
+      if (!s.is_array() || s.size() != 3 || !fits(s[0]) || !fits(s[1]) || !fits(s[2]))
+        f.Fail("'size' must be three numbers [width, height, depth], each above 0 and at most " +
+                   std::to_string(int(kMaxLength)) + ", got " + Fields::Shown(s),
+               "size");
       p.size = {s[0].get<float>(), s[1].get<float>(), s[2].get<float>()};
     }
-    p.rotation = f.Number("rotation", p.rotation);
+    p.rotation = f.Angle("rotation", p.rotation);
     return p;
   }
   if (type == "bumper") {
     BumperPiece p;
     p.at = f.Point("at");
     f.Level(p.level, p.hasLevel);
-    p.radius = f.Positive("radius", p.radius);
+    p.radius = f.Positive("radius", p.radius, 5);
     return p;
   }
   static const std::pair<const char*, PropKind> kProps[] = {
@@ -233,8 +436,8 @@ Piece ParsePiece(Fields& f, const std::string& type) {
     p.kind = kind;
     p.at = f.Point("at");
     f.Level(p.level, p.hasLevel);
-    p.scale = f.Positive("scale", p.scale);
-    p.rotation = f.Number("rotation", p.rotation);
+    p.scale = f.Positive("scale", p.scale, 20);
+    p.rotation = f.Angle("rotation", p.rotation);
     if (kind == PropKind::Fence) p.to = f.Point("to");
     return p;
   }
@@ -268,36 +471,51 @@ float CourseDesc::LevelAt(GridPoint p) const {
   return float(cl.level) + std::clamp(t, 0.f, 1.f);
 }
 
-CourseDesc ParseCourseJson(const json& j, const std::string& fileName) {
+namespace {
+
+CourseDesc Parse(const json& j, const std::string& fileName, JsonLines& lines) {
   CourseDesc d;
   d.file = fileName;
-  Fields top(j, fileName);
+  Fields top(j, fileName, "", "", lines);
+  // "file: line 4: grid row 2, column 3" for messages about one grid character.
+  auto rowPlace = [&](const char* list, int r, int c) {
+    const int line = lines.LineOf("/" + std::string(list) + "/" + std::to_string(r));
+    return fileName + (line > 0 ? ": line " + std::to_string(line) : "") + ": " + list + " row " +
+           std::to_string(r + 1) + ", column " + std::to_string(c + 1);
+  };
   d.title = top.String("title", "");
   d.par = top.Int("par", d.par, 1, 20);
   d.allowedShots = top.Int("allowedShots", d.allowedShots, 1, 50);
   d.completionReward = top.Int("completionReward", d.completionReward, 0, 100000);
-  if (d.allowedShots < d.par) top.Fail("'allowedShots' is below 'par'");
-  d.cell = top.Positive("cell", d.cell);
-  d.step = top.Positive("step", d.step);
+  if (d.allowedShots < d.par) top.Fail("'allowedShots' is below 'par'", "allowedShots");
+  d.cell = top.Positive("cell", d.cell, 10);
+  d.step = top.Positive("step", d.step, 5);
 
   if (!top.has("grid") || !top.raw("grid").is_array() || top.raw("grid").empty())
     top.Fail("needs 'grid': a list of strings, one per row, far end first");
+  if (top.raw("grid").size() > size_t(kMaxGridSize))
+    top.Fail("'grid' has more than " + std::to_string(kMaxGridSize) + " rows", "grid");
   std::vector<std::string> rows;
   for (const json& r : top.raw("grid")) {
-    if (!r.is_string()) top.Fail("every 'grid' row must be a string");
+    if (!r.is_string()) top.Fail("every 'grid' row must be a string", "grid");
     rows.push_back(r.get<std::string>());
+    if (rows.back().size() > size_t(kMaxGridSize))
+      top.Fail("'grid' row " + std::to_string(rows.size()) + " has more than " +
+                   std::to_string(kMaxGridSize) + " columns",
+               "grid");
   }
   std::vector<std::string> heights;
   if (top.has("heights")) {
     const json& h = top.raw("heights");
-    if (!h.is_array()) top.Fail("'heights' must be a list of strings like 'grid'");
+    if (!h.is_array()) top.Fail("'heights' must be a list of strings like 'grid'", "heights");
     for (const json& r : h) {
-      if (!r.is_string()) top.Fail("every 'heights' row must be a string");
+      if (!r.is_string()) top.Fail("every 'heights' row must be a string", "heights");
       heights.push_back(r.get<std::string>());
     }
     if (heights.size() != rows.size())
       top.Fail("'heights' has " + std::to_string(heights.size()) + " rows but 'grid' has " +
-               std::to_string(rows.size()));
+                   std::to_string(rows.size()),
+               "heights");
   }
   d.depth = int(rows.size());
   for (auto& r : rows) d.width = std::max(d.width, int(r.size()));
@@ -306,8 +524,6 @@ CourseDesc ParseCourseJson(const json& j, const std::string& fileName) {
   for (int r = 0; r < d.depth; ++r) {
     for (int c = 0; c < d.width; ++c) {
       const char ch = c < int(rows[size_t(r)].size()) ? rows[size_t(r)][size_t(c)] : ' ';
-      const std::string where = fileName + ": grid row " + std::to_string(r + 1) + ", column " +
-                                std::to_string(c + 1);
       Cell cell;
       switch (ch) {
         case ' ': cell.kind = CellKind::Void; break;
@@ -324,7 +540,7 @@ CourseDesc ParseCourseJson(const json& j, const std::string& fileName) {
         case 'v': cell.kind = CellKind::Slope; cell.dir = Dir::South; break;
         case '<': cell.kind = CellKind::Slope; cell.dir = Dir::West; break;
         default:
-          throw CourseError(where + ": unknown cell '" + std::string(1, ch) +
+          throw CourseError(rowPlace("grid", r, c) + ": unknown cell '" + Printable(ch) +
                             "' (use space . _ S H # o = | ^ > v <)");
       }
       if (!heights.empty() && cell.floor()) {
@@ -332,8 +548,7 @@ CourseDesc ParseCourseJson(const json& j, const std::string& fileName) {
         const char hc = c < int(hr.size()) ? hr[size_t(c)] : ' ';
         const int level = LevelFromChar(hc);
         if (level < 0)
-          throw CourseError(fileName + ": heights row " + std::to_string(r + 1) + ", column " +
-                            std::to_string(c + 1) + ": '" + std::string(1, hc) +
+          throw CourseError(rowPlace("heights", r, c) + ": '" + Printable(hc) +
                             "' is not a height (0-9, then a-z) under a fairway cell");
         cell.level = level;
       }
@@ -349,16 +564,16 @@ CourseDesc ParseCourseJson(const json& j, const std::string& fileName) {
 
   if (top.has("pieces")) {
     const json& list = top.raw("pieces");
-    if (!list.is_array()) top.Fail("'pieces' must be a list");
+    if (!list.is_array()) top.Fail("'pieces' must be a list", "pieces");
     int index = 0;
     for (const json& pj : list) {
       ++index;
       std::string type = pj.is_object() && pj.contains("type") && pj["type"].is_string()
                              ? pj["type"].get<std::string>()
                              : "";
-      const std::string where =
-          fileName + ": piece " + std::to_string(index) + (type.empty() ? "" : " (" + type + ")");
-      Fields f(pj, where);
+      const std::string what =
+          "piece " + std::to_string(index) + (type.empty() ? "" : " (" + type + ")");
+      Fields f(pj, fileName, what, "/pieces/" + std::to_string(index - 1), lines, &d);
       if (type.empty()) f.Fail("needs a 'type'");
       f.has("type");
       d.pieces.push_back(ParsePiece(f, type));
@@ -372,7 +587,15 @@ CourseDesc ParseCourseJson(const json& j, const std::string& fileName) {
   return d;
 }
 
+}  // namespace
+
+CourseDesc ParseCourseJson(const json& j, const std::string& fileName) {
+  JsonLines noLines(nullptr);
+  return Parse(j, fileName, noLines);
+}
+
 CourseDesc ParseCourse(const std::string& text, const std::string& fileName) {
+  JsonLines lines(&text);
   json j;
   try {
     j = json::parse(text);
@@ -382,8 +605,13 @@ CourseDesc ParseCourse(const std::string& text, const std::string& fileName) {
     if (auto pos = what.find(": "); pos != std::string::npos) what = what.substr(pos + 2);
     throw CourseError(fileName + ": " + LineCol(text, e.byte ? e.byte - 1 : 0) +
                       ": not valid JSON (" + what + ")");
+  } catch (const json::exception&) {
+    // A number too large for any type.
+    const auto [number, line] = lines.HugeNumber();
+    throw CourseError(fileName + (line > 0 ? ": line " + std::to_string(line) : "") + ": " +
+                      (number.empty() ? "a number" : "'" + number + "'") + " is too large");
   }
-  return ParseCourseJson(j, fileName);
+  return Parse(j, fileName, lines);
 }
 
 CourseDesc LoadCourseFile(const std::string& path) {

@@ -29,6 +29,7 @@
 #include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
+#include "platform/storage/scratch_directory.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/rect_transform_utility.h"
 #include "scenes/game_scene.h"
@@ -50,23 +51,6 @@ std::string Fmt(const char* f, A... a) {
   if (n > 0) std::snprintf(s.data(), s.size() + 1, f, a...);
   return s;
 }
-
-// A data directory of the run's own, removed afterwards.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "minigolf-course-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // FNV-1a over the ball's position, a millimetre grid, once per frame.
 void HashPosition(uint64_t& h, const eng::Vec3& p) {
@@ -113,10 +97,11 @@ class SurfaceWatch : public eng::Component {
       // The contact normal points from the other collider towards the ball: this
       // one carries the ball's weight.
       if (p.normal.y < 0.8f) continue;
-      touched = Fmt("touched the top of %s (tag \"%s\") at (x %.2f, y %.2f, z %.2f), which is not "
-                    "playing surface",
-                    c.name.c_str(), c.tag.c_str(), static_cast<double>(p.point.x),
-                    static_cast<double>(p.point.y), static_cast<double>(p.point.z));
+      touched =
+          Fmt("touched the top of %s (tag \"%s\") at (x %.2f, y %.2f, z %.2f), which is not "
+              "playing surface",
+              c.name.c_str(), c.tag.c_str(), static_cast<double>(p.point.x),
+              static_cast<double>(p.point.y), static_cast<double>(p.point.z));
       return;
     }
   }
@@ -127,16 +112,19 @@ class SurfaceWatch : public eng::Component {
 // stands in for the level's until the run ends).
 struct PlayedCourse {
   std::optional<CourseBounds> bounds;
+  eng::Vec3 tee{0};  // "Player Position"
   bool replaced = false;
   std::string error;
 
   PlayedCourse(int level, const fs::path& override) {
     const std::string path = NormalLevelPath(level);
-    const fs::path file = override.empty() ? eng::Resources::root() / (path + ".course.json") : override;
+    const fs::path file =
+        override.empty() ? eng::Resources::root() / (path + ".course.json") : override;
     try {
       const CourseDesc desc = LoadCourseFile(file.string());
       BuiltCourse built = BuildCourse(desc, path);
       bounds.emplace(desc, built);
+      tee = built.start;
       if (!override.empty()) {
         eng::Resources::AddTemplate(path, std::move(built.tmpl));
         replaced = true;
@@ -167,21 +155,23 @@ std::string ShotSteps(int shotNumber, float dx, float dy) {
       "drag @Player by %.0f %.0f over 20\n"
       "wait-until Player HeadsUpDisplay.ShotsPlayed == %d timeout 3\n"
       "wait 2\n",
-      shotNumber, std::round(static_cast<double>(dx)) + 0.0, std::round(static_cast<double>(dy)) + 0.0,
-      shotNumber);
+      shotNumber, std::round(static_cast<double>(dx)) + 0.0,
+      std::round(static_cast<double>(dy)) + 0.0, shotNumber);
 }
 
 std::string HoledStep() { return "wait-until Player PlayerController.hasPot == true timeout 20\n"; }
 
 struct HeadlessLevel::State {
-  ScratchDir data;
+  std::unique_ptr<eng::ScratchDirectory> data = eng::ScratchDirectory::Create("minigolf-course");
   std::unique_ptr<eng::Engine> engine;
 };
 
 HeadlessLevel::HeadlessLevel(int level, uint64_t seed) : state_(std::make_unique<State>()) {
   eng::ResetHooks::ResetAll();
-  if (state_->data.path().empty()) eng::Log::Error(kLog, "no temporary data directory");
-  else eng::Application::SetPersistentDataPath(state_->data.path());
+  if (!state_->data)
+    eng::Log::Error(kLog, "no temporary data directory");
+  else
+    eng::Application::SetPersistentDataPath(state_->data->path());
   eng::Application::SetHeadless(true);
   eng::Random::InitState(seed);
   eng::Clock::SetFixed(eng::DateTime::FromParts(2026, 1, 1, 12, 0, 0));
@@ -232,6 +222,8 @@ PlayResult PlayLevel(int level, const eng::Scenario& scenario, const PlayOptions
   std::ostringstream discard;
   eng::ScenarioRunner runner(scenario, options.out ? *options.out : discard);
   uint64_t hash = 0xcbf29ce484222325ull;
+  // The ball is watched from when the level has put it on the tee.
+  bool onTee = false;
   int settle = -1;  // frames left once the steps are done
   for (;;) {
     const bool stepsLeft = game.Frame(&runner);
@@ -254,8 +246,9 @@ PlayResult PlayLevel(int level, const eng::Scenario& scenario, const PlayOptions
     HashPosition(hash, at);
     auto* watch = player->GetComponent<SurfaceWatch>();
     if (!watch) watch = player->AddComponent<SurfaceWatch>();
-    std::string off = course.bounds->Check(at);
-    if (off.empty()) off = watch->touched;
+    onTee = onTee || eng::Distance(at, course.tee) < 0.05f;
+    std::string off = onTee ? course.bounds->Check(at) : std::string();
+    if (off.empty() && onTee) off = watch->touched;
     if (!off.empty()) {
       r.offCourse = Fmt("frame %ld: the ball %s", game.frames(), off.c_str());
       break;

@@ -11,6 +11,7 @@
 #include "platform/core/reflection.h"
 #include "platform/core/reset_hooks.h"
 #include "platform/core/resources.h"
+#include "platform/physics/rigidbody.h"
 #include "services/remote_config/remote_config_manager.h"
 
 namespace golf {
@@ -160,7 +161,15 @@ void LevelManager::DecrementLevel() {
 }
 
 void LevelManager::DestroyLevelObjects() {
+  levelEnded_ = true;
   if (player) {
+    // The level is over: the ball stays where it is instead of falling through
+    // the space the course leaves.
+    if (auto* rb = player->GetComponent<eng::Rigidbody>()) {
+      rb->SetVelocity(eng::Vec3(0));
+      rb->SetAngularVelocity(eng::Vec3(0));
+      rb->SetIsKinematic(true);
+    }
     // The camera would keep following and fading course objects that are gone.
     for (const char* type : {"CameraMovement", "CameraObstruction"})
       if (eng::Component* c = player->GetComponentByTypeName(type)) c->SetEnabled(false);

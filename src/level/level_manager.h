@@ -44,6 +44,8 @@ class LevelManager : public eng::Component {
   // Run time.
   eng::Ref<eng::GameObject> loadedLevel;
   eng::Ref<eng::GameObject> player;
+  // The level's objects are gone (won, lost or left): nothing is played any more.
+  bool levelEnded() const { return levelEnded_; }
   eng::Ref<eng::GameObject> playerPosition;
   eng::Ref<GameManager> gameManager;
 
@@ -67,6 +69,7 @@ class LevelManager : public eng::Component {
   void DestroyLevelObjects();
 
  private:
+  bool levelEnded_ = false;
   static inline int levelReward_ = 0;
   int shotsAllowed_ = 0;
 };

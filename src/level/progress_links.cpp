@@ -71,8 +71,10 @@ void AddCoins(int coins) {
     wallet->RewardCoins(coins);  // adds and saves at once
     return;
   }
-  // No coin controller in this scene: pay into the stored balance all the same.
-  CoinsSaveSystem::SaveCoins(CoinsSaveSystem::LoadCoins() + coins);
+  // Every scene that pays has a coin controller; a scene built without one still
+  // pays, with the controller's own saturation.
+  eng::Log::Warning(kLog, "no coin controller in this scene; paying ", coins, " coins into the stored balance");
+  CoinsSaveSystem::SaveCoins(eng::SaturatingAdd(CoinsSaveSystem::LoadCoins(), coins));
 }
 
 void UnlockLevel(int modeIndex, int levelIndex) { LevelSaveSystem().UnlockLevel(modeIndex, levelIndex); }

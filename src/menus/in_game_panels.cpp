@@ -6,6 +6,7 @@
 #include "level/delayed_activation.h"
 #include "level/display_win_texts.h"
 #include "level/end_game.h"
+#include "level/win_stars.h"
 #include "level/game_manager.h"
 #include "level/game_names.h"
 #include "menus/load_new_scene.h"
@@ -292,6 +293,9 @@ GameObject* BuildWin(const Panels& p) {
   gameManager.winGamePanel = win.root;
   gameManager.winTween = win.card;
   Caption(*win.card, "Level", 160, LevelCaption(), 58, kMuted);
+  // The stars earned light up one after another when the panel opens.
+  auto* stars = win.card->AddComponent<WinStars>();
+  stars->earnedColor = kGold;
   for (int i = 0; i < 3; ++i) {
     const float size = i == 1 ? 190.f : 150.f;
     eng::Image* star = eng::ui::CreateImage(
@@ -302,7 +306,7 @@ GameObject* BuildWin(const Panels& p) {
                           eng::Ease::OutQuad);
     spin->endValueV3 = {0.4f, 0.4f, 0};
     spin->delay = 0.2f + 0.15f * i;
-    spin->autoPlay = true;
+    stars->stars.push_back(&star->gameObject());
   }
   gameManager.rewardText =
       &CounterRow(*win.card, "Level Reward", 450, "Level reward", kInk)->gameObject();

@@ -1,5 +1,7 @@
 #include "menus/menu_controller.h"
 
+#include <algorithm>
+
 #include "audio/audio_manager.h"
 // The display's inline accessor needs the complete ball controller first.
 #include "ball/heads_up_display.h"
@@ -16,6 +18,8 @@
 #include "menus/load_new_scene.h"
 #include "menus/menu_manager.h"
 #include "menus/new_rewarded.h"
+#include "menus/quick_play.h"
+#include "menus/rewards_manager.h"
 #include "menus/panel_widgets.h"
 #include "persistence/save_keys.h"
 #include "platform/camera/camera_brain.h"
@@ -135,10 +139,9 @@ void MenuController::DoubleReward() {
 void MenuController::RandomLevel() {
   if (LevelManager::currentLevel == 1 && SaveKeys::RunCount.Get() == 1) SaveKeys::RunCount.Set(2);
   MenuManager& menu = MenuManager::Ensure();
-  int n = SaveKeys::Level.Get();
-  menu.selectedMode = n % 3 != 0 ? 0 : (n % 2 != 0 ? 2 : 1);
-  if (n > 50) n = eng::Random::Range(20, 50);
-  menu.selectedLevel = n;
+  const QuickPlayChoice choice = ChooseQuickPlay(SaveKeys::Level.Get(), menu.totalLevels);
+  menu.selectedMode = choice.mode;
+  menu.selectedLevel = choice.level;
   RestartScene();
 }
 
@@ -169,7 +172,11 @@ void MenuController::NextLevel() {
     RestartScene();
   } else if (menu.selectedMode < menu.totalModes - 1) {
     if (gameManager) gameManager->UnlockNextMode();
+    // The menu opens on the new mode.
+    RewardsManager::goingToNewMode = true;
+    RewardsManager::newModeIndex = menu.selectedMode + 1;
     if (!eng::SceneManager::HasBuildScene(kMenuScene)) {
+      RewardsManager::goingToNewMode = false;
       // Without a menu to land on, the next mode starts at its first level.
       menu.selectedMode += 1;
       menu.selectedLevel = 1;
@@ -308,8 +315,8 @@ void MenuController::LuckShotBackBtn() {
   MenuManager& menu = MenuManager::Ensure();
   int n = SaveKeys::Level.Get();
   menu.selectedMode = SaveKeys::ModeCheck.Get();
-  if (n > 50) n = eng::Random::Range(0, 50);
-  menu.selectedLevel = n;
+  // Past the last level a later level is drawn (never level 0).
+  menu.selectedLevel = n > menu.totalLevels ? RandomLaterLevel(menu.totalLevels) : std::max(1, n);
   RestartScene();
 }
 

@@ -1,6 +1,7 @@
 #include "scenes/game_scene.h"
 
 #include "audio/audio_setup.h"
+#include "audio/mode_music.h"
 #include "ball/heads_up_display.h"
 #include "ball/player_controller.h"
 #include "camera/camera_movement.h"
@@ -10,6 +11,7 @@
 #include "level/game_names.h"
 #include "level/level_manager.h"
 #include "level/level_type.h"
+#include "level/tutorial.h"
 #include "menus/game_scene_helper.h"
 #include "menus/in_game_panels.h"
 #include "menus/menu_controller.h"
@@ -30,6 +32,9 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_sprites.h"
+#include "platform/tween/tween_animation.h"
+#include "platform/ui/ui_builder.h"
+#include "store/coins_controller.h"
 
 namespace golf {
 
@@ -235,6 +240,39 @@ GameObject* BuildPlayer() {
   }
 }
 
+// The tutorial's two hints over the course: where to drag, and when to let go.
+void BuildTutorialHints(eng::Scene& scene, GameObject& holder, GameManager& gameManager) {
+  auto* tutorial = holder.AddComponent<Tutorial>();
+  tutorial->gameManager = &gameManager;
+  tutorial->oosPanel = gameManager.outOfShotsPanel;
+  tutorial->losePanel = gameManager.losePanel;
+  if (!Tutorial::IsTutorial) return;
+  eng::Canvas* canvas = eng::ui::CreateCanvas("Tutorial Canvas", 5, &scene);
+  auto hint = [&](const std::string& name, const char* icon, const std::string& text, eng::Vec3 hop) {
+    GameObject& go = eng::ui::CreateRect(canvas->gameObject(), name, eng::ui::Place::At({0.5f, 0.24f}, {0, 0}, {900, 300}))
+                         ->gameObject();
+    eng::Image* back = eng::ui::CreateImage(go, "Back", eng::ui::Place::Bottom(0, {860, 140}), "ui/pill",
+                                            Color::Bytes(24, 32, 48, 190));
+    back->raycastTarget = false;
+    eng::Text* t = eng::ui::CreateText(back->gameObject(), "Text", eng::ui::Place::Fill(10), text, 54);
+    t->raycastTarget = false;
+    eng::Image* hand = eng::ui::CreateImage(go, "Icon", eng::ui::Place::Top(0, {150, 150}), icon, Color::White());
+    hand->raycastTarget = false;
+    auto* move = hand->gameObject().AddComponent<eng::TweenAnimation>();
+    move->animationType = eng::TweenAnimationType::AnchorPos;
+    move->endValueV3 = hop;
+    move->isRelative = true;
+    move->duration = 0.8f;
+    move->loops = -1;
+    move->loopType = eng::LoopType::Yoyo;
+    move->easeType = eng::Ease::InOutSine;
+    go.SetActive(false);
+    return &go;
+  };
+  tutorial->dragHere = hint("Drag Here", "icon/hand", "PRESS THE BALL AND PULL BACK", {0, -90, 0});
+  tutorial->releaseToShoot = hint("Release To Shoot", "icon/hand", "LET GO TO SHOOT!", {0, 40, 0});
+}
+
 }  // namespace
 
 void BuildGameScene(eng::Scene& scene) {
@@ -273,11 +311,15 @@ void BuildGameScene(eng::Scene& scene) {
   auto* menuController = holder->AddComponent<MenuController>();
   menuController->gameManager = gameManager;
   auto* helper = holder->AddComponent<GameSceneHelper>();
+  // The coin balance the level pays into.
+  holder->AddComponent<CoinsController>();
+  holder->AddComponent<ModeMusic>();
 
   GameObject* player = BuildPlayer();
 
   const HudInterface hud = BuildHudInterface(scene);
   const InGamePanels panels = BuildInGamePanels(*gameManager);
+  BuildTutorialHints(scene, *holder, *gameManager);
 
   // The level controller's scene references.
   gameManager->playerCam = cams.player;

@@ -19,13 +19,6 @@ eng::TypeRegistration<CoinsController> reg("CoinsController", [](auto& t) {
   t.Method("SingletonController", &CoinsController::SingletonController);
 });
 
-// A balance that would pass the int range stops at its end instead of wrapping.
-int SaturatingAdd(int a, long long b) {
-  const long long sum = static_cast<long long>(a) + b;
-  if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  return static_cast<int>(sum);
-}
 }  // namespace
 
 void CoinsController::Awake() { SingletonController(); }
@@ -38,13 +31,13 @@ void CoinsController::Start() {
 void CoinsController::SingletonController() { instance = this; }
 
 void CoinsController::RewardCoins(int reward) {
-  coins = SaturatingAdd(coins, reward);
+  coins = eng::SaturatingAdd(coins, reward);
   CoinsSaveSystem::SaveCoins(coins);
 }
 
 bool CoinsController::MakePurchase(int price) {
   if (coins < price) return false;
-  coins = SaturatingAdd(coins, -static_cast<long long>(price));
+  coins = eng::SaturatingAdd(coins, -static_cast<long long>(price));
   CoinsSaveSystem::SaveCoins(coins);
   SetCoinValues();
   return true;

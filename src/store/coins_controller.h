@@ -2,8 +2,9 @@
 // The player's coin balance in memory, saved at once on every change: pays rewards,
 // charges prices and hands the balance to the menu's coin counter.
 //
-// One controller sits in each scene; the one created last is `instance`. Other
-// game code may add to `coins` directly and then call CoinsSaveSystem::SaveCoins.
+// One controller sits in each scene that shows or changes coins (the menu on its
+// "Canvas", the game scene beside the level controller); the one created last is
+// `instance`.
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"
@@ -33,6 +34,7 @@ class CoinsController : public eng::Component {
   // coins = the stored balance (500 on a fresh installation), without display.
   void PopulateCoins();
   void SingletonController();
+
 };
 
 }  // namespace golf

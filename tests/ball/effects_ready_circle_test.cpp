@@ -148,7 +148,8 @@ TEST_F(ReadyCircleTest, StrikeHidesTheCircle) {
 
 TEST_F(ReadyCircleTest, LiesOnTheGroundUnderTheBallTurnedWithTheViewAndSpins) {
   // The ball rolled to rest in any pose: the ring still lies flat under it.
-  player->transform().SetRotation(eng::quat::AngleAxis(130.f, glm::normalize(Vec3(1, 0.4f, -0.7f))));
+  player->transform().SetRotation(
+      eng::quat::AngleAxis(130.f, glm::normalize(Vec3(1, 0.4f, -0.7f))));
   for (float heading : {0.f, 90.f, 215.f}) {
     SCOPED_TRACE(heading);
     TurnCamera(heading);

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "ball/aim.h"
 #include "ball/ball_fixture.h"
 #include "ball/player_effects.h"
 #include "menus/game_scene_helper.h"
+#include "persistence/save_keys.h"
 #include "platform/core/time.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -268,6 +270,23 @@ TEST_F(PlayerControllerTest, HoledOnceWhenSlowAndDeepEnough) {
   EXPECT_EQ(eng::StoredSettings::GetInt("level", 1), 5);
   Frames(10);
   EXPECT_FALSE(pc->shotReady);  // a holed ball is never ready again
+}
+
+// The running level number stops at the largest it can hold instead of wrapping
+// round to a negative badge.
+TEST_F(PlayerControllerTest, AWinAtTheLargestStoredLevelKeepsIt) {
+  eng::GameObject* hole = scene().CreateGameObject("Hole");
+  hole->tag = "Hole";
+  auto* cup = hole->AddComponent<eng::BoxCollider>();
+  cup->SetIsTrigger(true);
+  hole->transform().SetPosition({10, 0.5f, 0});
+  WaitUntilReady();
+  golf::SaveKeys::Level.Set(std::numeric_limits<int>::max());
+  rb->SetVelocity({0, 0, 0.5f});
+  pc->OnTriggerStay(*cup);
+  ASSERT_TRUE(pc->hasPot);
+  Frames(2);
+  EXPECT_EQ(golf::SaveKeys::Level.Get(), std::numeric_limits<int>::max());
 }
 
 }  // namespace

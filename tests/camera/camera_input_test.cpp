@@ -7,8 +7,8 @@
 
 #include "camera/camera_fixture.h"
 #include "camera/camera_rules.h"
-#include "platform/input/input.h"
 #include "platform/core/screen.h"
+#include "platform/input/input.h"
 #include "platform/input/pointer_event.h"
 #include "platform/render/camera.h"
 
@@ -248,7 +248,8 @@ TEST_F(CameraInputTest, ADragTurnsTheSameAtAnyFrameRateAndResolution) {
     int fps;
     int width, height;
   };
-  const Case cases[] = {{15, 540, 960}, {30, 540, 960}, {60, 540, 960}, {60, 1080, 1920}, {15, 1080, 1920}};
+  const Case cases[] = {
+      {15, 540, 960}, {30, 540, 960}, {60, 540, 960}, {60, 1080, 1920}, {15, 1080, 1920}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.fps << " fps at " << c.width << " x " << c.height);
     eng::Screen::width = c.width;

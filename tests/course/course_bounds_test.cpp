@@ -51,6 +51,7 @@ TEST(CourseBounds, TheBallIsOnTheCourseOverLanesAndPiecesOnly) {
       {"on the green", {2, 0.2f, 1.5f}, nullptr},
       {"pressed into the border beside the lane", {-0.45f, 1.2f, -1.5f}, nullptr},
       {"falling through the gap", {-2, 0.5f, 0.5f}, nullptr},
+      {"fallen below the course, drifting past its edge", {-3.8f, -1.f, 0.5f}, nullptr},
       {"on the plank over the space between lanes", {0, 1.2f, 2.5f}, nullptr},
       {"on top of the border", {-0.4f, 1.5f, -1.5f}, "passed over a rail"},
       {"over the space between the lanes", {0, 1.0f, -0.5f}, "passed over a rail"},

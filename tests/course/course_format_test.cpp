@@ -47,6 +47,32 @@ TEST(CourseFormat, GridHeightsAndPiecesAreRead) {
   EXPECT_FLOAT_EQ(d.World({1, 1}).x, 0.f);
 }
 
+TEST(CourseFormat, GridsAndPipesAreBounded) {
+  const std::string wide(101, '.');
+  for (const std::string& text :
+       {R"({"grid": ["S", "H", ")" + wide + R"("]})",
+        R"({"grid": [)" +
+            [] {
+              std::string rows;
+              for (int i = 0; i < 101; ++i)
+                rows += std::string(i ? "," : "") + (i == 0 ? "\"S\"" : i == 1 ? "\"H\"" : "\".\"");
+              return rows;
+            }() +
+            "]}",
+        // Back and forth across the grid until the pipe is far too long.
+        R"({"grid": ["S.", ".H"], "pieces": [{"type": "pipe", "path": [)" +
+            [] {
+              std::string points;
+              for (int i = 0; i < 50; ++i)
+                points += std::string(i ? "," : "") + "[" + (i % 2 ? "20" : "-19") + ", 0, 0]";
+              return points;
+            }() +
+            "]}]}"}) {
+    SCOPED_TRACE(text.substr(0, 60));
+    EXPECT_THROW(golf::ParseCourse(text, "big.course.json"), CourseError);
+  }
+}
+
 TEST(CourseFormat, BrokenFilesNameThePlaceAndTheReason) {
   struct Case {
     const char* text;
@@ -54,12 +80,14 @@ TEST(CourseFormat, BrokenFilesNameThePlaceAndTheReason) {
   };
   const Case cases[] = {
       {R"({"grid": ["S.", ".H"],
-  "par": 2,, "allowedShots": 3})", "line 2"},
+  "par": 2,, "allowedShots": 3})",
+       "line 2"},
       {R"({"grid": ["S.x", "..H"]})", "grid row 1, column 3: unknown cell 'x'"},
       {R"({"grid": ["..", ".H"]})", "exactly one start 'S', found 0"},
       {R"({"grid": ["SH", "HH"]})", "exactly one cup 'H', found 3"},
       {R"({"grid": ["S.", ".H"], "heights": ["00"]})", "'heights' has 1 rows but 'grid' has 2"},
-      {R"({"grid": ["S.", ".H"], "heights": ["00", "0!"]})", "heights row 2, column 2: '!' is not a height"},
+      {R"({"grid": ["S.", ".H"], "heights": ["00", "0!"]})",
+       "heights row 2, column 2: '!' is not a height"},
       {R"({"grid": ["S.", ".H"], "parr": 2})", "unknown key 'parr'"},
       {R"({"grid": ["S.", ".H"], "par": 5, "allowedShots": 3})", "'allowedShots' is below 'par'"},
       {R"({"grid": ["S.", ".H"], "pieces": [{"type": "tree", "at": [0, 0]}, {"type": "trampoline"}]})",
@@ -75,6 +103,34 @@ TEST(CourseFormat, BrokenFilesNameThePlaceAndTheReason) {
       {R"({"grid": ["S.", ".H"], "pieces": [{"type": "bumper", "at": [0, 0], "radus": 1}]})",
        "piece 1 (bumper): unknown key 'radus'"},
       {R"({"grid": ["S.", ".H"], "cell": 0.5})", "too small for the cup"},
+      // Numbers outside what a course can hold name the line and the field.
+      {R"({"grid": ["S.", ".H"],
+  "par": 4294967297})",
+       "line 2: 'par' must be from 1 to 20, got 4294967297"},
+      {R"({"grid": ["S.", ".H"], "par": -4294967295})", "'par' must be from 1 to 20"},
+      {R"({"grid": ["S.", ".H"], "par": 18446744073709551615})", "'par' must be from 1 to 20"},
+      {R"({"grid": ["S.", ".H"],
+  "pieces": [
+    {"type": "tree",
+     "at": [1e39, 0]}]})",
+       "line 4: piece 1 (tree): the column of 'at' must be from -20 to 21, got 1e+39"},
+      {R"({"grid": ["S.", ".H"], "pieces": [{"type": "pipe", "path": [[0, 0, 0], [20000000, 0, 0]]}]})",
+       "piece 1 (pipe): the column of 'path' point 2 must be from -20 to 21"},
+      {R"({"grid": ["S.", ".H"], "pieces": [{"type": "pipe", "path": [[0, 0, 0], [0, 1, 1e9]]}]})",
+       "piece 1 (pipe): 'path' point 2 must be from -50 to 100"},
+      {R"({"grid": ["S.", ".H"],
+  "pieces": [{"type": "tree", "at": [0, 0]},
+             {"type": "rotator", "at": [0, 0], "speed": 1e30}]})",
+       "line 3: piece 2 (rotator): 'speed' must be from -3600 to 3600"},
+      {R"({"grid": ["S.", ".H"], "pieces": [{"type": "spiral", "at": [0, 0], "turns": 1e6}]})",
+       "piece 1 (spiral): 'turns' must be at most 20"},
+      {R"({"grid": ["S.", ".H"], "pieces": [{"type": "block", "at": [0, 0], "size": [1, 1e30, 1]}]})",
+       "piece 1 (block): 'size' must be three numbers"},
+      {R"({"grid": ["S.", ".H"], "cell": 1e30})", "'cell' must be at most 10"},
+      {R"({"grid": ["S.", ".H"],
+  "pieces": [{"type": "tree", "at": [0, 1e39000]}]})",
+       "line 2: '1e39000' is too large"},
+      {"{\"grid\": [\"S.\",\n \".H\x7f\"]}", "line 2: grid row 2, column 3: unknown cell '\\x7f'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -111,7 +111,8 @@ TEST(CourseSolutionReplay, ReplaysThatAreNotSolutions) {
 TEST(CourseSolutionReplay, ABallThatLeavesTheCourseIsRefused) {
   eng::Log::SetStderrLevel(eng::LogLevel::Error);
   golf::PlayOptions jump;
-  jump.courseFile = fs::path(MG_SOURCE_DIR) / "tests" / "course" / "courses" / "cliff_jump.course.json";
+  jump.courseFile =
+      fs::path(MG_SOURCE_DIR) / "tests" / "course" / "courses" / "cliff_jump.course.json";
   const golf::PlayResult r = golf::PlayLevel(
       10, eng::Scenario::Parse(golf::ShotSteps(1, -100, -300) + golf::HoledStep(), "jump"), jump);
   EXPECT_TRUE(r.started);

@@ -177,7 +177,8 @@ TEST_F(MovingParts, ABallRollsDownThePipeAndTheSpiralOntoTheGreenBelow) {
     float speed;
     golf::GridPoint target;  // a cell of the green it must reach
   };
-  for (Case c : {Case{9, {4, 9.4f}, 2.f, {1, 3}}, Case{10, {2, 5.6f}, 2.f, {4, 13}}, Case{12, {2, 5.6f}, 2.f, {4, 9}}}) {
+  for (Case c : {Case{9, {4, 9.4f}, 2.f, {1, 3}}, Case{10, {2, 5.6f}, 2.f, {4, 13}},
+                 Case{12, {2, 5.6f}, 2.f, {4, 9}}}) {
     SCOPED_TRACE("level " + std::to_string(c.level));
     const auto course = golf::LoadCourseFile(
         (eng::Resources::root() / (golf::NormalLevelPath(c.level) + ".course.json")).string());

@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "level/progress_links.h"
 #include "persistence/coins_save_system.h"
 #include "persistence/kits_availability.h"
 #include "persistence/level_save_system.h"
@@ -93,6 +94,21 @@ TEST_F(SaveTest, CoinsAreStoredUnchangedAndResetDeletesTheKey) {
     EXPECT_EQ(Stored("Player Coins"), R"({"coins":500})");
   }
   EXPECT_EQ(WarningsAbout("Player Coins"), 0) << "blank text is not damage";
+}
+
+// Without a coin controller in the scene, payments go straight into the stored
+// balance; at the ends of the range they stop there instead of wrapping.
+TEST_F(SaveTest, PaymentsIntoTheStoredBalanceStopAtTheEndsOfTheRange) {
+  struct Case {
+    int stored, paid, expected;
+  };
+  const int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  for (const Case& c : {Case{500, 80, 580}, Case{kMax - 10, 80, kMax}, Case{kMax, kMax, kMax},
+                        Case{-40, kMin, kMin}, Case{kMin, -1, kMin}}) {
+    CoinsSaveSystem::SaveCoins(c.stored);
+    golf::links::AddCoins(c.paid);
+    EXPECT_EQ(CoinsSaveSystem::LoadCoins(), c.expected) << c.stored << " + " << c.paid;
+  }
 }
 
 // ---- level chain ----------------------------------------------------------------

@@ -34,6 +34,13 @@ TEST(LevelScenarios, LevelsOneToThreeArePlayedToAWin) {
   }
 }
 
+TEST(LevelScenarios, ALastShotWinEarnsOneStar) {
+  const fs::path scenario = fs::path(MG_SOURCE_DIR) / "tests" / "scenarios" / "level_1_last_shot_win.txt";
+  const GameRun run = testing_support::PlayScenario(1, scenario);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output.find("\"error\""), std::string::npos) << run.output;
+}
+
 TEST(LevelScenarios, BackPausesResumesAndIsHeldByTheWinPanel) {
   const fs::path scenario = fs::path(MG_SOURCE_DIR) / "tests" / "scenarios" / "back_key.txt";
   const GameRun run = testing_support::PlayScenario(1, scenario);

@@ -17,10 +17,12 @@ fs::path GameProgram() {
   return fs::path(std::string(self.data(), size_t(n))).parent_path().parent_path() / "minigolf";
 }
 
-GameRun PlayScenario(int level, const fs::path& scenario, const std::string& extraArgs) {
-  const std::string command = "'" + GameProgram().string() + "' --level " +
-                              std::to_string(level) + " --scenario '" + scenario.string() + "' " + extraArgs +
-                              " 2>/dev/null";
+GameRun PlayScenario(int level, const fs::path& scenario) {
+  return RunGameProgram("--level " + std::to_string(level) + " --scenario '" + scenario.string() + "'");
+}
+
+GameRun RunGameProgram(const std::string& arguments) {
+  const std::string command = "'" + GameProgram().string() + "' " + arguments + " 2>/dev/null";
   GameRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;

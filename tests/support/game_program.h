@@ -15,7 +15,8 @@ struct GameRun {
   std::string output;  // the runner's JSON lines
 };
 
-// `extraArgs` are added to the command line as they are (already quoted where needed).
-GameRun PlayScenario(int level, const std::filesystem::path& scenario, const std::string& extraArgs = "");
+GameRun PlayScenario(int level, const std::filesystem::path& scenario);
+// The game program with these arguments (already quoted where needed).
+GameRun RunGameProgram(const std::string& arguments);
 
 }  // namespace testing_support

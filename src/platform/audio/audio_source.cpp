@@ -16,6 +16,7 @@ TypeRegistration<AudioSource> registration("AudioSource", [](auto& t) {
   t.Property("loop", &AudioSource::loop, &AudioSource::SetLoop);
   t.Field("playOnAwake", &AudioSource::playOnAwake);
   t.Property("mute", &AudioSource::mute, &AudioSource::SetMute);
+  t.Property("isPlaying", &AudioSource::isPlaying, nullptr);
   t.Method("Play", &AudioSource::Play);
   t.Method("Stop", &AudioSource::Stop);
   t.Method("Pause", &AudioSource::Pause);

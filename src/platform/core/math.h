@@ -3,12 +3,12 @@
 // conventions the game is written against: +Y up, +Z forward, +X right.
 // Rotations are quaternions; Euler angles are in degrees, applied Z, then X, then Y.
 
+#include <algorithm>
+#include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
-
-#include <algorithm>
-#include <cmath>
+#include <limits>
 
 namespace eng {
 
@@ -65,6 +65,13 @@ inline constexpr float kDeg2Rad = 0.017453292519943295f;
 inline constexpr float kRad2Deg = 57.29577951308232f;
 
 inline float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+// a + b, stopping at the ends of the int range instead of wrapping (counters and
+// balances read from storage can sit at either end).
+inline int SaturatingAdd(int a, long long b) {
+  const long long sum = static_cast<long long>(a) + std::clamp(b, -(1ll << 40), 1ll << 40);
+  return static_cast<int>(
+      std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 inline float InverseLerp(float a, float b, float v) {

@@ -17,7 +17,7 @@ Registry& Reg() {
 }
 float Num(const Json& j, size_t i, const Json& whole) {
   if (i >= j.size() || !j[i].is_number()) throw FieldError("expected numbers", whole);
-  return j[i].get<float>();
+  return ReadNumber<float>(j[i]);
 }
 }  // namespace
 
@@ -61,7 +61,10 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
 }
 
 std::runtime_error FieldError(const std::string& what, const Json& j) {
-  return std::runtime_error(what + ", got " + j.dump());
+  // The value as written, shortened; bytes that are not UTF-8 show as replacements.
+  std::string shown = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (shown.size() > 120) shown = shown.substr(0, 117) + "...";
+  return std::runtime_error(what + ", got " + shown);
 }
 
 Json GetField(const Component& c, std::string_view field) {

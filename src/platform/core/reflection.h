@@ -19,7 +19,9 @@
 // references as relative object paths ("Dragger/Club", "../Camera", "" for none);
 // template references as resource paths.
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -222,14 +224,44 @@ bool CallMethod(Component& c, std::string_view method, const Json& arg = nullptr
 
 std::runtime_error FieldError(const std::string& what, const Json& j);
 
+// A JSON number as T, refusing values T cannot hold (a float beyond its range, a
+// whole number beyond the integer's); fractions are cut towards zero for integers.
+template <class T>
+T ReadNumber(const Json& j) {
+  if (!j.is_number()) throw FieldError("expected a number", j);
+  using Limits = std::numeric_limits<T>;
+  if constexpr (std::is_floating_point_v<T>) {
+    const double d = j.get<double>();
+    if (std::fabs(d) > static_cast<double>(Limits::max()))
+      throw FieldError("number out of range", j);
+    return static_cast<T>(d);
+  } else {
+    if (j.is_number_unsigned()) {
+      const auto u = j.get<unsigned long long>();
+      if (u > static_cast<unsigned long long>(Limits::max()))
+        throw FieldError("number out of range", j);
+      return static_cast<T>(u);
+    }
+    if (j.is_number_integer()) {
+      const auto i = j.get<long long>();
+      if (i < static_cast<long long>(Limits::min()) || i > static_cast<long long>(Limits::max()))
+        throw FieldError("number out of range", j);
+      return static_cast<T>(i);
+    }
+    const double d = j.get<double>();
+    // Bounds one past the range, so that values just under the maximum still pass.
+    if (!(d > static_cast<double>(Limits::min()) - 1.0 &&
+          d < static_cast<double>(Limits::max()) + 1.0))
+      throw FieldError("number out of range", j);
+    return static_cast<T>(d);
+  }
+}
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
   static constexpr bool kIsReference = false;
   static Json Write(const T& v, const RefContext*) { return v; }
-  static void Read(const Json& j, T& v, const RefContext*) {
-    if (!j.is_number()) throw FieldError("expected a number", j);
-    v = j.get<T>();
-  }
+  static void Read(const Json& j, T& v, const RefContext*) { v = ReadNumber<T>(j); }
 };
 template <>
 struct FieldCodec<bool> {
@@ -300,7 +332,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   }
   static void Read(const Json& j, E& v, const RefContext*) {
     if (j.is_number_integer()) {
-      v = static_cast<E>(j.get<long long>());
+      v = static_cast<E>(ReadNumber<std::underlying_type_t<E>>(j));
       return;
     }
     if (j.is_string()) {

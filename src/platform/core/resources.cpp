@@ -75,38 +75,54 @@ struct PendingRef {
   GameObject* holder;
 };
 
-Vec3 ReadVec3(const Json& j, const char* key, Vec3 fallback, const std::string& path) {
-  if (!j.contains(key)) return fallback;
-  Vec3 v;
+// One key of a template node in the type it must have. A wrong type is reported as
+// the template's error, naming the key and the node, never as a bare JSON error.
+template <class T>
+T Key(const Json& node, const char* key, const std::string& path) {
+  const Json& v = node.at(key);
+  const std::string where = node.contains("name") && node["name"].is_string()
+                                ? " on '" + node["name"].get<std::string>() + "'"
+                                : "";
   try {
-    FieldCodec<Vec3>::Read(j[key], v, nullptr);
+    if constexpr (std::is_same_v<T, std::string>) {
+      if (!v.is_string()) throw FieldError("expected a string", v);
+      return v.get<std::string>();
+    } else if constexpr (std::is_same_v<T, bool>) {
+      if (!v.is_boolean()) throw FieldError("expected true or false", v);
+      return v.get<bool>();
+    } else {
+      return ReadNumber<T>(v);
+    }
   } catch (const std::exception& e) {
-    throw TemplateError(path, std::string(key) + ": " + e.what());
+    throw TemplateError(path, "\"" + std::string(key) + "\"" + where + ": " + e.what());
+  }
+}
+
+template <class T>
+T ReadPose(const Json& j, const char* key, T fallback, const std::string& path) {
+  if (!j.contains(key)) return fallback;
+  T v;
+  try {
+    FieldCodec<T>::Read(j[key], v, nullptr);
+  } catch (const std::exception& e) {
+    throw TemplateError(path, "\"" + std::string(key) + "\": " + e.what());
   }
   return v;
 }
 
 void ApplyObjectKeys(GameObject& go, const Json& j, const std::string& path) {
-  if (j.contains("name")) go.name = j["name"].get<std::string>();
-  if (j.contains("tag")) go.tag = j["tag"].get<std::string>();
+  if (j.contains("name")) go.name = Key<std::string>(j, "name", path);
+  if (j.contains("tag")) go.tag = Key<std::string>(j, "tag", path);
   if (j.contains("layer")) {
-    const int layer = j["layer"].get<int>();
+    const int layer = Key<int>(j, "layer", path);
     if (layer < 0 || layer > 31) throw TemplateError(path, "layer must be 0..31");
     go.layer = layer;
   }
-  if (j.contains("static")) go.isStatic = j["static"].get<bool>();
+  if (j.contains("static")) go.isStatic = Key<bool>(j, "static", path);
   Transform& t = go.transform();
-  t.SetLocalPosition(ReadVec3(j, "position", t.localPosition(), path));
-  if (j.contains("rotation")) {
-    Quat q;
-    try {
-      FieldCodec<Quat>::Read(j["rotation"], q, nullptr);
-    } catch (const std::exception& e) {
-      throw TemplateError(path, std::string("rotation: ") + e.what());
-    }
-    t.SetLocalRotation(q);
-  }
-  t.SetLocalScale(ReadVec3(j, "scale", t.localScale(), path));
+  t.SetLocalPosition(ReadPose<Vec3>(j, "position", t.localPosition(), path));
+  if (j.contains("rotation")) t.SetLocalRotation(ReadPose<Quat>(j, "rotation", Quat(), path));
+  t.SetLocalScale(ReadPose<Vec3>(j, "scale", t.localScale(), path));
 }
 
 GameObject* Build(const Json& j, const std::string& path, Transform* parent, Scene& scene,
@@ -120,20 +136,22 @@ GameObject* BuildNode(const Json& j, const std::string& path, Transform* parent,
   if (depth > 64) throw TemplateError(path, "templates nest deeper than 64 (a cycle?)");
   if (!j.is_object()) throw TemplateError(path, "an object node must be a JSON object");
   if (j.contains("template")) {
-    const std::string inner = j["template"].get<std::string>();
+    const std::string inner = Key<std::string>(j, "template", path);
     GameObject* go = Build(Resources::LoadTemplate(inner), inner, parent, scene, refs, depth + 1);
     ApplyObjectKeys(*go, j, path);
-    if (j.contains("active") && !j["active"].get<bool>()) go->SetActive(false);
+    if (j.contains("active") && !Key<bool>(j, "active", path)) go->SetActive(false);
     return go;
   }
-  GameObject* go = scene.CreateGameObject(j.value("name", std::string("GameObject")), parent);
+  GameObject* go = scene.CreateGameObject("GameObject", parent);
   if (!gFirstCreated) gFirstCreated = go;
   ApplyObjectKeys(*go, j, path);
-  if (j.contains("active") && !j["active"].get<bool>()) go->SetActive(false);
+  if (j.contains("active") && !Key<bool>(j, "active", path)) go->SetActive(false);
   if (j.contains("components")) {
     if (!j["components"].is_array()) throw TemplateError(path, "\"components\" must be an array");
     for (const Json& cj : j["components"]) {
-      const std::string type = cj.value("type", std::string());
+      if (!cj.is_object())
+        throw TemplateError(path, "a component on '" + go->name + "' must be a JSON object");
+      const std::string type = cj.contains("type") ? Key<std::string>(cj, "type", path) : "";
       const TypeInfo* info = TypeRegistry::Find(type);
       if (!info) throw TemplateError(path, "unknown component type '" + type + "' on '" + go->name + "'");
       if (!info->create) throw TemplateError(path, "component type '" + type + "' cannot be created");
@@ -157,7 +175,7 @@ GameObject* BuildNode(const Json& j, const std::string& path, Transform* parent,
           throw TemplateError(path, type + "." + it.key() + " on '" + go->name + "': " + e.what());
         }
       }
-      if (cj.contains("enabled")) raw->SetEnabled(cj["enabled"].get<bool>());
+      if (cj.contains("enabled")) raw->SetEnabled(Key<bool>(cj, "enabled", path));
       go->AddComponentObject(std::move(c));
     }
   }
@@ -215,7 +233,8 @@ const Json& Resources::LoadTemplate(const std::string& path) {
   if (!in) throw TemplateError(path, "no such resource under " + s.root.string());
   try {
     return s.cache[path] = Json::parse(in);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // Syntax errors, and numbers too large for any type.
     throw TemplateError(path, std::string("not valid JSON: ") + e.what());
   }
 }
@@ -263,8 +282,10 @@ GameObject* Resources::Instantiate(const std::string& path, Transform* parent) {
 GameObject* Resources::Instantiate(const std::string& path, const Vec3& position,
                                    const Quat& rotation, Transform* parent) {
   Json tmpl = LoadTemplate(path);
-  tmpl.erase("position");
-  tmpl.erase("rotation");
+  if (tmpl.is_object()) {
+    tmpl.erase("position");
+    tmpl.erase("rotation");
+  }
   GameObject* go = InstantiateJson(tmpl, path, parent);
   go->transform().SetPositionAndRotation(position, rotation);
   return go;

@@ -20,6 +20,19 @@ struct GLDeviceSettings {
   std::function<void(int&, int&)> drawableSize;
 };
 
+// Milliseconds of GPU work per part of the frame, measured when pass timing is on
+// (each part is finished before the next starts, so the parts add up to the frame).
+struct GLPassTimes {
+  double begin = 0;        // clearing the frame buffers
+  double shadow = 0;       // the sun's shadow map
+  double sky = 0;          // the sky gradient
+  double opaque = 0;       // queues up to alpha test
+  double transparent = 0;  // queues above
+  double interface = 0;    // resolving the 3D view and drawing the 2D layer
+  double present = 0;      // the copy to the window and the swap
+  double total() const { return begin + shadow + sky + opaque + transparent + interface + present; }
+};
+
 class GLDevice : public RenderDevice {
  public:
   // Needs a current GL context. Check ok() (and error()) after construction.
@@ -30,6 +43,11 @@ class GLDevice : public RenderDevice {
   const std::string& error() const;
   // The context's GL version and renderer strings.
   std::string description() const;
+
+  // Pass timing for benchmarks: waits for the GPU after each part of the frame.
+  // passTimes() holds the last presented frame's parts.
+  void SetPassTiming(bool on);
+  const GLPassTimes& passTimes() const;
 
   const char* name() const override { return "opengl"; }
   void BeginFrame(int width, int height) override;

@@ -1,5 +1,6 @@
 #include "platform/render/material.h"
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <mutex>
@@ -50,6 +51,7 @@ void Material::SetShader(std::string shader) {
     shader = "Lit";
   }
   shader_ = std::move(shader);
+  Changed();
 }
 
 int Material::EffectiveRenderQueue() const {
@@ -78,6 +80,7 @@ bool Material::HasProperty(const std::string& n) const {
 
 void Material::SetTexture(const std::string& n, std::shared_ptr<Texture> texture) {
   textures_[n].texture = std::move(texture);
+  Changed();
 }
 
 std::shared_ptr<Texture> Material::GetTexture(const std::string& n) const {
@@ -87,6 +90,7 @@ std::shared_ptr<Texture> Material::GetTexture(const std::string& n) const {
 
 void Material::SetTextureOffset(const std::string& n, const Vec2& offset) {
   textures_[n].offset = offset;
+  Changed();
 }
 
 Vec2 Material::GetTextureOffset(const std::string& n) const {
@@ -96,6 +100,7 @@ Vec2 Material::GetTextureOffset(const std::string& n) const {
 
 void Material::SetTextureScale(const std::string& n, const Vec2& scale) {
   textures_[n].scale = scale;
+  Changed();
 }
 
 Vec2 Material::GetTextureScale(const std::string& n) const {
@@ -105,6 +110,7 @@ Vec2 Material::GetTextureScale(const std::string& n) const {
 
 void Material::SetShaderPassEnabled(const std::string& pass, bool enabled) {
   passes_[pass] = enabled;
+  Changed();
 }
 
 bool Material::GetShaderPassEnabled(const std::string& pass) const {
@@ -121,6 +127,7 @@ void Material::CopyPropertiesFromMaterial(const Material& other) {
   textures_ = other.textures_;
   passes_ = other.passes_;
   renderQueue = other.renderQueue;
+  Changed();
 }
 
 void Material::SetSurfaceTransparent(bool transparent) {
@@ -141,6 +148,60 @@ static BlendFactor ToFactor(float v, BlendFactor fallback) {
 BlendFactor Material::srcBlend() const { return ToFactor(GetFloat("_SrcBlend"), BlendFactor::One); }
 BlendFactor Material::dstBlend() const {
   return ToFactor(GetFloat("_DstBlend"), BlendFactor::Zero);
+}
+
+const Material::DrawState& Material::drawState() const {
+  if (stateVersion_ == version_) return state_;
+  DrawState& d = state_;
+  d.baseColor = color();
+  auto t = textures_.find("_BaseMap");
+  if (t != textures_.end()) {
+    d.baseMap = t->second.texture.get();
+    d.baseMapST = Vec4(t->second.scale, t->second.offset);
+  } else {
+    d.baseMap = nullptr;
+    d.baseMapST = Vec4(1, 1, 0, 0);
+  }
+  d.cull = std::clamp(int(GetFloat("_Cull")), 0, 2);
+  d.smoothness = Clamp01(GetFloat("_Smoothness"));
+  d.surface = GetFloat("_Surface");
+  d.srcBlend = srcBlend();
+  d.dstBlend = dstBlend();
+  d.blending = blending();
+  d.zWrite = zWrite();
+  d.castsShadows = castsShadows();
+  d.lit = shader_ == "Lit";
+  stateVersion_ = version_;
+  return d;
+}
+
+namespace {
+struct PropertyNames {
+  std::mutex mutex;
+  std::map<std::string, int, std::less<>> ids;
+  std::vector<const std::string*> names;  // by id; the map's keys stay put
+};
+PropertyNames& Names() {
+  static PropertyNames n;
+  return n;
+}
+}  // namespace
+
+int Material::PropertyToID(std::string_view name) {
+  PropertyNames& n = Names();
+  std::lock_guard lock(n.mutex);
+  if (auto it = n.ids.find(name); it != n.ids.end()) return it->second;
+  const int id = int(n.names.size());
+  auto [it, added] = n.ids.emplace(std::string(name), id);
+  n.names.push_back(&it->first);
+  return id;
+}
+
+const std::string& Material::PropertyName(int id) {
+  static const std::string none;
+  PropertyNames& n = Names();
+  std::lock_guard lock(n.mutex);
+  return id >= 0 && size_t(id) < n.names.size() ? *n.names[size_t(id)] : none;
 }
 
 std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, const std::string& where) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "platform/core/math.h"
 #include "platform/core/reflection.h"
@@ -62,14 +63,32 @@ class Material {
   int EffectiveRenderQueue() const;
 
   // Unknown names read as white / 0 / nullptr (and are not created by reading).
-  void SetColor(const std::string& name, const Color& c) { colors_[name] = c; }
+  void SetColor(const std::string& name, const Color& c) {
+    colors_[name] = c;
+    Changed();
+  }
   Color GetColor(const std::string& name) const;
-  void SetFloat(const std::string& name, float v) { floats_[name] = v; }
+  void SetFloat(const std::string& name, float v) {
+    floats_[name] = v;
+    Changed();
+  }
   float GetFloat(const std::string& name) const;
   void SetInt(const std::string& name, int v) { SetFloat(name, float(v)); }
   int GetInt(const std::string& name) const { return int(GetFloat(name)); }
-  void SetVector(const std::string& name, const Vec4& v) { vectors_[name] = v; }
+  void SetVector(const std::string& name, const Vec4& v) {
+    vectors_[name] = v;
+    Changed();
+  }
   Vec4 GetVector(const std::string& name) const;
+
+  // Property ids: a name looked up once (PropertyToID("_BaseColor")), then used for
+  // every later read or write without building or comparing the name again.
+  static int PropertyToID(std::string_view name);
+  static const std::string& PropertyName(int id);
+  void SetColor(int id, const Color& c) { SetColor(PropertyName(id), c); }
+  Color GetColor(int id) const { return GetColor(PropertyName(id)); }
+  void SetFloat(int id, float v) { SetFloat(PropertyName(id), v); }
+  float GetFloat(int id) const { return GetFloat(PropertyName(id)); }
   bool HasProperty(const std::string& name) const;
 
   void SetTexture(const std::string& name, std::shared_ptr<Texture> texture);
@@ -109,6 +128,25 @@ class Material {
   bool zWrite() const { return GetFloat("_ZWrite") >= 0.5f; }
   bool castsShadows() const { return GetShaderPassEnabled("SHADOWCASTER") && !isTransparent(); }
 
+  // Everything a draw needs, resolved from the properties once per change.
+  struct DrawState {
+    Color baseColor;
+    Vec4 baseMapST{1, 1, 0, 0};  // scale xy, offset zw
+    const Texture* baseMap = nullptr;
+    int cull = 2;  // 0 none, 1 front, 2 back
+    float smoothness = 0;
+    float surface = 0;
+    BlendFactor srcBlend = BlendFactor::One;
+    BlendFactor dstBlend = BlendFactor::Zero;
+    bool blending = false;
+    bool zWrite = true;
+    bool castsShadows = true;
+    bool lit = true;
+  };
+  const DrawState& drawState() const;
+  // Goes up with every change of a property, the shader or a pass switch.
+  uint32_t version() const { return version_; }
+
   // Where this material came from (a resource name), or empty when built in code.
   const std::string& resourcePath() const { return resourcePath_; }
 
@@ -133,6 +171,7 @@ class Material {
     Vec2 scale{1, 1};
   };
   friend class RenderSystem;
+  void Changed() { ++version_; }
   std::string shader_;
   std::map<std::string, Color> colors_;
   std::map<std::string, float> floats_;
@@ -141,6 +180,9 @@ class Material {
   std::map<std::string, bool> passes_;
   std::string resourcePath_;
   uint64_t id_;
+  uint32_t version_ = 1;
+  mutable uint32_t stateVersion_ = 0;
+  mutable DrawState state_;
 };
 
 using MaterialPtr = std::shared_ptr<Material>;

@@ -24,29 +24,31 @@ void NullDevice::DrawCamera(const CameraPass& pass) {
     clear_ = pass.background;
   }
   if (!record_) return;
-  std::vector<bool> casts(pass.items.size(), false);
-  for (uint32_t i : pass.shadowCasters) casts[i] = true;
+  casts_.assign(pass.items.size(), 0);
+  for (uint32_t i : pass.shadowCasters) casts_[i] = 1;
+  current_.draws.reserve(current_.draws.size() + pass.items.size());
   for (size_t i = 0; i < pass.items.size(); ++i) {
     const DrawItem& d = pass.items[i];
-    RecordedDraw r;
-    r.object = d.object ? d.object->name : std::string();
+    if (d.shadowOnly) continue;  // in the shadow map only, not on screen
+    RecordedDraw& r = current_.draws.emplace_back();
+    if (d.object) r.object = d.object->name;
     r.cameraIndex = pass.cameraIndex;
     r.queue = d.queue;
     r.triangles = d.indexCount / 3;
-    r.shadowCaster = casts[i];
+    r.shadowCaster = casts_[i] != 0;
     if (const Material* m = d.material) {
+      const Material::DrawState& s = m->drawState();
       r.material = m->name;
       r.materialId = m->id();
-      r.surface = m->GetFloat("_Surface");
-      r.srcBlend = int(m->srcBlend());
-      r.dstBlend = int(m->dstBlend());
-      r.blending = m->blending();
-      r.zWrite = m->zWrite();
-      r.baseColor = m->color();
-      r.mainTextureOffset = m->mainTextureOffset();
-      r.mainTextureScale = m->mainTextureScale();
+      r.surface = s.surface;
+      r.srcBlend = int(s.srcBlend);
+      r.dstBlend = int(s.dstBlend);
+      r.blending = s.blending;
+      r.zWrite = s.zWrite;
+      r.baseColor = s.baseColor;
+      r.mainTextureScale = Vec2(s.baseMapST.x, s.baseMapST.y);
+      r.mainTextureOffset = Vec2(s.baseMapST.z, s.baseMapST.w);
     }
-    current_.draws.push_back(std::move(r));
   }
 }
 

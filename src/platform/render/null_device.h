@@ -53,6 +53,7 @@ class NullDevice : public RenderDevice {
 
  private:
   bool record_;
+  std::vector<uint8_t> casts_;  // per item of the pass being recorded
   RecordedFrame current_;
   RecordedFrame last_;
   Color clear_ = Color::Black();

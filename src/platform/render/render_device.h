@@ -33,6 +33,11 @@ struct DrawItem {
   const Texture* texture = nullptr;  // replaces the material's "_BaseMap" (sprites)
   const GameObject* object = nullptr;
   uint64_t sequence = 0;  // creation order of the renderer, to keep ties stable
+  // World bounding sphere (radius < 0: unknown), for fog and shadow culling.
+  Vec3 boundsCentre{0};
+  float boundsRadius = -1;
+  // Outside the view but casting a shadow into it: drawn into the shadow map only.
+  bool shadowOnly = false;
 };
 
 // Collects a camera's draws. Renderers add items; meshes must stay alive until the
@@ -47,9 +52,19 @@ struct RenderCollector {
   // Frustum planes (xyz normal pointing inside, w offset) for culling.
   Vec4 planes[6];
   bool cull = true;
+  // The sun's shadow box (same form), when this camera gets shadows.
+  Vec4 shadowPlanes[6];
+  bool shadows = false;
   bool Visible(const Vec3& centre, float radius) const {
     if (!cull) return true;
     for (const Vec4& p : planes)
+      if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+    return true;
+  }
+  // Inside the sun's shadow box, so its shadow may fall on what the camera sees.
+  bool CastsIntoView(const Vec3& centre, float radius) const {
+    if (!shadows) return false;
+    for (const Vec4& p : shadowPlanes)
       if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
     return true;
   }

@@ -25,10 +25,17 @@ struct RenderSettings {
   static inline float fogStartDistance = 40.f;
   static inline float fogEndDistance = 140.f;
 
-  static inline int msaaSamples = 4;        // 1 turns anti-aliasing off
+  // What a quality level sets (quality_settings.h); the high level's values here.
+  static inline bool shadows = true;          // false: no shadow map at all
+  static inline int msaaSamples = 4;          // 1 turns anti-aliasing off
   static inline int shadowMapSize = 2048;
+  static inline int shadowFilterTaps = 9;     // 1, 4 or 9 samples of the shadow map
   static inline float shadowDistance = 40.f;  // shadows drawn up to this far from the camera
+  static inline float renderScale = 1.f;      // 3D view resolution against the window (0.5..1)
+  static inline bool specular = true;         // the sun's highlight
+  static inline bool rimLight = true;         // light along silhouettes
 
+  // The look back to the defaults, the quality switches to the current level's.
   static void Reset();
 };
 

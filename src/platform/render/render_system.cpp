@@ -8,6 +8,7 @@
 #include "platform/core/screen.h"
 #include "platform/render/camera.h"
 #include "platform/render/null_device.h"
+#include "platform/render/quality_settings.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
 
@@ -77,9 +78,7 @@ void RenderSettings::Reset() {
   fogColor = Color::Bytes(190, 228, 250);
   fogStartDistance = 40.f;
   fogEndDistance = 140.f;
-  msaaSamples = 4;
-  shadowMapSize = 2048;
-  shadowDistance = 40.f;
+  QualitySettings::Apply();
 }
 
 namespace {
@@ -159,6 +158,21 @@ void RenderSystem::BuildPass(const Camera& cam, int cameraIndex, CameraPass& pas
   pass.background = cam.backgroundColor;
   pass.farClip = cam.farClipPlane;
 
+  // The sun first: its shadow box decides which objects out of sight still cast.
+  pass.light = {};
+  if (Light* sun = Light::sun()) {
+    LightInfo& l = pass.light;
+    l.enabled = true;
+    l.direction = sun->transform().forward();
+    l.color = sun->color;
+    l.intensity = sun->intensity;
+    l.shadows = RenderSettings::shadows && sun->shadows != LightShadows::None;
+    l.softShadows = sun->shadows == LightShadows::Soft;
+    l.shadowStrength = Clamp01(sun->shadowStrength);
+    l.shadowBias = sun->shadowBias;
+    if (l.shadows) l.lightViewProj = FitShadow(cam, l.direction);
+  }
+
   RenderCollector& c = collector_;
   c.items.clear();
   c.camera = &cam;
@@ -167,6 +181,8 @@ void RenderSystem::BuildPass(const Camera& cam, int cameraIndex, CameraPass& pas
   c.cameraUp = cam.transform().up();
   c.cameraRight = cam.transform().right();
   FrustumPlanes(pass.projection * pass.view, c.planes);
+  c.shadows = pass.light.shadows;
+  if (c.shadows) FrustumPlanes(pass.light.lightViewProj, c.shadowPlanes);
   for (Renderer* r : RenderRegistry::renderers()) {
     if (!r->isActiveAndEnabled()) continue;
     if (!(cam.cullingMask & (1 << (r->gameObject().layer & 31)))) continue;
@@ -185,25 +201,15 @@ void RenderSystem::BuildPass(const Camera& cam, int cameraIndex, CameraPass& pas
     return a.sequence < b.sequence;
   });
 
-  pass.light = {};
   pass.shadowCasters.clear();
-  if (Light* sun = Light::sun()) {
-    LightInfo& l = pass.light;
-    l.enabled = true;
-    l.direction = sun->transform().forward();
-    l.color = sun->color;
-    l.intensity = sun->intensity;
-    l.shadows = sun->shadows != LightShadows::None;
-    l.softShadows = sun->shadows == LightShadows::Soft;
-    l.shadowStrength = Clamp01(sun->shadowStrength);
-    l.shadowBias = sun->shadowBias;
-    if (l.shadows) {
-      l.lightViewProj = FitShadow(cam, l.direction);
-      for (uint32_t i = 0; i < pass.items.size(); ++i) {
-        const DrawItem& d = pass.items[i];
-        if (d.castShadows && d.material && d.material->castsShadows() && !d.billboard)
-          pass.shadowCasters.push_back(i);
-      }
+  if (pass.light.shadows) {
+    for (uint32_t i = 0; i < pass.items.size(); ++i) {
+      const DrawItem& d = pass.items[i];
+      if (!d.castShadows || !d.material || !d.material->drawState().castsShadows || d.billboard)
+        continue;
+      // Beyond the shadow box (further than the shadow distance) nothing shows.
+      if (d.boundsRadius >= 0 && !c.CastsIntoView(d.boundsCentre, d.boundsRadius)) continue;
+      pass.shadowCasters.push_back(i);
     }
   }
 }

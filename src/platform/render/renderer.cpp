@@ -121,7 +121,9 @@ void MeshRenderer::Collect(RenderCollector& out) {
   GetBounds(bmin, bmax);
   const Vec3 centre = (bmin + bmax) * 0.5f;
   const float radius = glm::length(bmax - bmin) * 0.5f;
-  if (!out.Visible(centre, radius)) return;
+  const bool inView = out.Visible(centre, radius);
+  // Out of sight, it may still throw a shadow into the view.
+  if (!inView && !(castShadows && out.CastsIntoView(centre, radius))) return;
   const Mat4& model = transform().localToWorldMatrix();
   const float dist = glm::dot(centre - out.cameraPosition, out.cameraForward);
   const size_t subs = std::max<size_t>(1, mesh->subMeshes.size());
@@ -147,6 +149,9 @@ void MeshRenderer::Collect(RenderCollector& out) {
     d.receiveShadows = receiveShadows;
     d.object = &gameObject();
     d.sequence = lifecycle().sequence;
+    d.boundsCentre = centre;
+    d.boundsRadius = radius;
+    d.shadowOnly = !inView;
     out.items.push_back(d);
   }
 }

@@ -171,9 +171,13 @@ void Window::SetFullscreen(bool on) {
   UpdateSize();
 }
 
-bool Window::minimized() const {
-  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+bool Window::softwareRenderer() const {
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software Rasterizer"})
+    if (description_.find(name) != std::string::npos) return true;
+  return false;
 }
+
+bool Window::minimized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
 
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
@@ -186,12 +190,21 @@ void Window::PumpEvents() {
       UpdateSize();
     if (e.type == SDL_WINDOWEVENT) {
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_MINIMIZED: Application::SetPaused(true); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          Application::SetPaused(true);
+          break;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN: Application::SetPaused(false); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: Application::SetFocused(true); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: Application::SetFocused(false); break;
-        default: break;
+        case SDL_WINDOWEVENT_SHOWN:
+          Application::SetPaused(false);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          Application::SetFocused(true);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          Application::SetFocused(false);
+          break;
+        default:
+          break;
       }
     }
     if (e.type == SDL_KEYDOWN && !e.key.repeat) {

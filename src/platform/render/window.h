@@ -52,6 +52,8 @@ class Window {
   bool isGles() const { return gles_; }
   // "OpenGL ES 3.0 Mesa ... on llvmpipe", for the log.
   const std::string& description() const { return description_; }
+  // The GL driver rasterises on the CPU (Mesa's llvmpipe and friends).
+  bool softwareRenderer() const;
   SDL_Window* sdlWindow() const { return window_; }
   int drawableWidth() const;
   int drawableHeight() const;

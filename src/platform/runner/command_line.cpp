@@ -23,6 +23,8 @@ Play:
   --fullscreen         start full screen (F11 toggles)
   --size WxH           window size in pixels (default 540x960)
   --gles               ask for an OpenGL ES 3.0 context
+  --quality Q          rendering quality: low, medium or high (default: chosen by
+                       the device's memory and graphics)
   --dev                development build: in-game console and developer messages
   --max-fps N          frame-rate cap of a window (default 60; 0: no cap)
   --fps                show the frame rate on screen
@@ -91,7 +93,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     else if (a == "--gles") c.gles = true;
     else if (a == "--fullscreen") c.fullscreen = true;
     else if (a == "--window") c.window = true;
-    else if (a == "--fps") c.showFps = true;
+    else if (a == "--fps")
+      c.showFps = true;
     else if (a == "--frame-log") {
       auto v = value(i, a);
       if (!v) return std::nullopt;
@@ -144,6 +147,17 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     } else if (a == "--mode") {
       if (!number(i, a, 0, 2, n)) return std::nullopt;
       c.mode = static_cast<int>(n);
+    } else if (a == "--quality") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      static const char* kLevels[] = {"low", "medium", "high"};
+      c.quality = -1;
+      for (int q = 0; q < 3; ++q)
+        if (*v == kLevels[q]) c.quality = q;
+      if (c.quality < 0) {
+        error = "--quality takes low, medium or high, not '" + *v + "'";
+        return std::nullopt;
+      }
     } else if (a == "--size") {
       auto v = value(i, a);
       if (!v) return std::nullopt;

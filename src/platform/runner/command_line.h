@@ -24,11 +24,12 @@ struct CommandLine {
   int level = -1;           // --level N (one-based)
   int mode = -1;            // --mode M (0, 1, 2)
   int width = 540, height = 960;
-  int maxFps = -1;          // --max-fps N (0: no cap); -1 keeps the default
-  bool showFps = false;     // --fps
-  std::string frameLog;     // --frame-log FILE
-  std::string services;        // --services URL|none: the services server's address
-  std::string servicesConfig;  // --services-config FILE: a private server for this run
+  int quality = -1;                // --quality low|medium|high (0, 1, 2); -1 chooses by device
+  int maxFps = -1;                 // --max-fps N (0: no cap); -1 keeps the default
+  bool showFps = false;            // --fps
+  std::string frameLog;            // --frame-log FILE
+  std::string services;            // --services URL|none: the services server's address
+  std::string servicesConfig;      // --services-config FILE: a private server for this run
   std::vector<std::string> extra;  // tool options handled by the app (--check-courses ...)
 
   // Parses argv; on a mistake returns nullopt and writes the reason to error.

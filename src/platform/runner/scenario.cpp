@@ -1,6 +1,8 @@
 #include "platform/runner/scenario.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -121,17 +123,35 @@ Scenario Scenario::Load(const std::string& path) {
   return Parse(buf.str(), path);
 }
 
-double StepContext::Number(size_t i) const {
-  const std::string& text = arg(i);
+double StepContext::Number(size_t i, double lo, double hi) const {
+  return NumberIn(arg(i), lo, hi);
+}
+
+double StepContext::NumberIn(const std::string& text, double lo, double hi) const {
+  double v = 0;
   try {
     size_t used = 0;
-    const double v = std::stod(text, &used);
+    v = std::stod(text, &used);
     if (used != text.size()) throw std::invalid_argument(text);
-    return v;
   } catch (const std::exception&) {
     throw std::runtime_error("line " + std::to_string(step_.line) + ": '" + text +
                              "' is not a number");
   }
+  if (!std::isfinite(v) || v < lo || v > hi) {
+    char range[64];
+    std::snprintf(range, sizeof range, "%.10g to %.10g", lo, hi);
+    throw std::runtime_error("line " + std::to_string(step_.line) + ": " + text +
+                             " is out of range (" + range + ")");
+  }
+  return v;
+}
+
+int StepContext::Whole(size_t i, int lo, int hi) const {
+  return static_cast<int>(Number(i, lo, hi));
+}
+
+std::string DumpLine(const Json& j) {
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 Json StepContext::Value(size_t i) const {
@@ -176,7 +196,7 @@ std::optional<Vec2> StepContext::PointOfObject(const std::string& path) {
 
 void StepContext::Print(Json line) {
   line["line"] = step_.line;
-  runner_.out_ << line.dump() << std::endl;
+  runner_.out_ << DumpLine(line) << std::endl;
 }
 
 void StepContext::Fail(const std::string& why) { runner_.Fail(step_, why); }
@@ -190,7 +210,7 @@ bool ScenarioRunner::finished() const { return next_ >= scenario_.steps.size(); 
 
 void ScenarioRunner::Fail(const ScenarioStep& s, const std::string& why) {
   ++failures_;
-  out_ << Json{{"line", s.line}, {"step", s.verb}, {"error", why}}.dump() << std::endl;
+  out_ << DumpLine(Json{{"line", s.line}, {"step", s.verb}, {"error", why}}) << std::endl;
   Log::Error("runner", scenario_.name, ":", s.line, ": ", why);
 }
 

@@ -62,6 +62,10 @@ struct StepProgress {
 
 class ScenarioRunner;
 
+// A JSON value as one output line; text that is not UTF-8 (a typo in a file, a
+// stored value) shows replacement characters instead of failing the run.
+std::string DumpLine(const Json& j);
+
 // What a step handler works with: its arguments, the runner's output and its progress.
 class StepContext {
  public:
@@ -74,8 +78,19 @@ class StepContext {
   bool quoted(size_t i) const { return i < step_.quoted.size() && step_.quoted[i]; }
   StepProgress& progress() { return progress_; }
 
-  // Argument i as a number; throws with the line named when it is not one.
-  double Number(size_t i) const;
+  // Argument i as a finite number from lo to hi; throws with the line named when it
+  // is not one or is out of that range.
+  double Number(size_t i, double lo = -kMaxCoordinate, double hi = kMaxCoordinate) const;
+  // The same for any text of the step (a part of an argument).
+  double NumberIn(const std::string& text, double lo, double hi) const;
+  // Argument i as a whole number from lo to hi; a fraction is cut towards zero.
+  int Whole(size_t i, int lo, int hi) const;
+
+  // Bounds for numbers in steps: screen points and offsets, and the longest wait or
+  // timeout (about four days at 60 frames a second).
+  static constexpr double kMaxCoordinate = 1e9;
+  static constexpr int kMaxFrames = 20'000'000;
+  static constexpr double kMaxSeconds = kMaxFrames / 60.0;
   // Argument i as JSON: quoted text stays text, a bare word that is not JSON is a string.
   Json Value(size_t i) const;
   // The screen point that starts at argument i: "@path" or two numbers. Fails the step

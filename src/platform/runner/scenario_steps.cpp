@@ -1,6 +1,7 @@
 // The generic scenario steps: time, pointer and keys, stored settings, probes and checks.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/game_object.h"
@@ -73,18 +74,11 @@ bool Wait(StepContext& c) {
   if (p.frames < 0) {
     const std::string& w = c.arg(0);
     if (w.ends_with("s")) {
-      double secs = 0;
-      try {
-        size_t used = 0;
-        secs = std::stod(w.substr(0, w.size() - 1), &used);
-        if (used != w.size() - 1) throw std::invalid_argument(w);
-      } catch (const std::exception&) {
-        throw std::runtime_error("line " + std::to_string(c.step().line) + ": '" + w +
-                                 "' is not a number of seconds");
-      }
-      p.frames = static_cast<int>(std::ceil(secs / std::max(1e-4f, FrameTime()) - 1e-6));
+      const double secs = c.NumberIn(w.substr(0, w.size() - 1), 0, StepContext::kMaxSeconds);
+      const double frames = std::ceil(secs / std::max(1e-4f, FrameTime()) - 1e-6);
+      p.frames = static_cast<int>(std::min<double>(frames, StepContext::kMaxFrames));
     } else {
-      p.frames = static_cast<int>(c.Number(0));
+      p.frames = c.Whole(0, 0, StepContext::kMaxFrames);
     }
   }
   if (p.frames <= 0) return true;
@@ -114,11 +108,13 @@ bool WaitUntil(StepContext& c) {
       c.Fail("wait-until PATH Component.field OP VALUE [timeout SECONDS]");
       return true;
     }
-    const double timeout = c.args().size() == 6 ? c.Number(5) : 30.0;
-    pr.deadline = Time::frameCount + static_cast<long>(timeout / FrameTime());
+    const double timeout = c.args().size() == 6 ? c.Number(5, 0, StepContext::kMaxSeconds) : 30.0;
+    const double frames = timeout / std::max(1e-4f, FrameTime());
+    pr.deadline =
+        Time::frameCount + static_cast<long>(std::min<double>(frames, StepContext::kMaxFrames));
   }
   if (Time::frameCount >= pr.deadline) {
-    c.Fail("timed out waiting; last value " + p.value.dump() +
+    c.Fail("timed out waiting; last value " + DumpLine(p.value) +
            (p.error.empty() ? "" : " (" + p.error + ")"));
     return true;
   }
@@ -171,7 +167,7 @@ bool Drag(StepContext& c) {
     p.by = {static_cast<float>(c.Number(i + 1)), static_cast<float>(c.Number(i + 2))};
     p.frames = 15;
     if (c.args().size() > i + 4 && c.arg(i + 3) == "over")
-      p.frames = std::max(1, static_cast<int>(c.Number(i + 4)));
+      p.frames = c.Whole(i + 4, 1, StepContext::kMaxFrames);
     input.PointerDown(p.from);
     p.phase = 0;
     return false;
@@ -227,10 +223,12 @@ bool Key(StepContext& c) {
 bool SetSetting(StepContext& c) {
   const std::string& key = c.arg(0);
   const std::string& type = c.arg(1);
+  const double floatLimit = std::numeric_limits<float>::max();
   if (type == "int")
-    StoredSettings::SetInt(key, static_cast<int>(c.Number(2)));
+    StoredSettings::SetInt(
+        key, c.Whole(2, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   else if (type == "float")
-    StoredSettings::SetFloat(key, static_cast<float>(c.Number(2)));
+    StoredSettings::SetFloat(key, static_cast<float>(c.Number(2, -floatLimit, floatLimit)));
   else if (type == "string")
     StoredSettings::SetString(key, c.arg(2));
   else

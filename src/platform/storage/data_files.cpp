@@ -80,7 +80,14 @@ bool DataFiles::WriteTextAtomic(const fs::path& file, std::string_view text) {
   const fs::path folder = file.parent_path();
   if (!folder.empty()) fs::create_directories(folder, ec);
   const fs::path temp = TempPathFor(file);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // The temporary file is always a new file of our own: whatever is in its place (a
+  // stale one from a crash, or a symbolic link pointing elsewhere) is removed first,
+  // never followed or written through.
+  if (::unlink(temp.c_str()) != 0 && errno != ENOENT) {
+    Log::Warning("files", "could not remove the old ", temp.string(), ": ", std::strerror(errno));
+    return false;
+  }
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
     Log::Warning("files", "could not write ", temp.string(), ": ", std::strerror(errno));
     return false;

@@ -5,7 +5,9 @@
 // temporary file beside the target ("<name>.tmp"), is synced to disk, renamed over
 // the target, and the folder is synced so the rename itself survives a power cut.
 // A crash at any point leaves either the old file or the new one; a stale
-// temporary file is simply overwritten by the next write and never read.
+// temporary file is removed by the next write and never read. Whatever stands in
+// the temporary file's place, a symbolic link included, is removed rather than
+// written through.
 
 #include <filesystem>
 #include <functional>

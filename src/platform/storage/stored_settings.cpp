@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <variant>
 
@@ -92,9 +93,14 @@ bool ParseEntry(const std::string& line, std::string& key, Value& value) {
   return false;
 }
 
-bool IsHeader(const std::string& line) {
+// The header's format version, or nothing when the line is not a header.
+std::optional<long long> HeaderVersion(const std::string& line) {
   Json j = Json::parse(line, nullptr, false);
-  return !j.is_discarded() && j.is_object() && j.contains("store") && j.contains("version");
+  if (j.is_discarded() || !j.is_object() || !j.contains("store") || !j.contains("version"))
+    return std::nullopt;
+  const Json& v = j["version"];
+  // A version that is not a whole number counts as unknown.
+  return v.is_number_integer() ? v.get<long long>() : -1;
 }
 
 void LoadFrom(Store& s, const fs::path& file) {
@@ -112,12 +118,14 @@ void LoadFrom(Store& s, const fs::path& file) {
   int broken = 0;
   bool first = true;
   bool headerSeen = false;
+  long long version = kFormatVersion;
   while (std::getline(in, line)) {
     if (line.empty()) continue;
     if (first) {
       first = false;
-      if (IsHeader(line)) {
+      if (auto v = HeaderVersion(line)) {
         headerSeen = true;
+        version = *v;
         continue;
       }
     }
@@ -131,6 +139,17 @@ void LoadFrom(Store& s, const fs::path& file) {
     }
   }
   const bool truncated = text->back() != '\n';
+  if (version != kFormatVersion) {
+    // Another version of the game wrote this file: what reads as entries is kept,
+    // and the file itself is kept aside before it is rewritten in this version.
+    DataFiles::KeepDamagedCopy(file);
+    Log::Warning(kLog, "stored settings file ", file.string(), " has format version ", version,
+                 " but this game reads version ", kFormatVersion, ": read ", recovered, " keys, ",
+                 broken, " unreadable lines; a copy is kept as ", file.filename().string(),
+                 ".damaged");
+    s.dirty = true;
+    return;
+  }
   if (broken == 0 && headerSeen && !truncated) return;
 
   DataFiles::KeepDamagedCopy(file);

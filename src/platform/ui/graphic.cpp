@@ -31,7 +31,8 @@ TypeRegistration<Graphic> regGraphic("Graphic", [](auto& t) {
 TypeRegistration<Image> regImage("Image", [](auto& t) {
   t.template Base<Graphic>();
   t.Property("sprite", &Image::spriteName, &Image::SetSpriteName);
-  t.Field("type", &Image::type);
+  // Not "type": that key names the component itself in templates and copies.
+  t.Field("imageType", &Image::type);
   t.Field("fillMethod", &Image::fillMethod);
   t.Property("fillAmount", &Image::GetFillAmount, &Image::SetFillAmount);
   t.Field("fillOrigin", &Image::fillOrigin);
@@ -131,7 +132,12 @@ void Image::SetSpriteName(std::string name) {
     return;
   }
   sprite = UiSprites::Get(name);
-  if (!sprite) Log::Warning("ui", "image \"", gameObject().name, "\": no sprite named '", name, "'");
+  if (sprite) return;
+  // A template sets the sprite before the image is on an object.
+  if (attached())
+    Log::Warning("ui", "image \"", gameObject().name, "\": no sprite named '", name, "'");
+  else
+    Log::Warning("ui", "image: no sprite named '", name, "'");
 }
 
 void Image::SetNativeSize() {

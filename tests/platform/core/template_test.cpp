@@ -127,6 +127,29 @@ TEST_F(TemplateTest, BrokenTemplatesNameThePathAndTheReason) {
   write("nofield", R"({"components": [{"type": "TestTuned", "colour": 1}]})");
   write("badref", R"({"components": [{"type": "TestTuned", "target": "Nobody/Here"}]})");
   write("nested", R"({"children": [{"template": "missing/inner"}]})");
+  // Keys of the wrong JSON type, and numbers no field can hold.
+  write("name5", R"({"name": 5})");
+  write("tagarray", R"({"name": "Ball", "tag": ["Player"]})");
+  write("layertext", R"({"layer": "3"})");
+  write("layerhuge", R"({"layer": 1e30})");
+  write("activetext", R"({"active": "no"})");
+  write("childtemplate", R"({"children": [{"template": 7}]})");
+  write("componenttype", R"({"components": [{"type": 7}]})");
+  write("componentnumber", R"({"components": [7]})");
+  write("enabledtext", R"({"components": [{"type": "TestTuned", "enabled": "yes"}]})");
+  write("shotshuge", R"({"components": [{"type": "TestTuned", "shots": 1e20}]})");
+  write("shotswide", R"({"components": [{"type": "TestTuned", "shots": 4294967297}]})");
+  write("powerhuge", R"({"components": [{"type": "TestTuned", "power": 1e39}]})");
+  write("offsethuge", R"({"components": [{"type": "TestTuned", "offset": [0, 1e39, 0]}]})");
+  write("positionhuge", R"({"position": [0, 1e300, 0]})");
+  write("moodhuge", R"({"components": [{"type": "TestTuned", "mood": 99999999999}]})");
+  write("numberoverflow", R"({"components": [{"type": "TestTuned", "power": 1e39000}]})");
+  write("badutf8", "{\"name\": \"\xff\"}");
+  // Generated templates can hold any bytes; the message still shows the value.
+  eng::Resources::AddTemplate(
+      "badbytes",
+      Json{{"components", Json::array({Json{{"type", "TestTuned"}, {"shots", "\xff"}}})}});
+  write("notobject", "5");
   struct Case {
     std::string path;
     std::string expect;
@@ -139,6 +162,25 @@ TEST_F(TemplateTest, BrokenTemplatesNameThePathAndTheReason) {
       {"nofield", "no field 'colour'"},
       {"badref", "TestTuned.target"},
       {"nested", "template 'missing/inner'"},
+      {"name5", "\"name\": expected a string, got 5"},
+      {"tagarray", "\"tag\" on 'Ball': expected a string"},
+      {"layertext", "\"layer\": expected a number"},
+      {"layerhuge", "\"layer\": number out of range"},
+      {"activetext", "\"active\": expected true or false"},
+      {"childtemplate", "\"template\": expected a string"},
+      {"componenttype", "\"type\": expected a string"},
+      {"componentnumber", "must be a JSON object"},
+      {"enabledtext", "\"enabled\": expected true or false"},
+      {"shotshuge", "TestTuned.shots on 'GameObject': number out of range"},
+      {"shotswide", "TestTuned.shots on 'GameObject': number out of range"},
+      {"powerhuge", "TestTuned.power on 'GameObject': number out of range"},
+      {"offsethuge", "TestTuned.offset on 'GameObject': number out of range"},
+      {"positionhuge", "\"position\": number out of range"},
+      {"moodhuge", "TestTuned.mood on 'GameObject': number out of range"},
+      {"numberoverflow", "not valid JSON"},
+      {"badutf8", "not valid JSON"},
+      {"badbytes", "TestTuned.shots on 'GameObject': expected a number, got"},
+      {"notobject", "must be a JSON object"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

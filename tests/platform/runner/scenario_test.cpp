@@ -113,6 +113,48 @@ TEST_F(ScenarioTest, WaitUntilGivesUpAfterItsTimeout) {
   EXPECT_NE(lines[0]["error"].get<std::string>().find("timed out"), std::string::npos);
 }
 
+// Numbers a step cannot use fail that step with its line, the run goes on to report
+// and flush, and nothing is converted out of range.
+TEST_F(ScenarioTest, BadNumbersFailTheStepNamingTheLine) {
+  struct Case {
+    std::string step;
+    const char* expect;
+  };
+  const Case cases[] = {
+      {"wait 1\xff", "is not a number"},
+      {"wait 1e300", "out of range"},
+      {"wait 1e300s", "out of range"},
+      {"wait nan", "out of range"},
+      {"wait -3", "out of range"},
+      {"set \"level\" int 1e20", "out of range"},
+      {"set \"level\" int 2147483648", "out of range"},
+      {"set \"volume\" float 1e39", "out of range"},
+      {"wait-until Ball TestClicker.presses == 5 timeout 1e300", "out of range"},
+      {"drag @Ball by 0 -150 over 1e12", "out of range"},
+      {"drag @Ball by 1e300 0", "out of range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    int failures = 0;
+    std::vector<Json> lines;
+    ASSERT_NO_THROW(lines = RunScenario(*this, "log before\n" + c.step + "\n", &failures));
+    EXPECT_EQ(failures, 1);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1]["line"], 2);
+    const std::string error = lines[1]["error"].get<std::string>();
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.expect), std::string::npos) << error;
+  }
+  EXPECT_FALSE(eng::StoredSettings::HasKey("level"));
+  // The ends of the ranges themselves are fine.
+  int failures = -1;
+  RunScenario(*this, "set \"level\" int 2147483647\nset \"low\" int -2147483648\nwait 0\n",
+              &failures);
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(eng::StoredSettings::GetInt("level", 0), 2147483647);
+  EXPECT_EQ(eng::StoredSettings::GetInt("low", 0), -2147483647 - 1);
+}
+
 // A step added by another module runs from the same table as the built-in ones.
 eng::ScenarioStepRegistration countStep("test-count", 1, 1, [](eng::StepContext& c) {
   // Waits the given number of frames, then prints how many it waited.
@@ -180,13 +222,15 @@ TEST(ScenarioParseTest, MalformedStepsNameTheLine) {
 TEST(CommandLineTest, OptionsAndTheirMistakes) {
   std::string err;
   auto ok = eng::CommandLine::Parse({"--scenario", "a.txt", "--seed", "7", "--clock",
-                                     "2026-05-01 08:30:00", "--level", "3", "--frames", "20"},
+                                     "2026-05-01 08:30:00", "--level", "3", "--frames", "20",
+                                     "--quality", "low"},
                                     err);
   ASSERT_TRUE(ok) << err;
   EXPECT_TRUE(ok->headless);
   EXPECT_EQ(*ok->seed, 7u);
   EXPECT_EQ(ok->level, 3);
   EXPECT_EQ(ok->frames, 20);
+  EXPECT_EQ(ok->quality, 0);
   struct Bad {
     std::vector<std::string> args;
     const char* expect;
@@ -195,6 +239,7 @@ TEST(CommandLineTest, OptionsAndTheirMistakes) {
        {Bad{{"--level", "zero"}, "--level takes a whole number"},
         Bad{{"--mode", "3"}, "--mode takes a whole number from 0 to 2"},
         Bad{{"--clock", "tomorrow"}, "--clock takes"}, Bad{{"--seed"}, "--seed needs a value"},
+         Bad{{"--quality", "ultra"}, "--quality takes low, medium or high, not 'ultra'"},
         Bad{{"stray"}, "unexpected argument 'stray'"}}) {
     err.clear();
     EXPECT_FALSE(eng::CommandLine::Parse(b.args, err));

@@ -226,11 +226,19 @@ TEST_F(StoredSettingsTest, DamagedFilesNeverStopTheGame) {
   const Case cases[] = {
       {"binary garbage", std::string(kGarbage, sizeof kGarbage - 1), -1},
       {"one broken line in the middle",
-       "{\"store\":\"stored settings\",\"version\":1}\n{\"k\":\"a\",\"i\":\n{\"k\":\"level\",\"i\":6}\n", 6},
+       "{\"store\":\"stored "
+       "settings\",\"version\":1}\n{\"k\":\"a\",\"i\":\n{\"k\":\"level\",\"i\":6}\n",
+       6},
       {"no header", "{\"k\":\"level\",\"i\":6}\n", 6},
-      {"int out of range", "{\"store\":\"stored settings\",\"version\":1}\n{\"k\":\"level\",\"i\":99999999999}\n", -1},
-      {"entry without a value", "{\"store\":\"stored settings\",\"version\":1}\n{\"k\":\"level\"}\n", -1},
+      {"int out of range",
+       "{\"store\":\"stored settings\",\"version\":1}\n{\"k\":\"level\",\"i\":99999999999}\n", -1},
+      {"entry without a value",
+       "{\"store\":\"stored settings\",\"version\":1}\n{\"k\":\"level\"}\n", -1},
       {"a whole-file JSON object", "{\"level\":6}", -1},
+      {"a format version this game does not know",
+       "{\"store\":\"stored settings\",\"version\":7}\n{\"k\":\"level\",\"i\":6}\n", 6},
+      {"a version that is not a number",
+       "{\"store\":\"stored settings\",\"version\":\"x\"}\n{\"k\":\"level\",\"i\":6}\n", 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -242,6 +250,35 @@ TEST_F(StoredSettingsTest, DamagedFilesNeverStopTheGame) {
     StoredSettings::SetInt("after", 1);
     EXPECT_TRUE(StoredSettings::Save());
   }
+}
+
+TEST_F(StoredSettingsTest, AnUnknownVersionIsKeptAsideBeforeItIsRewritten) {
+  const std::string written =
+      "{\"store\":\"stored settings\",\"version\":2}\n{\"k\":\"level\",\"i\":6}\n";
+  WriteFile(StoredSettings::FilePath(), written);
+  StoredSettings::DiscardInMemoryState();
+  EXPECT_EQ(StoredSettings::GetInt("level"), 6);
+  EXPECT_TRUE(StoredSettings::HasUnsavedChanges());
+  ASSERT_TRUE(StoredSettings::SaveIfDirty());
+  fs::path copy = StoredSettings::FilePath();
+  copy += ".damaged";
+  EXPECT_EQ(ReadFile(copy), written);
+  EXPECT_NE(ReadFile(StoredSettings::FilePath()).find("\"version\":1"), std::string::npos);
+}
+
+// A symbolic link where the temporary file goes is replaced, never written through.
+TEST_F(StoredSettingsTest, SavingNeverWritesThroughALinkInPlaceOfTheTemporaryFile) {
+  testing_support::TempDir elsewhere;
+  const fs::path victim = elsewhere.path() / "victim.txt";
+  WriteFile(victim, "precious");
+  fs::create_directories(StoredSettings::FilePath().parent_path());
+  fs::create_symlink(victim, eng::DataFiles::TempPathFor(StoredSettings::FilePath()));
+  StoredSettings::SetInt("level", 3);
+  ASSERT_TRUE(StoredSettings::Save());
+  EXPECT_EQ(ReadFile(victim), "precious");
+  EXPECT_FALSE(fs::is_symlink(StoredSettings::FilePath()));
+  StoredSettings::DiscardInMemoryState();
+  EXPECT_EQ(StoredSettings::GetInt("level"), 3);
 }
 
 TEST_F(StoredSettingsTest, FollowsTheDataDirectory) {

@@ -58,7 +58,7 @@ TEST_F(ConversionsTest, ComponentsFromTemplateFields) {
   };
   eng::Component* image = make("Image");
   eng::SetField(*image, "sprite", "ui/ring");
-  eng::SetField(*image, "type", "Filled");
+  eng::SetField(*image, "imageType", "Filled");
   eng::SetField(*image, "fillMethod", "Radial360");
   eng::SetField(*image, "fillAmount", 0.25);
   eng::SetField(*image, "color", "#FF8000");
