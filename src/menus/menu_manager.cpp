@@ -52,7 +52,8 @@ MenuManager& MenuManager::Ensure() {
   if (instance) return *instance;
   eng::GameObject* go = eng::GameObject::Create("Menu Selection");
   eng::DontDestroyOnLoad(go);
-  go->AddComponent<MenuManager>();
+  // Registered at once: while a scene is being built its Awake waits for the batch.
+  instance = go->AddComponent<MenuManager>();
   return *instance;
 }
 

@@ -11,6 +11,7 @@
 #include "services/ads/ads_setup.h"
 #include "services/ads/network_b_manager.h"
 #include "services/ads/network_c_manager.h"
+#include "services/remote_config/connection_detector.h"
 #include "services/remote_config/remote_config_manager.h"
 
 namespace golf {
@@ -66,7 +67,12 @@ void AdsManager::Awake() {
   if (!transform().parent()) eng::DontDestroyOnLoad(&gameObject());
   if (Appopen_Type.Main_Ad == AD_TYPE::NETWORK_C) Appopen_Type.Main_Ad = AD_TYPE::NETWORK_A;
   if (Appopen_Type.Fallback_Ad == AD_TYPE::NETWORK_C) Appopen_Type.Fallback_Ad = AD_TYPE::NETWORK_A;
-  // Only the main app-open network reacts to the game returning to the foreground.
+}
+
+void AdsManager::Start() {
+  if (!primary_ || Appopen_Type.Fallback_Ad == Appopen_Type.Main_Ad) return;
+  // Only the main app-open network reacts to the game returning to the foreground
+  // (told once the networks have found their formats, before any frame runs).
   if (Appopen_Type.Fallback_Ad == AD_TYPE::NETWORK_B && B())
     B()->SetRestrictBackgroundAppOpen(true);
   if (Appopen_Type.Fallback_Ad == AD_TYPE::NETWORK_A && A())
@@ -379,27 +385,23 @@ eng::Routine AdsManager::Gate() {
 }
 
 eng::Routine AdsManager::WaitForAdLoading() {
-  RemoteConfigManager* rc = &RemoteConfigManager::Ensure();
-  eng::Ref<RemoteConfigManager> remote(rc);
-  const float limit = eng::Time::realtimeSinceStartup + remoteConfigWaitLimit;
-  auto bounded = [limit] { return eng::Time::realtimeSinceStartup >= limit; };
-  if (AdConnectionAvailable()) {
-    co_await eng::WaitUntil{
-        [remote, bounded] { return !remote || remote->Initialized() || bounded(); }};
-    co_await eng::WaitUntil{
-        [remote, bounded] { return !remote || remote->dataLoaded() || bounded(); }};
-    if (remote && !remote->dataLoaded()) {
-      // The remote fetch has not come in time: go on without the start-up app-open ad.
-      eng::Log::Warning("ads", "remote configuration not loaded in ", remoteConfigWaitLimit,
-                        " s; start-up goes on");
-      timeFinished = true;
-    } else {
+  RemoteConfigManager::Ensure();
+  // Remote configuration may never come (its start-up chain stops at a failed step):
+  // each wait for it ends when the chain has ended or after remoteConfigWaitLimit.
+  remoteDeadline_ = eng::Time::realtimeSinceStartup + remoteConfigWaitLimit;
+  if (ConnectionDetector::InternetReachable()) {
+    co_await eng::WaitUntil{[this] { return RemoteReady(&RemoteConfigManager::Initialized); }};
+    co_await eng::WaitUntil{[this] { return RemoteReady(&RemoteConfigManager::dataLoaded); }};
+    if (RemoteConfigManager::Main && RemoteConfigManager::Main->dataLoaded()) {
       StartCoroutine(TimeOutCheck());
+    } else {
+      eng::Log::Warning(
+          "ads", "remote configuration did not load; start-up goes on without the app-open ad");
+      timeFinished = true;
     }
   } else {
     timeFinished = true;
-    co_await eng::WaitUntil{
-        [remote, bounded] { return !remote || remote->Initialized() || bounded(); }};
+    co_await eng::WaitUntil{[this] { return RemoteReady(&RemoteConfigManager::Initialized); }};
     co_await eng::WaitForSeconds{1.f};
   }
   co_await eng::WaitUntil{
@@ -408,6 +410,12 @@ eng::Routine AdsManager::WaitForAdLoading() {
   if (!timeFinished) Show_AppOpen(Appopen_Type.Main_Ad);
   co_await eng::WaitForSeconds{1.f};
   co_await eng::WaitUntil{[this] { return Check_Any_Interstitial_Available() || timeFinished; }};
+}
+
+bool AdsManager::RemoteReady(bool (RemoteConfigManager::*flag)() const) const {
+  RemoteConfigManager* remote = RemoteConfigManager::Main.get();
+  return !remote || (remote->*flag)() || remote->chainFinished() ||
+         eng::Time::realtimeSinceStartup >= remoteDeadline_;
 }
 
 eng::Routine AdsManager::TimeOutCheck() {

@@ -22,6 +22,8 @@ class GameObject;
 
 namespace golf {
 
+class RemoteConfigManager;
+
 enum class AD_TYPE { NETWORK_A = 0, NETWORK_B = 1, NETWORK_C = 2 };
 
 struct AD_Type {
@@ -51,6 +53,7 @@ class AdsManager : public eng::Component {
 
   void Awake() override;
   void OnEnable() override;
+  void Start() override;
 
   void ShowRewarded(int adIndex, bool reload, Callback onViewSuccess, Callback onAdClose,
                     Callback onViewFail, Callback onRewardGranted);
@@ -100,10 +103,12 @@ class AdsManager : public eng::Component {
   eng::Routine TimeOutCheck();
   eng::Routine AppOpenRetry();
   eng::Routine Gate();
+  bool RemoteReady(bool (RemoteConfigManager::*flag)() const) const;
 
   bool primary_ = false;  // the registered facade; a second copy stays inert
   bool gateRunning_ = false;
   bool gateFinished_ = false;
+  float remoteDeadline_ = 0;
   eng::CoroutineHandle appOpenRetry_;
   eng::CoroutineHandle eventTimer_;
 };

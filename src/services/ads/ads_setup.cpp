@@ -112,8 +112,15 @@ void BuildAdServices(const AdsSetup& setup) {
   bManager->_onAdNotAvailable.AddListener(notify);
   cManager->_onAdNotAvailable.AddListener(notify);
 
+  // The managers are registered at once: while a scene is being built their Awake
+  // waits for the batch, and callers of Ensure need them now.
+  AdManager::Main = adManager;
+  NetworkBManager::Main = bManager;
+  NetworkCManager::Main = cManager;
+  AdScreen::Main = screens->GetComponent<AdScreen>();
+  AdsLoading::Main = notice;
   // The facade last: it tells the fallback app-open network to leave foregrounding alone.
-  Child(*root, "Ads Manager")->AddComponent<AdsManager>();
+  AdsManager::Instance = Child(*root, "Ads Manager")->AddComponent<AdsManager>();
   root->SetActive(true);
 }
 

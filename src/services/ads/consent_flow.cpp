@@ -30,17 +30,18 @@ ConsentFlow& ConsentFlow::Ensure() {
   if (Main) return *Main;
   eng::GameObject* go = eng::GameObject::Create("Consent Flow");
   eng::DontDestroyOnLoad(go);
-  go->AddComponent<ConsentFlow>();
+  // Registered at once: while a scene is being built its Awake waits for the batch.
+  Main = go->AddComponent<ConsentFlow>();
   return *Main;
 }
 
 void ConsentFlow::Awake() {
-  if (!Main) {
-    Main = this;
-    if (!transform().parent()) eng::DontDestroyOnLoad(&gameObject());
-  } else {
+  if (Main && Main.get() != this) {
     eng::Destroy(&gameObject());
+    return;
   }
+  Main = this;
+  if (!transform().parent()) eng::DontDestroyOnLoad(&gameObject());
 }
 
 void ConsentFlow::OnDestroy() {

@@ -17,7 +17,8 @@ InAppReviewManager& InAppReviewManager::Ensure() {
   if (Instance) return *Instance;
   eng::GameObject* go = eng::GameObject::Create("In App Review Manager");
   eng::DontDestroyOnLoad(go);
-  go->AddComponent<InAppReviewManager>();
+  // Registered at once: while a scene is being built its Awake waits for the batch.
+  Instance = go->AddComponent<InAppReviewManager>();
   return *Instance;
 }
 

@@ -26,7 +26,8 @@ ConnectionDetector& ConnectionDetector::Ensure() {
   if (Main) return *Main;
   eng::GameObject* go = eng::GameObject::Create("Connection Detector");
   eng::DontDestroyOnLoad(go);
-  go->AddComponent<ConnectionDetector>();
+  // Registered at once: while a scene is being built its Awake waits for the batch.
+  Main = go->AddComponent<ConnectionDetector>();
   return *Main;
 }
 

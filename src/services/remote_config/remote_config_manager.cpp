@@ -146,7 +146,8 @@ RemoteConfigManager& RemoteConfigManager::Ensure() {
   if (Main) return *Main;
   eng::GameObject* go = eng::GameObject::Create("Remote Config Manager");
   eng::DontDestroyOnLoad(go);
-  go->AddComponent<RemoteConfigManager>();
+  // Registered at once: while a scene is being built its Awake waits for the batch.
+  Main = go->AddComponent<RemoteConfigManager>();
   return *Main;
 }
 
