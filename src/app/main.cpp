@@ -19,6 +19,7 @@
 #include "platform/core/reset_hooks.h"
 #include "platform/runner/command_line.h"
 #include "platform/runner/scenario.h"
+#include "platform/sdk/analytics/analytics.h"
 #include "platform/sdk/services_endpoint.h"
 #include "platform/storage/scratch_directory.h"
 #include "services_server.h"
@@ -108,5 +109,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  return golf::RunGame(cl, runner.get());
+  const int rc = golf::RunGame(cl, runner.get());
+  // Analytics events still on their way get a moment to arrive, as a phone's service
+  // sends them when the game goes to the background.
+  eng::sdk::Analytics::WaitUntilSent(3);
+  return rc;
 }

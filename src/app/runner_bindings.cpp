@@ -7,15 +7,8 @@
 #include "platform/ui/rect_transform_utility.h"
 #include "services/ads/ad_screen.h"
 #include "services/remote_config/remote_config_manager.h"
-#include "services_server.h"
 
 namespace golf {
-
-namespace {
-services::ServicesServer* gServer = nullptr;
-}  // namespace
-
-void BindServicesServer(services::ServicesServer* server) { gServer = server; }
 
 void BindRunnerHooks() {
   eng::ScenarioHooks::worldToScreen = [](const eng::Vec3& world) -> std::optional<eng::Vec2> {

@@ -52,9 +52,10 @@ MenuManager& MenuManager::Ensure() {
   if (instance) return *instance;
   eng::GameObject* go = eng::GameObject::Create("Menu Selection");
   eng::DontDestroyOnLoad(go);
-  // Registered at once: while a scene is being built its Awake waits for the batch.
-  instance = go->AddComponent<MenuManager>();
-  return *instance;
+  // Known at once: inside a scene build its Awake (which also sets it) runs later.
+  auto* made = go->AddComponent<MenuManager>();
+  instance = made;
+  return *made;
 }
 
 void MenuManager::PlayRandomLevel() {

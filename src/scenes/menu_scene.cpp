@@ -1,5 +1,7 @@
 #include "scenes/menu_scene.h"
 
+#include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "audio/audio_setup.h"
@@ -10,12 +12,16 @@
 #include "menus/menu_manager.h"
 #include "menus/menu_scene_helper.h"
 #include "menus/mode_selection.h"
+#include "menus/more_games.h"
 #include "menus/recommended_kit.h"
+#include "menus/scene_props.h"
 #include "persistence/save_keys.h"
 #include "persistence/update_level_unlocker.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
+#include "platform/sdk/services_endpoint.h"
 #include "platform/tween/tween_animation.h"
+#include "platform/ui/back_action.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/ui_builder.h"
@@ -89,6 +95,8 @@ eng::Button* BackButton(GameObject& screen, MenuAudio* audio) {
   back->onClick.AddListener([a = eng::Ref<MenuAudio>(audio)] {
     if (a) a->PlayCancelSound();
   });
+  // The Back key presses it while the screen is the top one.
+  screen.AddComponent<eng::BackAction>()->button = back;
   return back;
 }
 
@@ -716,6 +724,7 @@ void BuildCoinPopup(MenuParts& parts) {
   });
   eng::Button* close = eng::ui::CreateButton(*card, "Close Button", Place::Bottom(40, {360, 120}),
                                              "LATER", Color::Bytes(150, 160, 180), 48);
+  popup.AddComponent<eng::BackAction>()->button = close;
   close->onClick.AddListener([p = eng::Ref<GameObject>(&popup),
                               m = eng::Ref<CoinPopUpStateMachine>(machine),
                               a = eng::Ref<MenuAudio>(parts.audio)] {
@@ -764,6 +773,7 @@ void BuildSettings(MenuParts& parts) {
   eng::Button* done = eng::ui::CreateButton(*card, "Close Button", Place::Bottom(60, {420, 150}),
                                             "DONE", style::kGreen, 56);
   Click(done, parts.audio);
+  panel.AddComponent<eng::BackAction>()->button = done;
   done->onClick.AddListener([p = eng::Ref<GameObject>(&panel)] {
     if (p) p->SetActive(false);
   });
@@ -800,6 +810,7 @@ void BuildLuckyShotPanel(MenuParts& parts) {
   });
   eng::Button* close = eng::ui::CreateButton(*card, "Close Button", Place::Bottom(40, {360, 120}),
                                              "LATER", Color::Bytes(150, 160, 180), 48);
+  panel.AddComponent<eng::BackAction>()->button = close;
   close->onClick.AddListener(
       [p = eng::Ref<GameObject>(&panel), a = eng::Ref<MenuAudio>(parts.audio)] {
         if (a) a->PlayCancelSound();
@@ -808,6 +819,100 @@ void BuildLuckyShotPanel(MenuParts& parts) {
   h.LuckyShotClick.AddListener([p = eng::Ref<GameObject>(&panel)] {
     if (p) p->SetActive(true);
   });
+}
+
+// Our other games: a tile on the main screen opens the downloaded list.
+void BuildMoreGames(MenuParts& parts) {
+  GameObject* card = nullptr;
+  GameObject& panel = style::Popup(*parts.canvas, "More Games Panel", {900, 1300}, "MORE GAMES",
+                                   style::kPink, &card);
+  eng::ScrollRect* list = eng::ui::CreateScrollView(
+      *card, "List", Place{{0, 0}, {1, 1}, {0, -20}, {-60, -420}, {0.5f, 0.5f}}, 20.f);
+  GameObject& waiting =
+      eng::ui::CreateRect(*card, "Wait", Place::Centered({0, 0}, {600, 200}))->gameObject();
+  style::Caption(waiting, "Text", Place::Fill(), "LOADING GAMES...", 48, style::kInkSoft);
+  GameObject& none =
+      eng::ui::CreateRect(*card, "No Games", Place::Centered({0, 0}, {700, 200}))->gameObject();
+  style::Caption(none, "Text", Place::Fill(), "NO GAMES TO SHOW YET", 48, style::kInkSoft);
+
+  // One entry: icon, name, open button, "soon" marker, "new" badge.
+  eng::Image* entry =
+      eng::ui::CreateImage(*parts.prototypes, "Game Entry", Place::Top(0, {800, 200}), "ui/rounded",
+                           Color::Bytes(240, 244, 252));
+  entry->raycastTarget = false;
+  GameObject& e = entry->gameObject();
+  e.AddComponent<eng::LayoutElement>()->preferredHeight = 200;
+  eng::ui::CreateImage(e, "Icon", Place{{0, 0.5f}, {0, 0.5f}, {100, 0}, {160, 160}, {0.5f, 0.5f}},
+                       "icon/ball", style::kLocked)
+      ->raycastTarget = false;
+  style::Caption(e, "Name", Place{{0, 0.5f}, {1, 0.5f}, {40, 0}, {-520, 120}, {0.5f, 0.5f}}, "", 46)
+      ->alignment = eng::TextAnchor::MiddleLeft;
+  eng::ui::CreateButton(e, "Open Button",
+                        Place{{1, 0.5f}, {1, 0.5f}, {-120, 0}, {200, 120}, {0.5f, 0.5f}}, "PLAY",
+                        style::kGreen, 44)
+      ->gameObject()
+      .SetActive(false);
+  GameObject& soon =
+      style::Caption(e, "Soon", Place{{1, 0.5f}, {1, 0.5f}, {-120, 0}, {220, 80}, {0.5f, 0.5f}},
+                     "SOON", 44, style::kOrange)
+          ->gameObject();
+  soon.SetActive(false);
+  eng::ui::CreateImage(e, "Badge", Place{{0, 1}, {0, 1}, {40, -30}, {60, 60}, {0.5f, 0.5f}},
+                       "icon/star", style::kGold)
+      ->raycastTarget = false;
+
+  auto* games = panel.AddComponent<MoreGames>();
+  games->gameElement = &e;
+  games->elementParent = &list->content->gameObject();
+  games->waitImage = &waiting;
+  games->noGamesImage = &none;
+  games->menuAudio = parts.audio;
+  games->urlToFetch = eng::sdk::ServicesEndpoint::Endpoint("/v1/games");
+
+  eng::Button* close = eng::ui::CreateButton(*card, "Close Button", Place::Bottom(50, {420, 140}),
+                                             "CLOSE", style::kBlue, 52);
+  panel.AddComponent<eng::BackAction>()->button = close;
+  close->onClick.AddListener(
+      [p = eng::Ref<GameObject>(&panel), a = eng::Ref<MenuAudio>(parts.audio)] {
+        if (a) a->PlayCancelSound();
+        if (p) p->SetActive(false);
+      });
+
+  GameObject& tile = Tile(parts, "More Games Tile", 330, "icon/trophy", style::kPink, "MORE GAMES");
+  auto* press = tile.AddComponent<eng::Button>();
+  Click(press, parts.audio, true);
+  press->onClick.AddListener([p = eng::Ref<GameObject>(&panel)] {
+    if (p) p->SetActive(true);
+  });
+}
+
+// Development builds: a row under the title that sets the running level number.
+void BuildLevelTesting(MenuParts& parts) {
+  GameObject& row =
+      eng::ui::CreateImage(*parts.mainScreen, "Level Testing", Place::Top(-640, {640, 110}),
+                           "ui/pill", Color::Bytes(20, 30, 60, 140))
+          ->gameObject();
+  auto* testing = row.AddComponent<LevelTesting>();
+  eng::Text* number = style::Caption(row, "Level", Place::Centered({-60, 0}, {220, 90}),
+                                     std::to_string(SaveKeys::Level.Get()), 50, Color::White());
+  auto step = [&](const char* name, float x, const char* icon, int by) {
+    eng::Button* b =
+        eng::ui::CreateIconButton(row, name, Place::Centered({x, 0}, {90, 90}), icon, style::kBlue);
+    b->onClick.AddListener([t = eng::Ref<eng::Text>(number), by] {
+      if (!t) return;
+      int n = 1;
+      std::from_chars(t->text.data(), t->text.data() + t->text.size(), n);
+      t->text = std::to_string(std::max(1, n + by));
+    });
+  };
+  step("Down", -230, "icon/arrow_left", -1);
+  step("Up", 110, "icon/arrow_right", 1);
+  eng::Button* set = eng::ui::CreateButton(row, "Set Button", Place::Centered({250, 0}, {150, 90}),
+                                           "SET", style::kGreen, 40);
+  set->onClick.AddListener(
+      [ref = eng::Ref<LevelTesting>(testing), t = eng::Ref<eng::Text>(number)] {
+        if (ref && t) ref->SetLevel(t->text);
+      });
 }
 
 void BuildLoading(MenuParts& parts) {
@@ -832,6 +937,8 @@ void BuildMenuScene(eng::Scene& scene) {
   BuildKitScreen(parts);
   BuildSettings(parts);
   BuildLuckyShotPanel(parts);
+  BuildMoreGames(parts);
+  BuildLevelTesting(parts);
   // The coins stay in view over the selection screens.
   if (parts.coinPill) parts.coinPill->transform().SetAsLastSibling();
   BuildLoading(parts);

@@ -881,7 +881,7 @@ namespace {
 std::vector<Ref<Component>> ReceiversOf(Collider& c) {
   std::vector<Ref<Component>> out;
   auto add = [&](GameObject& go) {
-    if (!go.activeInHierarchy() || go.dying) return;
+    if (!go.activeInHierarchy() || go.dying()) return;
     for (auto& comp : go.components())
       if (!comp->lifecycle().destroyed && comp->lifecycle().awoken) out.emplace_back(comp.get());
   };

@@ -26,9 +26,10 @@ ConnectionDetector& ConnectionDetector::Ensure() {
   if (Main) return *Main;
   eng::GameObject* go = eng::GameObject::Create("Connection Detector");
   eng::DontDestroyOnLoad(go);
-  // Registered at once: while a scene is being built its Awake waits for the batch.
-  Main = go->AddComponent<ConnectionDetector>();
-  return *Main;
+  // Known at once: inside a scene build its Awake (which also sets it) runs later.
+  auto* made = go->AddComponent<ConnectionDetector>();
+  Main = made;
+  return *made;
 }
 
 void ConnectionDetector::Awake() {
@@ -80,7 +81,6 @@ eng::Routine ConnectionDetector::CheckConnection() {
           ping->done = true;
         },
         _requestTimeout);
-    // Only `this` in the condition: a shared_ptr there is destroyed twice by g++ 12.
     co_await eng::WaitUntil{[this] { return ping_->done; }};
     if (!ping_->error.empty()) {
       eng::Log::Warning("connection", "Web Request Failed : ", ping_->error);
