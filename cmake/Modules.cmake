@@ -1,4 +1,4 @@
-# One static library per subsystem folder, its sources globbed, so that a folder is
+# One shared library per subsystem folder, its sources globbed, so that a folder is
 # a module with nothing else to edit when a file is added.
 #
 # Components and engine systems register themselves with static initialisers, so
@@ -76,7 +76,10 @@ function(mg_module name)
   endif()
   add_library(${name} SHARED ${sources})
   target_link_libraries(${name} PUBLIC mg_options ${M_DEPS})
-  target_link_options(${name} PRIVATE -Wl,--no-as-needed)
+  # Every symbol a module uses must come from a module it names: an engine library
+  # that quietly relied on the game (or on a library linked only into the program)
+  # fails to link instead of at start-up.
+  target_link_options(${name} PRIVATE -Wl,--no-as-needed -Wl,--no-undefined)
 endfunction()
 
 # mg_link(TARGET module...): links modules into an executable.
