@@ -1,5 +1,6 @@
 #include "scenes/startup_scene.h"
 
+#include "menus/gdpr_manager.h"
 #include "menus/pp_acceptance.h"
 #include "persistence/save_keys.h"
 #include "platform/core/log.h"
@@ -7,6 +8,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
 #include "platform/tween/tween_animation.h"
+#include "platform/ui/back_action.h"
 #include "platform/ui/ui_builder.h"
 #include "scenes/menu_style.h"
 #include "services/ads/ads_manager.h"
@@ -83,6 +85,8 @@ GameObject& BuildPrivacyPanel(GameObject& canvas, PPAcceptance& startup) {
   accept->onClick.AddListener([ref = eng::Ref<PPAcceptance>(&startup)] {
     if (ref) ref->Accept();
   });
+  // The terms are answered by accepting them: Back does not close the panel.
+  panel.AddComponent<eng::BackAction>()->closeObject = false;
   return panel;
 }
 
@@ -119,6 +123,7 @@ void BuildStartupScene(eng::Scene& scene) {
   auto* startup = holder->AddComponent<PPAcceptance>();
   startup->sceneToLoad = 1;
   startup->sceneToLoadFirstRun = 2;
+  holder->AddComponent<GDPRManager>();
   GameObject& privacy = BuildPrivacyPanel(root, *startup);
   startup->pPPanel = &privacy;
 }
