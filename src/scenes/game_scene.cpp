@@ -289,6 +289,10 @@ void BuildGameScene(eng::Scene& scene) {
     });
   if (eng::LayerMask::LayerToName(kCourseLayer).empty())
     eng::LayerMask::SetLayerName(kCourseLayer, kCourseLayerName);
+  // The ray passes through the course: a fan, a windmill's sails or a wall
+  // between the camera and the ball is drawn see-through and must not take the
+  // press meant for the ball behind it.
+  eng::PhysicsPointer::layerMask = eng::Physics::DefaultRaycastLayers & ~(1 << kCourseLayer);
   const bool lucky = LevelType::type == LevelType::Type::LUCKY_SHOT;
 
   BuildLight(scene);
