@@ -34,6 +34,7 @@ bool Online() { return ConnectionDetector::Main && ConnectionDetector::Main->Ava
 // The game's own notice: a dark rounded strip near the bottom with one line of text.
 eng::GameObject* BuildNotice() {
   eng::Canvas* canvas = eng::ui::CreateCanvas("Ads Notice", 900);
+  eng::ui::FitAnyScreen(*canvas);
   eng::Image* strip =
       eng::ui::CreateImage(canvas->gameObject(), "Panel", eng::ui::Place::Bottom(260, {760, 150}),
                            "ui/panel", eng::Color::Bytes(30, 34, 48, 225));
