@@ -36,6 +36,7 @@
 #include "platform/ui/ui_sprites.h"
 #include "platform/tween/tween_animation.h"
 #include "platform/ui/ui_builder.h"
+#include "services/device/render_pipeline_settings.h"
 #include "store/coins_controller.h"
 
 namespace golf {
@@ -297,6 +298,9 @@ void BuildGameScene(eng::Scene& scene) {
 
   BuildLight(scene);
   const Cameras cams = BuildCameras(scene, lucky ? kLuckyShotFlightSeconds : kOpeningFlightSeconds);
+  // The view distance by device memory, on the player's orbit camera.
+  Make(scene, "Render Pipeline Settings")->AddComponent<RenderPipelineSettings>()->CameraRigSettings =
+      cams.player;
   GameObject* environment = BuildEnvironment(scene);
   GameObject* levelHolder = Make(scene, "Level Holder");
 
