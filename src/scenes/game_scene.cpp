@@ -105,7 +105,7 @@ HudInterface BuildHudInterface(eng::Scene& scene) {
   h.canvas->AddComponent<eng::RectTransform>();
   auto* canvas = h.canvas->AddComponent<eng::Canvas>();
   canvas->sortingOrder = 0;
-  golf::widgets::FitAnyScreen(*canvas);
+  eng::ui::FitAnyScreen(*canvas);
 
   h.panel = Make(scene, "Level UI", h.canvas);
   h.panel->AddComponent<eng::RectTransform>()->Stretch();
@@ -252,6 +252,7 @@ void BuildTutorialHints(eng::Scene& scene, GameObject& holder, GameManager& game
   tutorial->losePanel = gameManager.losePanel;
   if (!Tutorial::IsTutorial) return;
   eng::Canvas* canvas = eng::ui::CreateCanvas("Tutorial Canvas", 5, &scene);
+  eng::ui::FitAnyScreen(*canvas);
   auto hint = [&](const std::string& name, const char* icon, const std::string& text, eng::Vec3 hop) {
     GameObject& go = eng::ui::CreateRect(canvas->gameObject(), name, eng::ui::Place::At({0.5f, 0.24f}, {0, 0}, {900, 300}))
                          ->gameObject();
