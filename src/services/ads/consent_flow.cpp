@@ -122,6 +122,7 @@ void ConsentFlow::ShowForm(const eng::sdk::ConsentForm& form) {
   namespace ui = eng::ui;
   eng::Scene& scene = eng::Engine::Get().persistentScene();
   eng::Canvas* canvas = ui::CreateCanvas("Consent Canvas", kConsentSortingOrder, &scene);
+  ui::FitAnyScreen(*canvas);
   panel_ = &canvas->gameObject();
   eng::GameObject& root = canvas->gameObject();
   ui::CreateImage(root, "Shade", ui::Place::Fill(), "ui/white",
