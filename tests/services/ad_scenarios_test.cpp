@@ -57,8 +57,9 @@ TEST(AdScenarios, OutOfShotsRewardedOffer) {
     SCOPED_TRACE(c.scenario);
     const fs::path scenario = dir / (std::string(c.scenario) + ".txt");
     const fs::path config = dir / (std::string(c.config) + ".json");
-    const testing_support::GameRun run = testing_support::RunGameProgram(
-        "--level 1 --scenario '" + scenario.string() + "' --services-config '" + config.string() + "'");
+    const testing_support::GameRun run =
+        testing_support::RunGameProgram("--level 1 --scenario '" + scenario.string() +
+                                        "' --services-config '" + config.string() + "'");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("\"error\""), std::string::npos) << run.output;
     for (const auto& text : c.present)
