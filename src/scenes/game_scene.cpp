@@ -36,6 +36,7 @@
 #include "platform/ui/ui_sprites.h"
 #include "platform/tween/tween_animation.h"
 #include "platform/ui/ui_builder.h"
+#include "services/device/render_pipeline_settings.h"
 #include "store/coins_controller.h"
 
 namespace golf {
@@ -105,7 +106,7 @@ HudInterface BuildHudInterface(eng::Scene& scene) {
   h.canvas->AddComponent<eng::RectTransform>();
   auto* canvas = h.canvas->AddComponent<eng::Canvas>();
   canvas->sortingOrder = 0;
-  golf::widgets::FitAnyScreen(*canvas);
+  eng::ui::FitAnyScreen(*canvas);
 
   h.panel = Make(scene, "Level UI", h.canvas);
   h.panel->AddComponent<eng::RectTransform>()->Stretch();
@@ -252,6 +253,7 @@ void BuildTutorialHints(eng::Scene& scene, GameObject& holder, GameManager& game
   tutorial->losePanel = gameManager.losePanel;
   if (!Tutorial::IsTutorial) return;
   eng::Canvas* canvas = eng::ui::CreateCanvas("Tutorial Canvas", 5, &scene);
+  eng::ui::FitAnyScreen(*canvas);
   auto hint = [&](const std::string& name, const char* icon, const std::string& text, eng::Vec3 hop) {
     GameObject& go = eng::ui::CreateRect(canvas->gameObject(), name, eng::ui::Place::At({0.5f, 0.24f}, {0, 0}, {900, 300}))
                          ->gameObject();
@@ -296,6 +298,9 @@ void BuildGameScene(eng::Scene& scene) {
 
   BuildLight(scene);
   const Cameras cams = BuildCameras(scene, lucky ? kLuckyShotFlightSeconds : kOpeningFlightSeconds);
+  // The view distance by device memory, on the player's orbit camera.
+  Make(scene, "Render Pipeline Settings")->AddComponent<RenderPipelineSettings>()->CameraRigSettings =
+      cams.player;
   GameObject* environment = BuildEnvironment(scene);
   GameObject* levelHolder = Make(scene, "Level Holder");
 
