@@ -226,7 +226,9 @@ GameObject* BuildEnvironment(eng::Scene& scene) {
   m->SetColor(Color::White());  // the colours are the sheet's own
   m->SetFloat("_Smoothness", 0.55f);
   r->SetSharedMaterial(m);
+  // Wide and far: shadow lookups over the whole sea would cost more than they show.
   r->castShadows = false;
+  r->receiveShadows = false;
   water->AddComponent<ShoreWater>();
   return env;
 }
