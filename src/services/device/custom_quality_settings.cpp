@@ -8,7 +8,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/screen.h"
 #include "platform/device/device_info.h"
-#include "platform/device/quality_settings.h"
+#include "platform/render/quality_settings.h"
 #include "platform/ui/ui_builder.h"
 #include "services/remote_config/connection_detector.h"
 #include "services/remote_config/remote_config_manager.h"
@@ -77,8 +77,8 @@ void CustomQualitySettings::Awake() {
 void CustomQualitySettings::OnEnable() {
   if (instance.get() != this) return;
   const int limit = TextureLimitFor(eng::DeviceInfo::systemMemorySize());
-  if (limit >= 0) eng::QualitySettings::globalTextureMipmapLimit = limit;
-  eng::QualitySettings::pixelLightCount = 0;
+  if (limit >= 0) eng::QualitySettings::SetGlobalTextureLimit(limit);
+  eng::QualitySettings::SetPixelLightCount(0);
   StartCoroutine(ConnectionEvents());
 }
 
