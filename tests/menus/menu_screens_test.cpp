@@ -247,6 +247,8 @@ TEST_F(StartUpTest, NeitherRunOpensItsSceneWhileThePrivacyPanelShows) {
     SaveKeys::RunCount.Set(runCount);
     Tutorial::IsTutorial = false;
     PPAcceptance& startUp = StartUp(true);
+    // A later run first waits for the advertisement facade's gate (bounded).
+    for (int i = 0; i < 1800 && !startUp.operation(); ++i) Frames(1);
     Frames(60);
     ASSERT_TRUE(startUp.operation());
     EXPECT_GE(startUp.operation()->progress, 0.9f) << "loaded and held back";
