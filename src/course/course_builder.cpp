@@ -6,6 +6,7 @@
 #include <map>
 
 #include "course/course_meshes.h"
+#include "course/mode_props.h"
 #include "course/course_style.h"
 #include "platform/core/mesh_data.h"
 #include "platform/physics/rigidbody.h"
@@ -639,7 +640,35 @@ class Builder {
         {json{{"name", "Pot Area"}, {"tag", "Pot Area"}, {"static", true}},
          json{{"name", "Flag"},
               {"position", V(Vec3(0, -depth, 0))},
-              {"components", json::array({Filter(FlagMesh(depth + 1.5f)), Renderer({"pole", "flag"})})}}});
+              {"components", json::array({Filter(FlagMesh(depth + 1.5f)), Renderer({"pole", "flag"}),
+                                          json{{"type", "FlagMovement"}, {"flagSpeed", 0.02f}}})}},
+         FlagSparkles(rc)});
+  }
+
+  // Sparkles rising round the cup that wind down once the ball drops in.
+  static json FlagSparkles(float cupRadius) {
+    json sparkle{{"type", "ParticleSystem"},
+                 {"materials", json::array({json{{"shader", "Particles"}, {"textures", {{"_BaseMap", "builtin/soft"}}}}})},
+                 {"main.duration", 1.5f},
+                 {"main.loop", true},
+                 {"main.startLifetime", json::array({0.8f, 1.4f})},
+                 {"main.startSpeed", json::array({0.3f, 0.7f})},
+                 {"main.startSize", json::array({0.06f, 0.12f})},
+                 {"main.startColor", json::array({json::array({1, 0.95f, 0.6f, 0.9f}), json::array({1, 1, 1, 0.7f})})},
+                 {"main.gravityModifier", -0.05f},
+                 {"main.simulationSpace", "World"},
+                 {"emission.rateOverTime", 6},
+                 {"shape.shapeType", "Circle"},
+                 {"shape.radius", cupRadius * 1.4f},
+                 {"colorOverLifetime.enabled", true}};
+    return json{{"name", "Flag Sparkles"},
+                {"children", json::array({json{{"name", "Sparkles"},
+                                               {"rotation", V(Vec3(-90, 0, 0))},
+                                               {"components", json::array({sparkle})}}})},
+                {"components", json::array({json{{"type", "SphereCollider"},
+                                                 {"radius", cupRadius * 1.5f},
+                                                 {"isTrigger", true}},
+                                            json{{"type", "flag_particle_destroy"}, {"tag_", "Player"}}})}};
   }
 
   std::shared_ptr<eng::MeshData> CupWithSkirt(float radius, float depth, float skirt) const {
@@ -956,30 +985,14 @@ class Builder {
     const unsigned seed = index * 7919u + 17u;
     char key[64];
     switch (p.kind) {
-      case PropKind::Tree:
-        std::snprintf(key, sizeof key, "course/prop tree %u", seed % 8);
-        if (!eng::MeshLibrary::Get(key)) eng::MeshLibrary::Add(key, meshes::Tree(seed % 8));
-        AddScenery(Unique("Tree"), "tree", pos, p.rotation, p.scale, key, Renderer({"trunk", "foliage"}));
-        break;
-      case PropKind::Pine:
-        std::snprintf(key, sizeof key, "course/prop pine %u", seed % 8);
-        if (!eng::MeshLibrary::Get(key)) eng::MeshLibrary::Add(key, meshes::Pine(seed % 8));
-        AddScenery(Unique("Pine"), "pine", pos, p.rotation, p.scale, key, Renderer({"trunk", "needles"}));
-        break;
-      case PropKind::Bush:
-        std::snprintf(key, sizeof key, "course/prop bush %u", seed % 8);
-        if (!eng::MeshLibrary::Get(key)) eng::MeshLibrary::Add(key, meshes::Bush(seed % 8));
-        AddScenery(Unique("Bush"), "bush", pos, p.rotation, p.scale, key, Renderer({"foliage"}));
-        break;
-      case PropKind::Rock:
-        std::snprintf(key, sizeof key, "course/prop rock %u", seed % 8);
-        if (!eng::MeshLibrary::Get(key)) eng::MeshLibrary::Add(key, meshes::Rock(seed % 8));
-        AddScenery(Unique("Rock"), "rock", pos, p.rotation, p.scale, key, Renderer({"rock"}));
-        break;
+      // Trees, bushes, rocks and flowers take the mode's shape and palette as the level
+      // starts (ModeProp); the forest's is built in.
+      case PropKind::Tree: AddModeScenery("Tree", "tree", SceneryKind::Tree, pos, p, seed % 8); break;
+      case PropKind::Pine: AddModeScenery("Pine", "pine", SceneryKind::Pine, pos, p, seed % 8); break;
+      case PropKind::Bush: AddModeScenery("Bush", "bush", SceneryKind::Bush, pos, p, seed % 8); break;
+      case PropKind::Rock: AddModeScenery("Rock", "rock", SceneryKind::Rock, pos, p, seed % 8); break;
       case PropKind::Flowers:
-        std::snprintf(key, sizeof key, "course/prop flowers %u", seed % 8);
-        if (!eng::MeshLibrary::Get(key)) eng::MeshLibrary::Add(key, meshes::Flowers(seed % 8));
-        AddScenery(Unique("Flowers"), "flowers", pos, p.rotation, p.scale, key, Renderer({"stem", "petals"}, false));
+        AddModeScenery("Flowers", "flowers", SceneryKind::Flowers, pos, p, seed % 8);
         break;
       case PropKind::Lamp:
         if (!eng::MeshLibrary::Get("course/prop lamp")) eng::MeshLibrary::Add("course/prop lamp", meshes::Lamp());
@@ -997,6 +1010,16 @@ class Builder {
         break;
       }
     }
+  }
+
+  void AddModeScenery(const char* name, const char* kind, SceneryKind scenery, const Vec3& pos, const PropPiece& p,
+                      unsigned variant) {
+    json renderer{{"type", "MeshRenderer"},
+                  {"materials", json::array({kPaletteMaterial})},
+                  {"castShadows", scenery != SceneryKind::Flowers}};
+    AddScenery(Unique(name), kind, pos, p.rotation, p.scale, SceneryMesh(scenery, 0, variant), std::move(renderer));
+    scenery_.back()["components"].push_back(
+        json{{"type", "ModeProp"}, {"kind", int(scenery)}, {"variant", int(variant)}});
   }
 
   // ---- the ground the course stands on (drawn only) -------------------------------
