@@ -7,6 +7,7 @@
 #include "camera/camera_movement.h"
 #include "course/course_builder.h"
 #include "course/level_table.h"
+#include "course/shore_water.h"
 #include "level/game_manager.h"
 #include "level/game_names.h"
 #include "level/level_manager.h"
@@ -15,6 +16,7 @@
 #include "menus/game_scene_helper.h"
 #include "menus/in_game_panels.h"
 #include "menus/menu_controller.h"
+#include "menus/panel_widgets.h"
 #include "platform/camera/camera_brain.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/core/log.h"
@@ -103,7 +105,7 @@ HudInterface BuildHudInterface(eng::Scene& scene) {
   h.canvas->AddComponent<eng::RectTransform>();
   auto* canvas = h.canvas->AddComponent<eng::Canvas>();
   canvas->sortingOrder = 0;
-  canvas->matchWidthOrHeight = 0.5f;
+  golf::widgets::FitAnyScreen(*canvas);
 
   h.panel = Make(scene, "Level UI", h.canvas);
   h.panel->AddComponent<eng::RectTransform>()->Stretch();
@@ -209,21 +211,23 @@ void BuildLight(eng::Scene& scene) {
   auto* light = sun->AddComponent<eng::Light>();
   light->intensity = 1.1f;
   light->shadows = eng::LightShadows::Soft;
+  // A small bias keeps shadows against the feet of stumps and blocks.
+  light->shadowBias = 0.015f;
 }
 
-// Water far below the course: the ball that falls off sinks out of sight.
+// The sea around the island: the level's island is found when it starts.
 GameObject* BuildEnvironment(eng::Scene& scene) {
   GameObject* env = Make(scene, "Environment");
   GameObject* water = Make(scene, "Water", env);
   water->transform().SetPosition({0, -4.f, 0});
-  water->transform().SetLocalScale({30, 1, 30});
-  water->AddComponent<eng::MeshFilter>()->SetMesh("builtin/plane");
+  water->AddComponent<eng::MeshFilter>();
   auto* r = water->AddComponent<eng::MeshRenderer>();
   auto m = std::make_shared<eng::Material>("Lit");
-  m->SetColor(Color::Bytes(64, 160, 214));
-  m->SetFloat("_Smoothness", 0.8f);
+  m->SetColor(Color::White());  // the colours are the sheet's own
+  m->SetFloat("_Smoothness", 0.55f);
   r->SetSharedMaterial(m);
   r->castShadows = false;
+  water->AddComponent<ShoreWater>();
   return env;
 }
 
@@ -284,6 +288,10 @@ void BuildGameScene(eng::Scene& scene) {
     });
   if (eng::LayerMask::LayerToName(kCourseLayer).empty())
     eng::LayerMask::SetLayerName(kCourseLayer, kCourseLayerName);
+  // The ray passes through the course: a fan, a windmill's sails or a wall
+  // between the camera and the ball is drawn see-through and must not take the
+  // press meant for the ball behind it.
+  eng::PhysicsPointer::layerMask = eng::Physics::DefaultRaycastLayers & ~(1 << kCourseLayer);
   const bool lucky = LevelType::type == LevelType::Type::LUCKY_SHOT;
 
   BuildLight(scene);

@@ -192,7 +192,7 @@ void BuildQuickPlay(MenuParts& parts) {
 GameObject& Tile(MenuParts& parts, const std::string& name, float x, const std::string& icon,
                  Color color, const std::string& title) {
   eng::Image* card = eng::ui::CreateImage(
-      *parts.tilesRow, name, Place::Centered({x, 0}, {300, 330}), "ui/panel", Color::White());
+      *parts.tilesRow, name, Place::Centered({x, 0}, {320, 330}), "ui/panel", Color::White());
   GameObject& tile = card->gameObject();
   eng::Image* back =
       eng::ui::CreateImage(tile, "Icon Back", Place::Top(-30, {150, 150}), "ui/circle", color);
@@ -200,21 +200,23 @@ GameObject& Tile(MenuParts& parts, const std::string& name, float x, const std::
   eng::Image* ic =
       eng::ui::CreateImage(back->gameObject(), "Icon", Place::Fill(34), icon, Color::White());
   ic->raycastTarget = false;
-  style::Caption(tile, "Title", Place::Top(-190, {290, 60}), title, 40, style::kInk);
+  style::Caption(tile, "Title", Place::Top(-190, {300, 60}), title, 36, style::kInk)->horizontalOverflow =
+      eng::HorizontalWrapMode::Overflow;
   return tile;
 }
 
 void BuildLuckyShotTile(MenuParts& parts) {
   MenuSceneHelper& h = *parts.helper;
   GameObject& tile =
-      Tile(parts, "Lucky Shot Tile", -330, "icon/star", style::kPurple, "LUCKY SHOT");
+      Tile(parts, "Lucky Shot Tile", -340, "icon/star", style::kPurple, "LUCKY SHOT");
   auto* press = tile.AddComponent<eng::Button>();
   Click(press, parts.audio, true);
   press->onClick.AddListener([ref = eng::Ref<MenuSceneHelper>(&h)] {
     if (ref) ref->LuckyShotButton();
   });
-  eng::Text* status = style::Caption(tile, "Status", Place::Bottom(24, {290, 60}),
-                                     "Lucky Shot Available!", 30, style::kInkSoft);
+  eng::Text* status = style::Caption(tile, "Status", Place::Bottom(24, {300, 60}),
+                                     "Lucky Shot Available!", 26, style::kInkSoft);
+  status->horizontalOverflow = eng::HorizontalWrapMode::Overflow;
   h.luckyShotTimer2 = status;
   eng::Image* ready = eng::ui::CreateImage(tile, "Play Badge",
                                            {{1, 1}, {1, 1}, {-10, -10}, {110, 110}, {0.5f, 0.5f}},
@@ -238,6 +240,13 @@ void BuildLuckyShotTile(MenuParts& parts) {
   eng::ui::CreateImage(counter->gameObject(), "Icon", Place::Fill(22), "icon/star", Color::White())
       ->raycastTarget = false;
   h.luckyShoCounterObj = &counter->gameObject();
+  if (!MenuSceneHelper::LuckyShotLevelsExist()) {
+    // No lucky-shot course in this build yet: the tile says so and takes no press.
+    press->SetInteractable(false);
+    tile.AddComponent<eng::CanvasGroup>()->alpha = 0.7f;
+    h.luckyShotTimer2 = {};
+    status->text = "COMING SOON";
+  }
 }
 
 void BuildMainScreen(MenuParts& parts) {
@@ -378,7 +387,7 @@ GameObject& Screen(MenuParts& parts, const std::string& name, const std::string&
   GameObject& screen = eng::ui::CreateRect(*parts.canvas, name, Place::Fill())->gameObject();
   style::Sky(screen, bottom, top);
   eng::Text* t =
-      style::Caption(screen, "Title", Place::Top(-60, {700, 120}), title, 76, Color::White());
+      style::Caption(screen, "Title", Place::Top(-150, {900, 100}), title, 64, Color::White());
   t->gameObject().AddComponent<eng::Shadow>()->effectColor = Color(0, 0.1f, 0.3f, 0.4f);
   screen.SetActive(false);
   return screen;
@@ -432,6 +441,13 @@ void BuildModeScreen(MenuParts& parts) {
   mode->modeTitle = style::Caption(card, "Mode Name", Place::Top(-50, {740, 110}),
                                    style::ModeName(0), 72, Color::White());
   mode->modeTitle->gameObject().AddComponent<eng::Shadow>()->effectColor = Color(0, 0, 0, 0.3f);
+  // What the course is like, on the grass of the card.
+  const char* blurbs[] = {"APPLE TREES, BRIDGES\nAND GENTLE SLOPES", "SANDY DUNES, PALMS\nAND TRICKY RAMPS",
+                          "ICE, SNOWDRIFTS\nAND FAST GREENS"};
+  eng::Text* blurb = style::Caption(card, "Mode Blurb", Place::Bottom(150, {700, 160}), blurbs[0], 44, Color::White());
+  mode->onModeShown.AddListener([t = eng::Ref<eng::Text>(blurb), blurbs](int m) {
+    if (t && m >= 0 && m < 3) t->text = blurbs[m];
+  });
   GameObject& locked = eng::ui::CreateRect(card, "Locked", Place::Fill())->gameObject();
   eng::ui::CreateImage(locked, "Lock", Place::Centered({0, -250}, {150, 150}), "icon/lock",
                        Color::White())
@@ -484,7 +500,7 @@ void BuildLevelScreen(MenuParts& parts) {
   parts.levelScreen = &screen;
   // The map scrolls under the title.
   eng::ScrollRect* scroll = eng::ui::CreateScrollView(
-      screen, "Map", Place{{0, 0}, {1, 1}, {0, -90}, {0, -180}, {0.5f, 0.5f}}, 0.f);
+      screen, "Map", Place{{0, 0}, {1, 1}, {0, -130}, {0, -260}, {0.5f, 0.5f}}, 0.f);
   GameObject& content = scroll->content->gameObject();
   parts.helper->levelsParent = &content;
   parts.helper->levelBg = &BuildLevelPage(parts);
@@ -605,7 +621,7 @@ void BuildKitScreen(MenuParts& parts) {
       [ref = eng::Ref<KitSelection>(kits), p = eng::Ref<eng::TweenAnimation>(pop)] {
         if (ref && ref->SlideNext() && p) p->Restart();
       });
-  kits->dots = DotsUnder(parts, screen, 690);
+  kits->dots = DotsUnder(parts, screen, 470);
 
   // The mode's recommended kit, under the carousel.
   GameObject& recHolder =
@@ -621,18 +637,18 @@ void BuildKitScreen(MenuParts& parts) {
       Color::White());
   recPic->raycastTarget = false;
   rec->kitImage = recPic;
-  style::Caption(r, "Badge", Place{{0, 1}, {1, 1}, {120, -40}, {-300, 50}, {0.5f, 0.5f}},
+  style::Caption(r, "Badge", Place{{0, 1}, {1, 1}, {40, -40}, {-460, 50}, {0.5f, 0.5f}},
                  "RECOMMENDED", 34, style::kOrange);
   rec->kitName = style::Caption(
-      r, "Kit Name", Place{{0, 0.5f}, {1, 0.5f}, {120, 20}, {-300, 70}, {0.5f, 0.5f}}, "", 50);
+      r, "Kit Name", Place{{0, 0.5f}, {1, 0.5f}, {40, 20}, {-460, 70}, {0.5f, 0.5f}}, "", 50);
   rec->kitDetails =
-      style::Caption(r, "Kit Details", Place{{0, 0}, {1, 0}, {120, 60}, {-300, 60}, {0.5f, 0.5f}},
+      style::Caption(r, "Kit Details", Place{{0, 0}, {1, 0}, {90, 60}, {-300, 60}, {0.5f, 0.5f}},
                      "", 28, style::kInkSoft);
   eng::Button* recSelect = eng::ui::CreateButton(
-      r, "Select Button", Place{{1, 0.5f}, {1, 0.5f}, {-130, 0}, {220, 120}, {0.5f, 0.5f}},
-      "SELECT", style::kGreen, 40);
+      r, "Select Button", Place{{1, 0.5f}, {1, 0.5f}, {-150, 0}, {260, 120}, {0.5f, 0.5f}},
+      "SELECT", style::kGreen, 34);
   eng::Button* recGet = eng::ui::CreateButton(
-      r, "Get Button", Place{{1, 0.5f}, {1, 0.5f}, {-130, 0}, {220, 120}, {0.5f, 0.5f}}, "GET",
+      r, "Get Button", Place{{1, 0.5f}, {1, 0.5f}, {-150, 0}, {260, 120}, {0.5f, 0.5f}}, "GET",
       style::kGold, 44);
   rec->selectButton = recSelect;
   rec->getButton = recGet;
@@ -878,7 +894,7 @@ void BuildMoreGames(MenuParts& parts) {
         if (p) p->SetActive(false);
       });
 
-  GameObject& tile = Tile(parts, "More Games Tile", 330, "icon/trophy", style::kPink, "MORE GAMES");
+  GameObject& tile = Tile(parts, "More Games Tile", 340, "icon/trophy", style::kPink, "MORE GAMES");
   auto* press = tile.AddComponent<eng::Button>();
   Click(press, parts.audio, true);
   press->onClick.AddListener([p = eng::Ref<GameObject>(&panel)] {

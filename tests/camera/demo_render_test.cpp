@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "platform/camera/render_demo_scene.h"
+#include "camera/render_demo_scene.h"
 #include "platform/core/screen.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
@@ -35,11 +35,11 @@ class DemoRenderTest : public testing_support::EngineTest {
     return {pixels[i], pixels[i + 1], pixels[i + 2]};
   }
   void RenderDemo(int frames) {
-    demo = eng::BuildRenderDemoScene(scene(), {.skipOpeningBlend = true, .animateBall = false});
+    demo = golf::BuildRenderDemoScene(scene(), {.skipOpeningBlend = true, .animateBall = false});
     Frames(frames, 1.f / 60.f);
     ASSERT_TRUE(eng::RenderSystem::Get()->ReadFrame(pixels, width, height));
   }
-  eng::RenderDemo demo;
+  golf::RenderDemo demo;
   std::vector<uint8_t> pixels;
   int width = 0, height = 0;
 };

@@ -1,4 +1,4 @@
-#include "platform/camera/render_demo_scene.h"
+#include "camera/render_demo_scene.h"
 
 #include <cmath>
 
@@ -16,7 +16,47 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/trail_renderer.h"
 
-namespace eng {
+namespace golf {
+
+using eng::BlendStyle;
+using eng::Camera;
+using eng::CameraBrain;
+using eng::Color;
+using eng::Component;
+using eng::Distance;
+using eng::GameObject;
+using eng::Lerp;
+using eng::Light;
+using eng::LineRenderer;
+using eng::Material;
+using eng::MeshData;
+using eng::MeshFilter;
+using eng::MeshLibrary;
+using eng::MeshRenderer;
+using eng::MinMaxCurve;
+using eng::MinMaxGradient;
+using eng::Normalized;
+using eng::OrbitCamera;
+using eng::ParticleSystem;
+using eng::ParticleSystemShapeType;
+using eng::ParticleSystemSimulationSpace;
+using eng::Ref;
+using eng::RenderSettings;
+using eng::Scene;
+using eng::Sprite;
+using eng::SpriteRenderer;
+using eng::SqrMagnitude;
+using eng::Texture;
+using eng::Time;
+using eng::TrailRenderer;
+using eng::Transform;
+using eng::TypeRegistration;
+using eng::Vec3;
+namespace quat = eng::quat;
+namespace vec = eng::vec;
+namespace meshes = eng::meshes;
+using eng::kRad2Deg;
+using eng::VirtualCamera;
 
 namespace {
 
@@ -90,7 +130,8 @@ class DemoOpening : public Component {
   }
 };
 
-TypeRegistration<DemoOpening> g_opening("DemoOpening", [](auto& t) { t.Field("delay", &DemoOpening::delay); });
+TypeRegistration<DemoOpening> g_opening("DemoOpening",
+                                        [](auto& t) { t.Field("delay", &DemoOpening::delay); });
 
 // Paints faces by how they point: tops in one colour, sides in another.
 void PaintByNormal(MeshData& m, const Color& top, const Color& side, const Color& bottom) {
@@ -235,10 +276,12 @@ RenderDemo BuildRenderDemoScene(Scene& scene, const RenderDemoOptions& options) 
     Piece(scene, "Trunk", Shared(trunk), white, p + Vec3(0, 0.25f * s, 0), {}, Vec3(s));
     MeshData crown = meshes::Cone(0.5f, 1.1f, 7);
     meshes::Paint(crown, Color::Bytes(52, 160, 90));
-    Piece(scene, "Tree", Shared(crown), white, p + Vec3(0, 0.95f * s, 0), {0, p.x * 40, 0}, Vec3(s));
+    Piece(scene, "Tree", Shared(crown), white, p + Vec3(0, 0.95f * s, 0), {0, p.x * 40, 0},
+          Vec3(s));
     MeshData crown2 = meshes::Cone(0.38f, 0.8f, 7);
     meshes::Paint(crown2, Color::Bytes(74, 186, 100));
-    Piece(scene, "Tree", Shared(crown2), white, p + Vec3(0, 1.45f * s, 0), {0, p.z * 30, 0}, Vec3(s));
+    Piece(scene, "Tree", Shared(crown2), white, p + Vec3(0, 1.45f * s, 0), {0, p.z * 30, 0},
+          Vec3(s));
   };
   tree({-3.2f, -0.7f, 2.5f}, 1.3f);
   tree({-3.6f, -0.7f, 8.5f}, 1.6f);
@@ -286,8 +329,8 @@ RenderDemo BuildRenderDemoScene(Scene& scene, const RenderDemoOptions& options) 
     sr->color = Color(1, 1, 1, 0.85f);
   }
   auto* path = ball->AddComponent<DemoBallPath>();
-  path->points = {{0.5f, 0.2f, 0.5f}, {-0.6f, 0.2f, 3.5f}, {-0.3f, 0.2f, 7.4f}, {0.4f, 0.8f, 11.3f},
-                  {0.9f, 0.8f, 13.0f}, {0.5f, 0.2f, 0.5f}};
+  path->points = {{0.5f, 0.2f, 0.5f},  {-0.6f, 0.2f, 3.5f}, {-0.3f, 0.2f, 7.4f},
+                  {0.4f, 0.8f, 11.3f}, {0.9f, 0.8f, 13.0f}, {0.5f, 0.2f, 0.5f}};
   path->animate = options.animateBall;
   path->aimLine = aim;
   path->ring = ring;
@@ -358,4 +401,4 @@ RenderDemo BuildRenderDemoScene(Scene& scene, const RenderDemoOptions& options) 
   return demo;
 }
 
-}  // namespace eng
+}  // namespace golf

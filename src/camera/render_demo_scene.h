@@ -8,16 +8,18 @@
 #include "platform/core/object.h"
 
 namespace eng {
-
 class GameObject;
 class Scene;
+}  // namespace eng
+
+namespace golf {
 
 struct RenderDemo {
-  Ref<GameObject> ball;
-  Ref<GameObject> camera;       // the real camera with the brain
-  Ref<GameObject> playerCam;    // the orbit camera around the ball
-  Ref<GameObject> overviewCam;  // the opening overview
-  Ref<GameObject> hole;
+  eng::Ref<eng::GameObject> ball;
+  eng::Ref<eng::GameObject> camera;       // the real camera with the brain
+  eng::Ref<eng::GameObject> playerCam;    // the orbit camera around the ball
+  eng::Ref<eng::GameObject> overviewCam;  // the opening overview
+  eng::Ref<eng::GameObject> hole;
 };
 
 struct RenderDemoOptions {
@@ -27,6 +29,6 @@ struct RenderDemoOptions {
   bool animateBall = true;
 };
 
-RenderDemo BuildRenderDemoScene(Scene& scene, const RenderDemoOptions& options = {});
+RenderDemo BuildRenderDemoScene(eng::Scene& scene, const RenderDemoOptions& options = {});
 
-}  // namespace eng
+}  // namespace golf

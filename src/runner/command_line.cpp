@@ -1,10 +1,10 @@
-#include "platform/runner/command_line.h"
+#include "runner/command_line.h"
 
 #include <charconv>
 
 #include "platform/core/clock.h"
 
-namespace eng {
+namespace golf {
 
 namespace {
 bool ToInt(const std::string& s, long long& out) {
@@ -87,12 +87,18 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     long long n = 0;
-    if (a == "--help" || a == "-h") c.help = true;
-    else if (a == "--headless") c.headless = true;
-    else if (a == "--dev") c.dev = true;
-    else if (a == "--gles") c.gles = true;
-    else if (a == "--fullscreen") c.fullscreen = true;
-    else if (a == "--window") c.window = true;
+    if (a == "--help" || a == "-h")
+      c.help = true;
+    else if (a == "--headless")
+      c.headless = true;
+    else if (a == "--dev")
+      c.dev = true;
+    else if (a == "--gles")
+      c.gles = true;
+    else if (a == "--fullscreen")
+      c.fullscreen = true;
+    else if (a == "--window")
+      c.window = true;
     else if (a == "--fps")
       c.showFps = true;
     else if (a == "--frame-log") {
@@ -113,7 +119,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     } else if (a == "--clock") {
       auto v = value(i, a);
       if (!v) return std::nullopt;
-      if (!DateTime::Parse(*v)) {
+      if (!eng::DateTime::Parse(*v)) {
         error = "--clock takes \"YYYY-MM-DD HH:MM:SS\", not '" + *v + "'";
         return std::nullopt;
       }
@@ -183,4 +189,4 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
   return c;
 }
 
-}  // namespace eng
+}  // namespace golf
