@@ -22,12 +22,18 @@ eng::TypeRegistration<Biomes_TexChange> reg("Biomes_TexChange", [](auto& t) {
 
 float Biomes_TexChange::Offset() const {
   switch (Biome) {
-    case Biome_Type::Grass_01: return Grass_01_yTiling;
-    case Biome_Type::Grass_02: return Grass_02_yTiling;
-    case Biome_Type::Desert_01: return Desert_01_yTiling;
-    case Biome_Type::Desert_02: return Desert_02_yTiling;
-    case Biome_Type::Snow_01: return Snow_01_yTiling;
-    case Biome_Type::Snow_02: return Snow_02_yTiling;
+    case Biome_Type::Grass_01:
+      return Grass_01_yTiling;
+    case Biome_Type::Grass_02:
+      return Grass_02_yTiling;
+    case Biome_Type::Desert_01:
+      return Desert_01_yTiling;
+    case Biome_Type::Desert_02:
+      return Desert_02_yTiling;
+    case Biome_Type::Snow_01:
+      return Snow_01_yTiling;
+    case Biome_Type::Snow_02:
+      return Snow_02_yTiling;
   }
   return Grass_01_yTiling;
 }
@@ -36,7 +42,8 @@ void Biomes_TexChange::Update() {
   if (!ColorPallet_Material) return;
   const eng::Vec2 offset{0.f, Offset()};
   // Setting an unchanged offset would still mark the material changed every frame.
-  if (ColorPallet_Material->mainTextureOffset() != offset) ColorPallet_Material->SetMainTextureOffset(offset);
+  if (ColorPallet_Material->mainTextureOffset() != offset)
+    ColorPallet_Material->SetMainTextureOffset(offset);
 }
 
 }  // namespace golf

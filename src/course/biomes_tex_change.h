@@ -10,7 +10,14 @@ namespace golf {
 
 class Biomes_TexChange : public eng::Component {
  public:
-  enum class Biome_Type { Grass_01 = 0, Grass_02 = 1, Desert_01 = 2, Desert_02 = 3, Snow_01 = 4, Snow_02 = 5 };
+  enum class Biome_Type {
+    Grass_01 = 0,
+    Grass_02 = 1,
+    Desert_01 = 2,
+    Desert_02 = 3,
+    Snow_01 = 4,
+    Snow_02 = 5
+  };
 
   eng::Ref<eng::Component> rend;  // kept for the level's authors; not read
   eng::MaterialPtr ColorPallet_Material;

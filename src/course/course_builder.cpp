@@ -662,6 +662,8 @@ class Builder {
                  {"shape.radius", cupRadius * 1.4f},
                  {"colorOverLifetime.enabled", true}};
     return json{{"name", "Flag Sparkles"},
+                {"layer", kCourseLayer},
+                {"static", true},
                 {"children", json::array({json{{"name", "Sparkles"},
                                                {"rotation", V(Vec3(-90, 0, 0))},
                                                {"components", json::array({sparkle})}}})},

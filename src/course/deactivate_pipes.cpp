@@ -12,7 +12,8 @@ namespace {
 struct RegisterNames {
   RegisterNames() {
     using H = DeactivatePipes::HidingType;
-    eng::EnumNames<H>::names = {{H::DEACTIVATION, "DEACTIVATION"}, {H::TRANSPARENCY, "TRANSPARENCY"}};
+    eng::EnumNames<H>::names = {{H::DEACTIVATION, "DEACTIVATION"},
+                                {H::TRANSPARENCY, "TRANSPARENCY"}};
   }
 } registerNames;
 
@@ -32,7 +33,9 @@ void DeactivatePipes::Start() {
   }
 }
 
-bool DeactivatePipes::IsBall(const eng::Collider& other) { return other.gameObject().CompareTag(tags::kPlayer); }
+bool DeactivatePipes::IsBall(const eng::Collider& other) {
+  return other.gameObject().CompareTag(tags::kPlayer);
+}
 
 bool DeactivatePipes::TargetsAlive() const {
   for (auto& go : gameObjects)

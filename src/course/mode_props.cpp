@@ -16,8 +16,11 @@ namespace {
 struct RegisterNames {
   RegisterNames() {
     using K = SceneryKind;
-    eng::EnumNames<K>::names = {
-        {K::Tree, "Tree"}, {K::Pine, "Pine"}, {K::Bush, "Bush"}, {K::Rock, "Rock"}, {K::Flowers, "Flowers"}};
+    eng::EnumNames<K>::names = {{K::Tree, "Tree"},
+                                {K::Pine, "Pine"},
+                                {K::Bush, "Bush"},
+                                {K::Rock, "Rock"},
+                                {K::Flowers, "Flowers"}};
   }
 } registerNames;
 
@@ -84,8 +87,8 @@ std::shared_ptr<eng::MeshData> Palm(unsigned seed) {
 struct Shape {
   std::shared_ptr<eng::MeshData> mesh;
   std::vector<PaletteRole> slotRoles;
-  bool snowCaps = false;       // upward faces of every slot take the cap colour
-  bool foliageTops = false;    // upward faces of foliage take the cap colour
+  bool snowCaps = false;     // upward faces of every slot take the cap colour
+  bool foliageTops = false;  // upward faces of foliage take the cap colour
 };
 
 Shape ShapeFor(SceneryKind kind, int mode, unsigned seed) {
@@ -99,9 +102,12 @@ Shape ShapeFor(SceneryKind kind, int mode, unsigned seed) {
     case SceneryKind::Pine:
       if (desert) return {Palm(seed + 101), {R::Trunk, R::FoliageLight}, false, true};
       return {meshes::Pine(seed), {R::Trunk, R::FoliageDark}, snow, !snow};
-    case SceneryKind::Bush: return {meshes::Bush(seed), {R::FoliageLight}, snow, !snow};
-    case SceneryKind::Rock: return {meshes::Rock(seed), {R::Rock}, snow, false};
-    case SceneryKind::Flowers: return {meshes::Flowers(seed), {R::Stem, R::Accent}, false, false};
+    case SceneryKind::Bush:
+      return {meshes::Bush(seed), {R::FoliageLight}, snow, !snow};
+    case SceneryKind::Rock:
+      return {meshes::Rock(seed), {R::Rock}, snow, false};
+    case SceneryKind::Flowers:
+      return {meshes::Flowers(seed), {R::Stem, R::Accent}, false, false};
   }
   return {meshes::Rock(seed), {R::Rock}, false, false};
 }
@@ -136,7 +142,8 @@ std::string SceneryMesh(SceneryKind kind, int mode, unsigned variant) {
   if (mode < 0 || mode > 2) mode = 0;
   char key[64];
   std::snprintf(key, sizeof key, "scenery/%d %d %u", int(kind), mode, variant);
-  if (!eng::MeshLibrary::Get(key)) eng::MeshLibrary::Add(key, PaletteMesh(ShapeFor(kind, mode, variant)));
+  if (!eng::MeshLibrary::Get(key))
+    eng::MeshLibrary::Add(key, PaletteMesh(ShapeFor(kind, mode, variant)));
   return key;
 }
 

@@ -27,15 +27,21 @@ eng::TypeRegistration<ModeSetUp> reg("ModeSetUp", [](auto& t) {
 });
 }  // namespace
 
-int ModeSetUp::DressedMode() { return Tutorial::IsTutorial ? 0 : MenuManager::Ensure().selectedMode; }
+int ModeSetUp::DressedMode() {
+  return Tutorial::IsTutorial ? 0 : MenuManager::Ensure().selectedMode;
+}
 
 const eng::MaterialPtr& ModeSetUp::For(const Look& look, int mode) {
   static const eng::MaterialPtr none;
   switch (mode) {
-    case 0: return look.forest;
-    case 1: return look.desert;
-    case 2: return look.snow;
-    default: return none;
+    case 0:
+      return look.forest;
+    case 1:
+      return look.desert;
+    case 2:
+      return look.snow;
+    default:
+      return none;
   }
 }
 
@@ -48,13 +54,21 @@ void ModeSetUp::Start() {
 void ModeSetUp::BiomeSetUp() {
   using Biome = Biomes_TexChange::Biome_Type;
   eng::GameObject* environment = eng::GameObject::Find(objects::kEnvironment);
-  Biomes_TexChange* palette = environment ? environment->GetComponentInChildren<Biomes_TexChange>() : nullptr;
+  Biomes_TexChange* palette =
+      environment ? environment->GetComponentInChildren<Biomes_TexChange>() : nullptr;
   if (!palette) return;
   switch (DressedMode()) {
-    case 0: palette->Biome = Biome::Grass_01; break;
-    case 1: palette->Biome = Biome::Desert_01; break;
-    case 2: palette->Biome = Biome::Snow_01; break;
-    default: break;
+    case 0:
+      palette->Biome = Biome::Grass_01;
+      break;
+    case 1:
+      palette->Biome = Biome::Desert_01;
+      break;
+    case 2:
+      palette->Biome = Biome::Snow_01;
+      break;
+    default:
+      break;
   }
 }
 
@@ -76,10 +90,17 @@ void ModeSetUp::MusicSetUp() {
     return;
   }
   switch (DressedMode()) {
-    case 0: audioManager->PlayForestMusic(); break;
-    case 1: audioManager->PlayDesertMusic(); break;
-    case 2: audioManager->PlayWinterMusic(); break;
-    default: break;
+    case 0:
+      audioManager->PlayForestMusic();
+      break;
+    case 1:
+      audioManager->PlayDesertMusic();
+      break;
+    case 2:
+      audioManager->PlayWinterMusic();
+      break;
+    default:
+      break;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/rect_transform_utility.h"
@@ -37,9 +38,17 @@ eng::TypeRegistration<TapBurst> burstReg("TapBurst", [](auto& t) {
 constexpr float kTau = 6.2831853f;
 }  // namespace
 
+TapEffect* TapEffect::Create(eng::Scene& scene) {
+  eng::Canvas* canvas = eng::ui::CreateCanvas("Tap Canvas", 100, &scene);
+  eng::RectTransform* rect =
+      eng::ui::CreateRect(canvas->gameObject(), "Tap Effect", eng::ui::Place::Fill());
+  return rect->gameObject().AddComponent<TapEffect>();
+}
+
 void TapEffect::Start() {
-  gameScene = eng::SceneManager::GetActiveScene().buildIndex == scenes::kGame;
-  if (gameScene && !gameSceneHelper) gameSceneHelper = eng::FindObjectOfType<GameSceneHelper>(false);
+  gameScene = eng::SceneManager::GetActiveScene().buildIndex() == scenes::kGame;
+  if (gameScene && !gameSceneHelper)
+    gameSceneHelper = eng::FindObjectOfType<GameSceneHelper>(false);
 }
 
 void TapEffect::Update() {
@@ -51,10 +60,12 @@ void TapEffect::Update() {
 eng::Routine TapEffect::Burst() {
   if (burstDelay > 0) co_await eng::WaitForSeconds{burstDelay};
   const eng::Vec3 pointer = eng::Input::mousePosition();
-  if (eng::Camera* cam = eng::Camera::main()) spawnPos = cam->ScreenToWorldPoint({pointer.x, pointer.y, 1.f});
+  if (eng::Camera* cam = eng::Camera::main())
+    spawnPos = cam->ScreenToWorldPoint({pointer.x, pointer.y, 1.f});
   auto* rect = gameObject().GetComponent<eng::RectTransform>();
   eng::Vec2 local{0, 0};
-  if (!rect || !eng::RectTransformUtility::ScreenPointToLocalPointInRectangle(*rect, {pointer.x, pointer.y}, local))
+  if (!rect || !eng::RectTransformUtility::ScreenPointToLocalPointInRectangle(
+                   *rect, {pointer.x, pointer.y}, local))
     co_return;
   eng::GameObject* burst = nullptr;
   try {
@@ -72,7 +83,8 @@ eng::Routine TapEffect::Burst() {
 
 void TapBurst::Start() {
   for (int i = 0; i < dots; ++i) {
-    eng::Image* dot = eng::ui::CreateImage(gameObject(), "Dot", eng::ui::Place::Centered({0, 0}, {dotSize, dotSize}),
+    eng::Image* dot = eng::ui::CreateImage(gameObject(), "Dot",
+                                           eng::ui::Place::Centered({0, 0}, {dotSize, dotSize}),
                                            "ui/circle", color);
     dot->raycastTarget = false;
   }

@@ -11,6 +11,10 @@
 #include "platform/core/object.h"
 #include "platform/core/reflection.h"
 
+namespace eng {
+class Scene;
+}
+
 namespace golf {
 
 class GameSceneHelper;
@@ -23,6 +27,9 @@ class TapEffect : public eng::Component {
   eng::Vec3 spawnPos{0, 0, 0};                // the world point of the last burst
   bool gameScene = false;                     // set at start
 
+  // A top-most full-screen canvas in the scene carrying the tap effect.
+  static TapEffect* Create(eng::Scene& scene);
+
   void Start() override;
   void Update() override;
 
@@ -34,7 +41,7 @@ class TapEffect : public eng::Component {
 class TapBurst : public eng::Component {
  public:
   int dots = 8;
-  float radius = 110.f;   // interface units the dots travel
+  float radius = 110.f;  // interface units the dots travel
   float dotSize = 30.f;
   float lifetime = 0.45f;  // seconds
   eng::Color color = eng::Color::White();
