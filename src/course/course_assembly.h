@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "course/mode_props.h"
 #include "course/course_builder.h"
+#include "course/mode_props.h"
 #include "platform/core/mesh_data.h"
 
 namespace golf::course_assembly {

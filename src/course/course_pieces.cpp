@@ -3,7 +3,6 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "course/mode_props.h"
 #include "course/course_assembly.h"
 #include "course/course_meshes.h"
 #include "course/course_style.h"
