@@ -230,7 +230,9 @@ GameObject* BuildEnvironment(eng::Scene& scene) {
   m->SetColor(Color::White());  // the colours are the sheet's own
   m->SetFloat("_Smoothness", 0.55f);
   r->SetSharedMaterial(m);
+  // Wide and far: shadow lookups over the whole sea would cost more than they show.
   r->castShadows = false;
+  r->receiveShadows = false;
   auto* sea = water->AddComponent<ShoreWater>();
   switch (ModeSetUp::DressedMode()) {
     case 1:  // the desert island's clear lagoon
@@ -265,7 +267,6 @@ void AddModeSetUp(GameObject& holder) {
   setUp->snowMaterial = grass.snow;
   for (const char* slot : {"terrain", "cliff", "border", "tee"}) setUp->extraLooks.push_back(look(slot));
 }
-
 
 // ---- the ball ---------------------------------------------------------------------
 
