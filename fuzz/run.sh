@@ -6,9 +6,9 @@
 #   fuzz/run.sh 600                  every target for 10 minutes
 #   fuzz/run.sh -runs=100000 course  one target for a number of inputs
 #
-# Targets: course, course_physics, template, scenario, stored_settings. Inputs that
-# crash are written to build-fuzz/artifacts/; new inputs the fuzzer finds stay in
-# build-fuzz/corpus/<target> (copy the good ones into fuzz/corpus/ by hand).
+# Targets: course, course_physics, template, scenario, stored_settings, remote_values,
+# games_list. Inputs that crash are written to build-fuzz/artifacts/; new inputs the
+# fuzzer finds stay in build-fuzz/corpus/<target> (copy good ones into fuzz/corpus/).
 # FUZZ_JOBS sets the build's parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +18,7 @@ if [ $# -gt 0 ] && [[ "$1" =~ ^(-runs=)?[0-9]+$ ]]; then
   LIMIT=$1
   shift
 fi
-ALL=(course course_physics template scenario stored_settings)
+ALL=(course course_physics template scenario stored_settings remote_values games_list)
 TARGETS=("$@")
 [ ${#TARGETS[@]} -eq 0 ] && TARGETS=("${ALL[@]}")
 
