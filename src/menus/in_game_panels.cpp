@@ -500,7 +500,7 @@ InGamePanels BuildInGamePanels(GameManager& gameManager) {
 
   InGamePanels out;
   eng::Canvas* canvasComponent = eng::ui::CreateCanvas("In-Game Interface", 20);
-  widgets::FitAnyScreen(*canvasComponent);  // as the heads-up display
+  eng::ui::FitAnyScreen(*canvasComponent);  // as the heads-up display
   GameObject& canvas = canvasComponent->gameObject();
   out.canvas = &canvas;
   const Panels p{canvas, gameManager, &gameManager, controller};

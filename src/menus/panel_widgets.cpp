@@ -2,7 +2,6 @@
 
 #include "platform/core/game_object.h"
 #include "platform/render/texture.h"
-#include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
@@ -70,11 +69,6 @@ void RewindTween(eng::GameObject* object, const std::string& id) {
   } else if (auto* t = object->GetComponentInChildren<eng::TweenAnimation>(true)) {
     t->Rewind();
   }
-}
-
-void FitAnyScreen(eng::Canvas& canvas) {
-  canvas.matchWidthOrHeight = 0.5f;
-  canvas.minimumSize = {1000.f, 1600.f};
 }
 
 }  // namespace golf::widgets

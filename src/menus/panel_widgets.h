@@ -9,7 +9,6 @@
 #include "platform/core/object.h"
 
 namespace eng {
-class Canvas;
 class GameObject;
 class Texture;
 }  // namespace eng
@@ -28,12 +27,6 @@ void SetPicture(eng::GameObject* object, const std::string& textureName);
 
 float SliderValue(const eng::GameObject* object, float fallback = 0.f);
 void SetSliderValue(eng::GameObject* object, float value);
-
-// Sets a root canvas up for the game's screens, laid out for a 1080 x 1920 portrait
-// phone: it scales between the screen's width and height, and never shows less than
-// 1000 x 1600 units, so a card made for portrait fits whole in a landscape window
-// (the corner controls move out to the corners) and on a tall phone.
-void FitAnyScreen(eng::Canvas& canvas);
 
 // Authored tweens on the object (or below it) with that id.
 void PlayTween(eng::GameObject* object, const std::string& id);

@@ -111,6 +111,7 @@ void BuildMenuManager(MenuParts& parts) {
 
 void BuildCanvas(MenuParts& parts) {
   eng::Canvas* canvas = eng::ui::CreateCanvas("Canvas", 0, parts.scene);
+  eng::ui::FitAnyScreen(*canvas);
   parts.canvas = &canvas->gameObject();
   parts.helper = parts.canvas->AddComponent<MenuSceneHelper>();
   parts.helper->menuAudio = parts.audio;

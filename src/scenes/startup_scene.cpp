@@ -116,6 +116,7 @@ void SetUpRunServices() {
 void BuildStartupScene(eng::Scene& scene) {
   SetUpRunServices();
   eng::Canvas* canvas = eng::ui::CreateCanvas("Canvas", 0, &scene);
+  eng::ui::FitAnyScreen(*canvas);
   GameObject& root = canvas->gameObject();
   BuildSplash(root);
 

@@ -2,16 +2,18 @@
 
 #include "persistence/coins_save_system.h"
 #include "persistence/save_keys.h"
+#include "platform/camera/virtual_camera.h"
 #include "platform/core/game_object.h"
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
 #include "platform/device/device_info.h"
-#include "platform/device/quality_settings.h"
+#include "platform/render/quality_settings.h"
 #include "platform/sdk/timed_rewards/timed_rewards.h"
 #include "platform/ui/text.h"
 #include "services/device/custom_quality_settings.h"
 #include "services/device/in_app_review_manager.h"
 #include "services/device/integration_timed_rewards.h"
+#include "services/device/render_pipeline_settings.h"
 #include "services/remote_config/connection_detector.h"
 #include "services/remote_config/remote_config_manager.h"
 #include "services/services_fixture.h"
@@ -136,15 +138,15 @@ TEST_F(SessionEventsTest, ARunThatStartsOfflineAndGoesOnlineTwice) {
 
 TEST_F(ServicesTest, TextureQualityFollowsDeviceMemory) {
   const std::vector<std::pair<int, int>> cases = {{1000, 3}, {1199, 3}, {1200, 2}, {2499, 2},
-                                                  {2500, 7}, {2501, 1}, {8000, 1}};
+                                                  {2500, 0}, {2501, 1}, {8000, 1}};
   for (const auto& [memory, limit] : cases) {
     SCOPED_TRACE(memory);
-    eng::QualitySettings::globalTextureMipmapLimit = 7;  // "left alone" shows as 7
+    eng::QualitySettings::SetGlobalTextureLimit(0);  // exactly 2500 MB leaves it so
     eng::DeviceInfo::OverrideMemory(memory);
     auto* go = eng::GameObject::Create("Quality");
     go->AddComponent<CustomQualitySettings>();
-    EXPECT_EQ(eng::QualitySettings::globalTextureMipmapLimit, limit);
-    EXPECT_EQ(eng::QualitySettings::pixelLightCount, 0);
+    EXPECT_EQ(eng::QualitySettings::globalTextureLimit(), limit);
+    EXPECT_EQ(eng::QualitySettings::pixelLightCount(), 0);
     eng::DestroyImmediate(go);
     CustomQualitySettings::instance.reset();
   }
@@ -221,6 +223,35 @@ TEST_F(ServicesTest, TimedRewardClaimsAddToTheTotalAndPayTheCoins) {
   // Claimed rewards wait for their interval.
   EXPECT_FALSE(rewards.CanClaim(0));
   EXPECT_GT(rewards.SecondsUntilClaim(0), 0);
+}
+
+}  // namespace
+}  // namespace golf
+
+namespace golf {
+namespace {
+
+TEST_F(ServicesTest, RenderSettingsAndViewDistanceFollowDeviceMemory) {
+  for (const auto& [memory, farClip, shadowMap] :
+       std::vector<std::tuple<int, float, int>>{{3500, 1500.f, 512}, {3501, 3500.f, 4096}}) {
+    SCOPED_TRACE(memory);
+    eng::DeviceInfo::OverrideMemory(memory);
+    auto* rig = eng::GameObject::Create("Camera Rig");
+    auto* cam = rig->AddComponent<eng::VirtualCamera>();
+    auto* settings =
+        eng::GameObject::Create("Render Pipeline")->AddComponent<RenderPipelineSettings>();
+    settings->CameraRigSettings = rig;
+    eng::QualityProfile low, high;
+    low.shadowMapSize = 512;
+    high.shadowMapSize = 4096;
+    settings->defaultRenderPipelineAsset = low;
+    settings->overrideRenderPipelineAsset = high;
+    Frames(1);
+    EXPECT_FLOAT_EQ(cam->farClipPlane, farClip);
+    EXPECT_EQ(eng::QualitySettings::profile().shadowMapSize, shadowMap);
+    eng::DestroyImmediate(rig);
+    eng::DestroyImmediate(&settings->gameObject());
+  }
 }
 
 }  // namespace

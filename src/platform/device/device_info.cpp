@@ -12,7 +12,6 @@
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/reset_hooks.h"
-#include "platform/device/quality_settings.h"
 
 namespace eng {
 
@@ -64,7 +63,6 @@ ResetHook resetDevice{"DeviceInfo", [] {
                         DeviceInfo::Set(nullptr);
                         DeviceInfo::ClearOverrides();
                         S().quality = 2;
-                        QualitySettings::Reset();
                       }};
 }  // namespace
 

@@ -8,7 +8,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/screen.h"
 #include "platform/device/device_info.h"
-#include "platform/device/quality_settings.h"
+#include "platform/render/quality_settings.h"
 #include "platform/ui/ui_builder.h"
 #include "services/remote_config/connection_detector.h"
 #include "services/remote_config/remote_config_manager.h"
@@ -34,6 +34,7 @@ bool Online() { return ConnectionDetector::Main && ConnectionDetector::Main->Ava
 // The game's own notice: a dark rounded strip near the bottom with one line of text.
 eng::GameObject* BuildNotice() {
   eng::Canvas* canvas = eng::ui::CreateCanvas("Ads Notice", 900);
+  eng::ui::FitAnyScreen(*canvas);
   eng::Image* strip =
       eng::ui::CreateImage(canvas->gameObject(), "Panel", eng::ui::Place::Bottom(260, {760, 150}),
                            "ui/panel", eng::Color::Bytes(30, 34, 48, 225));
@@ -76,8 +77,8 @@ void CustomQualitySettings::Awake() {
 void CustomQualitySettings::OnEnable() {
   if (instance.get() != this) return;
   const int limit = TextureLimitFor(eng::DeviceInfo::systemMemorySize());
-  if (limit >= 0) eng::QualitySettings::globalTextureMipmapLimit = limit;
-  eng::QualitySettings::pixelLightCount = 0;
+  if (limit >= 0) eng::QualitySettings::SetGlobalTextureLimit(limit);
+  eng::QualitySettings::SetPixelLightCount(0);
   StartCoroutine(ConnectionEvents());
 }
 

@@ -54,14 +54,19 @@ void InAppReviewManager::ShowReview() {
   StartCoroutine(RequestReview());
 }
 
+// Built outside the sequence: g++ 12 mishandles lambda captures inside coroutines.
+eng::sdk::ReviewService::Callback InAppReviewManager::Keep(std::shared_ptr<Answer> answer) {
+  return [answer](const eng::sdk::ReviewResult& r) {
+    answer->result = r;
+    answer->done = true;
+  };
+}
+
 eng::Routine InAppReviewManager::RequestReview() {
   reviewing_ = true;
   // The answers arrive on the main thread; the sequence waits on the shared record.
   answer_ = std::make_shared<Answer>();
-  eng::sdk::ReviewService::RequestReviewFlow([a = answer_](const eng::sdk::ReviewResult& r) {
-    a->result = r;
-    a->done = true;
-  });
+  eng::sdk::ReviewService::RequestReviewFlow(Keep(answer_));
   co_await eng::WaitUntil{[this] { return answer_->done; }};
   if (!answer_->result.ok) {
     eng::Log::Warning("review", "1: In App Review Error: ", answer_->result.errorCode);
@@ -70,10 +75,7 @@ eng::Routine InAppReviewManager::RequestReview() {
   }
   const std::string info = answer_->result.reviewInfo;
   answer_ = std::make_shared<Answer>();
-  eng::sdk::ReviewService::LaunchReviewFlow(info, [a = answer_](const eng::sdk::ReviewResult& r) {
-    a->result = r;
-    a->done = true;
-  });
+  eng::sdk::ReviewService::LaunchReviewFlow(info, Keep(answer_));
   co_await eng::WaitUntil{[this] { return answer_->done; }};
   reviewing_ = false;
   if (!answer_->result.ok) {

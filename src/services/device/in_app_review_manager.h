@@ -36,6 +36,7 @@ class InAppReviewManager : public eng::Component {
     bool done = false;
     eng::sdk::ReviewResult result;
   };
+  static eng::sdk::ReviewService::Callback Keep(std::shared_ptr<Answer> answer);
   std::shared_ptr<Answer> answer_;
   bool hasService_ = false;
   bool reviewing_ = false;

@@ -31,11 +31,11 @@ void InGameLogConsole::Awake() {
   eng::DontDestroyOnLoad(&canvas->gameObject());
   canvas_ = &canvas->gameObject();
   eng::Image* panel = eng::ui::CreateImage(canvas->gameObject(), "Panel",
-                                           {{0, 1}, {1, 1}, {0, -20}, {-40, 620}, {0.5f, 1}},
+                                           {{0, 0}, {1, 0}, {0, 12}, {-24, 330}, {0.5f, 0}},
                                            "ui/white", eng::Color(0, 0, 0, 0.55f));
   panel->raycastTarget = false;
   eng::Text* text =
-      eng::ui::CreateText(panel->gameObject(), "Log", eng::ui::Place::Fill(18), "", 30,
+      eng::ui::CreateText(panel->gameObject(), "Log", eng::ui::Place::Fill(18), "", 26,
                           eng::Color::White(), eng::TextAnchor::LowerLeft, eng::FontStyle::Normal);
   text->raycastTarget = false;
   text_ = text;

@@ -1,6 +1,6 @@
 #pragma once
-// The on-screen log console: the latest developer messages over the game, newest at
-// the bottom, coloured by level.
+// The on-screen log console: the latest developer messages along the bottom of the
+// screen, newest last, warnings marked "!" and errors "!!". It never takes a press.
 
 #include <deque>
 #include <mutex>
@@ -18,7 +18,7 @@ namespace golf {
 
 class InGameLogConsole : public eng::Component {
  public:
-  int lines = 14;
+  int lines = 8;
 
   void Awake() override;
   void Update() override;

@@ -4,7 +4,6 @@
 #include "platform/core/game_object.h"
 #include "platform/core/reflection.h"
 #include "platform/device/device_info.h"
-#include "platform/render/render_settings.h"
 
 namespace golf {
 
@@ -15,14 +14,13 @@ eng::TypeRegistration<RenderPipelineSettings> reg("RenderPipelineSettings", [](a
 }  // namespace
 
 void RenderPipelineSettings::Start() {
-  const bool large = UsesOverride(eng::DeviceInfo::systemMemorySize());
-  current_ = large ? &overrideRenderPipelineAsset : &defaultRenderPipelineAsset;
-  eng::RenderSettings::msaaSamples = current_->msaaSamples;
-  eng::RenderSettings::shadowMapSize = current_->shadowMapSize;
-  eng::RenderSettings::shadowDistance = current_->shadowDistance;
+  const int memory = eng::DeviceInfo::systemMemorySize();
+  const auto& asset =
+      UsesOverride(memory) ? overrideRenderPipelineAsset : defaultRenderPipelineAsset;
+  if (asset) eng::QualitySettings::SetProfile(eng::QualitySettings::level(), *asset);
   if (CameraRigSettings) {
     if (auto* cam = CameraRigSettings->GetComponentInChildren<eng::VirtualCamera>(true))
-      cam->farClipPlane = large ? 3500.f : 1500.f;
+      cam->farClipPlane = FarClipFor(memory);
   }
 }
 

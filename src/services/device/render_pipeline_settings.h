@@ -1,38 +1,32 @@
 #pragma once
 // Render settings and the camera's view distance chosen by device memory: phones
-// with at most 3500 MB draw with the lighter default settings and a far clip of
-// 1500; larger ones with the override settings and 3500.
+// with at most 3500 MB draw with the default render settings and a far clip of 1500;
+// larger ones with the override settings and 3500. Render settings left unset keep
+// the profile of the quality level chosen at start-up.
+
+#include <optional>
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"
+#include "platform/render/quality_settings.h"
 
 namespace golf {
-
-// A set of render settings applied as one (anti-aliasing and shadows).
-struct RenderPipelineAsset {
-  int msaaSamples = 4;
-  int shadowMapSize = 2048;
-  float shadowDistance = 40.f;
-};
 
 class RenderPipelineSettings : public eng::Component {
  public:
   static constexpr int kMemoryLimit = 3500;
 
-  RenderPipelineAsset defaultRenderPipelineAsset{
-      .msaaSamples = 2, .shadowMapSize = 1024, .shadowDistance = 30.f};
-  RenderPipelineAsset overrideRenderPipelineAsset{};
+  std::optional<eng::QualityProfile> defaultRenderPipelineAsset;
+  std::optional<eng::QualityProfile> overrideRenderPipelineAsset;
   // The object carrying the player's orbit camera.
   eng::Ref<eng::GameObject> CameraRigSettings;
 
   void Start() override;
 
-  // Which asset and far clip a device with this much memory gets.
   static bool UsesOverride(int memoryMegabytes) { return memoryMegabytes > kMemoryLimit; }
-  const RenderPipelineAsset* currentAsset() const { return current_; }
-
- private:
-  const RenderPipelineAsset* current_ = nullptr;
+  static float FarClipFor(int memoryMegabytes) {
+    return UsesOverride(memoryMegabytes) ? 3500.f : 1500.f;
+  }
 };
 
 }  // namespace golf
