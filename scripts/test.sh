@@ -15,6 +15,8 @@ fi
 WERROR=OFF
 [ "${CI:-}" = "true" ] && WERROR=ON
 
+# MINIGOLF_DEBUG_INFO=OFF leaves debug information out of the optimised build (CI).
+EXTRA+=(-DMINIGOLF_DEBUG_INFO="${MINIGOLF_DEBUG_INFO:-ON}")
 cmake -S . -B "$BUILD" -G Ninja -DMINIGOLF_WERROR=$WERROR "${EXTRA[@]}" >/dev/null
 if [ "${MINIGOLF_SANITIZE:-0}" = "1" ]; then
   # Only the test programs and the game they run; the tools are built by the other half.
