@@ -243,6 +243,11 @@ int Main(const Options& o) {
           return args;
         }(),
         std::nullopt);
+    if (run.exitCode == 127 || restart.exitCode == 127) {
+      std::fprintf(stderr, "crash-test: the game could not be started (%s)\n", o.game.c_str());
+      fs::remove_all(work);
+      return 2;
+    }
     if (restart.exitCode != 0)
       problems.push_back("the restart failed (exit " + std::to_string(restart.exitCode) + ")");
     if (restart.errors.find("damaged") != std::string::npos)
