@@ -6,6 +6,7 @@
 
 #include "audio/audio_setup.h"
 #include "audio/sound_settings.h"
+#include "course/tap_effect.h"
 #include "menus/ball_ui.h"
 #include "menus/kit_selection.h"
 #include "menus/level_selection.h"
@@ -22,7 +23,6 @@
 #include "platform/sdk/services_endpoint.h"
 #include "platform/tween/tween_animation.h"
 #include "platform/ui/back_action.h"
-#include "course/tap_effect.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/ui_builder.h"
@@ -62,6 +62,7 @@ struct MenuParts {
   GameObject* matchSeat = nullptr;        // the match entry's place on the main screen
   GameObject* freeRewardsSeat = nullptr;  // the free rewards row's place
   GameObject* tilesRow = nullptr;
+  eng::Text* quickPlayLevel = nullptr;  // "LEVEL n" under quick play
   CoinPopUpStateMachine* coinPopUp = nullptr;
   eng::TweenAnimation* coinAnimation = nullptr;
 };
@@ -184,8 +185,8 @@ void BuildQuickPlay(MenuParts& parts) {
                               : nullptr)
     label->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, 24});
   std::string n = std::to_string(SaveKeys::Level.Get());
-  style::Caption(quick->gameObject(), "Level", Place::Bottom(12, {600, 44}), "LEVEL " + n, 34,
-                 Color(1, 1, 1, 0.9f));
+  parts.quickPlayLevel = style::Caption(quick->gameObject(), "Level", Place::Bottom(12, {600, 44}),
+                                        "LEVEL " + n, 34, Color(1, 1, 1, 0.9f));
   Click(quick, parts.audio, true);
   quick->onClick.AddListener([] { MenuManager::Ensure().PlayRandomLevel(); });
 }
@@ -913,15 +914,16 @@ void BuildMoreGames(MenuParts& parts) {
 // Development builds: a row under the title that sets the running level number.
 void BuildLevelTesting(MenuParts& parts) {
   GameObject& row =
-      eng::ui::CreateImage(*parts.mainScreen, "Level Testing", Place::Top(-640, {640, 110}),
-                           "ui/pill", Color::Bytes(20, 30, 60, 140))
+      eng::ui::CreateImage(*parts.mainScreen, "Level Testing",
+                           Place{{0, 1}, {0, 1}, {430, -115}, {440, 96}, {0.5f, 0.5f}}, "ui/pill",
+                           Color::Bytes(20, 30, 60, 140))
           ->gameObject();
   auto* testing = row.AddComponent<LevelTesting>();
-  eng::Text* number = style::Caption(row, "Level", Place::Centered({-60, 0}, {220, 90}),
-                                     std::to_string(SaveKeys::Level.Get()), 50, Color::White());
+  eng::Text* number = style::Caption(row, "Level", Place::Centered({-95, 0}, {110, 80}),
+                                     std::to_string(SaveKeys::Level.Get()), 44, Color::White());
   auto step = [&](const char* name, float x, const char* icon, int by) {
     eng::Button* b =
-        eng::ui::CreateIconButton(row, name, Place::Centered({x, 0}, {90, 90}), icon, style::kBlue);
+        eng::ui::CreateIconButton(row, name, Place::Centered({x, 0}, {76, 76}), icon, style::kBlue);
     b->onClick.AddListener([t = eng::Ref<eng::Text>(number), by] {
       if (!t) return;
       int n = 1;
@@ -929,14 +931,16 @@ void BuildLevelTesting(MenuParts& parts) {
       t->text = std::to_string(std::max(1, n + by));
     });
   };
-  step("Down", -230, "icon/arrow_left", -1);
-  step("Up", 110, "icon/arrow_right", 1);
-  eng::Button* set = eng::ui::CreateButton(row, "Set Button", Place::Centered({250, 0}, {150, 90}),
+  step("Down", -175, "icon/arrow_left", -1);
+  step("Up", -15, "icon/arrow_right", 1);
+  eng::Button* set = eng::ui::CreateButton(row, "Set Button", Place::Centered({125, 0}, {150, 76}),
                                            "SET", style::kGreen, 40);
-  set->onClick.AddListener(
-      [ref = eng::Ref<LevelTesting>(testing), t = eng::Ref<eng::Text>(number)] {
-        if (ref && t) ref->SetLevel(t->text);
-      });
+  set->onClick.AddListener([ref = eng::Ref<LevelTesting>(testing), t = eng::Ref<eng::Text>(number),
+                            q = eng::Ref<eng::Text>(parts.quickPlayLevel)] {
+    if (!ref || !t) return;
+    ref->SetLevel(t->text);
+    if (q) q->text = "LEVEL " + std::to_string(SaveKeys::Level.Get());
+  });
 }
 
 void BuildLoading(MenuParts& parts) {
