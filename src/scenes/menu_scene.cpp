@@ -20,6 +20,8 @@
 #include "persistence/update_level_unlocker.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
+#include "platform/net/http_client.h"
+#include "platform/render/texture.h"
 #include "platform/sdk/services_endpoint.h"
 #include "platform/tween/tween_animation.h"
 #include "platform/ui/back_action.h"
@@ -904,6 +906,22 @@ void BuildMoreGames(MenuParts& parts) {
       });
 
   GameObject& tile = Tile(parts, "More Games Tile", 340, "icon/trophy", style::kPink, "MORE GAMES");
+  // The tile turns through the icons of the games kept from the last download.
+  MenuSceneHelper& h = *parts.helper;
+  if (const auto cached = ReadCachedGamesList())
+    for (const MoreGameElementData& game : cached->moreGameElementsData) {
+      if (!game.published || !eng::net::IsWebAddress(game.url)) continue;
+      if (auto texture = GameIconTexture(game))
+        h.ads.push_back({"", game.url, eng::Sprite::Create(texture)});
+    }
+  if (eng::Transform* icon = tile.transform().Find("Icon Back/Icon"))
+    h.adIcon = icon->gameObject().GetComponent<eng::Image>();
+  h.adDelay = 3;
+  h.AdTimerComplete.AddListener([ref = eng::Ref<MenuSceneHelper>(&h)] {
+    if (!ref) return;
+    ref->ShowNextAd();
+    ref->StartAdTimer();
+  });
   auto* press = tile.AddComponent<eng::Button>();
   Click(press, parts.audio, true);
   press->onClick.AddListener([p = eng::Ref<GameObject>(&panel)] {
