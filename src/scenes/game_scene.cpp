@@ -36,6 +36,7 @@
 #include "platform/ui/ui_sprites.h"
 #include "platform/tween/tween_animation.h"
 #include "platform/ui/ui_builder.h"
+#include "services/device/render_pipeline_settings.h"
 #include "store/coins_controller.h"
 
 namespace golf {
@@ -226,7 +227,9 @@ GameObject* BuildEnvironment(eng::Scene& scene) {
   m->SetColor(Color::White());  // the colours are the sheet's own
   m->SetFloat("_Smoothness", 0.55f);
   r->SetSharedMaterial(m);
+  // Wide and far: shadow lookups over the whole sea would cost more than they show.
   r->castShadows = false;
+  r->receiveShadows = false;
   water->AddComponent<ShoreWater>();
   return env;
 }
@@ -250,16 +253,20 @@ void BuildTutorialHints(eng::Scene& scene, GameObject& holder, GameManager& game
   tutorial->gameManager = &gameManager;
   tutorial->oosPanel = gameManager.outOfShotsPanel;
   tutorial->losePanel = gameManager.losePanel;
+  // The tutorial starts at the ball: the opening flight is cut short.
+  tutorial->_onTutorialLevel.AddListener([mc = eng::Ref<MenuController>(holder.GetComponent<MenuController>())] {
+    if (mc) mc->SkipTransition();
+  });
   if (!Tutorial::IsTutorial) return;
   eng::Canvas* canvas = eng::ui::CreateCanvas("Tutorial Canvas", 5, &scene);
   eng::ui::FitAnyScreen(*canvas);
   auto hint = [&](const std::string& name, const char* icon, const std::string& text, eng::Vec3 hop) {
-    GameObject& go = eng::ui::CreateRect(canvas->gameObject(), name, eng::ui::Place::At({0.5f, 0.24f}, {0, 0}, {900, 300}))
+    GameObject& go = eng::ui::CreateRect(canvas->gameObject(), name, eng::ui::Place::At({0.5f, 0.33f}, {0, 0}, {900, 300}))
                          ->gameObject();
     eng::Image* back = eng::ui::CreateImage(go, "Back", eng::ui::Place::Bottom(0, {860, 140}), "ui/pill",
                                             Color::Bytes(24, 32, 48, 190));
     back->raycastTarget = false;
-    eng::Text* t = eng::ui::CreateText(back->gameObject(), "Text", eng::ui::Place::Fill(10), text, 54);
+    eng::Text* t = eng::ui::CreateText(back->gameObject(), "Text", eng::ui::Place::Fill(10), text, 48);
     t->raycastTarget = false;
     eng::Image* hand = eng::ui::CreateImage(go, "Icon", eng::ui::Place::Top(0, {150, 150}), icon, Color::White());
     hand->raycastTarget = false;
@@ -274,7 +281,7 @@ void BuildTutorialHints(eng::Scene& scene, GameObject& holder, GameManager& game
     go.SetActive(false);
     return &go;
   };
-  tutorial->dragHere = hint("Drag Here", "icon/hand", "PRESS THE BALL AND PULL BACK", {0, -90, 0});
+  tutorial->dragHere = hint("Drag Here", "icon/hand", "PULL BACK FROM THE BALL", {0, -90, 0});
   tutorial->releaseToShoot = hint("Release To Shoot", "icon/hand", "LET GO TO SHOOT!", {0, 40, 0});
 }
 
@@ -297,6 +304,9 @@ void BuildGameScene(eng::Scene& scene) {
 
   BuildLight(scene);
   const Cameras cams = BuildCameras(scene, lucky ? kLuckyShotFlightSeconds : kOpeningFlightSeconds);
+  // The view distance by device memory, on the player's orbit camera.
+  Make(scene, "Render Pipeline Settings")->AddComponent<RenderPipelineSettings>()->CameraRigSettings =
+      cams.player;
   GameObject* environment = BuildEnvironment(scene);
   GameObject* levelHolder = Make(scene, "Level Holder");
 

@@ -5,16 +5,20 @@
 
 #include <vector>
 
+#include "level/tutorial.h"
 #include "menus/kit_selection.h"
 #include "menus/level_selection.h"
+#include "menus/load_new_scene.h"
 #include "menus/menu_manager.h"
 #include "menus/menu_scene_helper.h"
+#include "menus/pp_acceptance.h"
 #include "menus/quick_play.h"
 #include "menus/scene_props.h"
 #include "persistence/save_keys.h"
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
+#include "platform/core/scene_manager.h"
 #include "platform/storage/stored_settings.h"
 #include "platform/ui/text.h"
 #include "support/engine_test.h"
@@ -210,6 +214,65 @@ TEST_F(MenuHelperTest, LevelTestingSetsTheRunningLevelOnlyInDevelopmentBuilds) {
   eng::GameObject::Create("Release Testing")->AddComponent<LevelTesting>();
   Frames(1);
   EXPECT_FALSE(eng::GameObject::Find("Release Testing"));
+}
+
+}  // namespace
+}  // namespace golf
+
+namespace golf {
+namespace {
+
+class StartUpTest : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    // Stand-ins for the menu and game scenes: one named object each.
+    eng::SceneManager::RegisterBuildScene(1, "Menu",
+                                          [](eng::Scene& s) { s.CreateGameObject("Menu Marker"); });
+    eng::SceneManager::RegisterBuildScene(2, "Game",
+                                          [](eng::Scene& s) { s.CreateGameObject("Game Marker"); });
+  }
+  PPAcceptance& StartUp(bool panelShowing) {
+    eng::GameObject* panel = eng::GameObject::Create("Privacy Panel");
+    panel->SetActive(panelShowing);
+    auto* p = eng::GameObject::Create("Start Up")->AddComponent<PPAcceptance>();
+    p->pPPanel = panel;
+    return *p;
+  }
+};
+
+TEST_F(StartUpTest, NeitherRunOpensItsSceneWhileThePrivacyPanelShows) {
+  for (int runCount : {0, 1}) {
+    SCOPED_TRACE(runCount);
+    SaveKeys::RunCount.Set(runCount);
+    Tutorial::IsTutorial = false;
+    PPAcceptance& startUp = StartUp(true);
+    // A later run first waits for the advertisement facade's gate (bounded).
+    for (int i = 0; i < 1800 && !startUp.operation(); ++i) Frames(1);
+    Frames(60);
+    ASSERT_TRUE(startUp.operation());
+    EXPECT_GE(startUp.operation()->progress, 0.9f) << "loaded and held back";
+    EXPECT_TRUE(eng::GameObject::Find("Start Up"));
+    EXPECT_EQ(Tutorial::IsTutorial, runCount == 0);
+    startUp.Accept();
+    Frames(3);
+    EXPECT_TRUE(eng::GameObject::Find(runCount == 0 ? "Game Marker" : "Menu Marker"));
+    EXPECT_FALSE(eng::GameObject::Find("Start Up"));
+  }
+}
+
+TEST_F(StartUpTest, ACustomLoadingScreenShowsThreeSecondsBeforeLoading) {
+  eng::GameObject* screen = eng::GameObject::Create("Loading Screen");
+  screen->SetActive(false);
+  auto* loader = screen->AddComponent<LoadNewScene>();
+  loader->loadingType = LoadNewScene::LoadingType::CUSTOM;
+  loader->sceneIndex = 1;
+  screen->SetActive(true);
+  Frames(174);  // 2.9 s
+  EXPECT_FLOAT_EQ(loader->progress(), 0.f);
+  EXPECT_TRUE(eng::GameObject::Find("Loading Screen"));
+  Frames(12);
+  EXPECT_TRUE(eng::GameObject::Find("Menu Marker"));
 }
 
 }  // namespace

@@ -89,7 +89,9 @@ void AdScreen::Build() {
   eng::Canvas* canvas = ui::CreateCanvas("Ad Canvas", kAdSortingOrder, &scene);
   panel_ = &canvas->gameObject();
   eng::GameObject& root = canvas->gameObject();
-  creative_ = ui::CreateImage(root, "Creative", ui::Place::Fill(), "ui/gradient");
+  creative_ = ui::CreateImage(root, "Creative", ui::Place::Fill(), "ui/white");
+  ui::CreateImage(root, "Shade", ui::Place::Fill(), "ui/gradient",
+                  eng::Color(0.05f, 0.05f, 0.2f, 0.45f));
   ui::CreateImage(root, "Glow", ui::Place::Centered({0, 260}, {1100, 1100}), "ui/glow",
                   eng::Color(1, 1, 1, 0.35f));
   auto* badge = ui::CreateImage(root, "Badge", ui::Place::At({0, 1}, {110, -90}, {150, 70}),
@@ -107,6 +109,12 @@ void AdScreen::Build() {
                          eng::FontStyle::Normal);
   hint_ = ui::CreateText(card->gameObject(), "Hint", ui::Place::Bottom(50, {780, 80}), "", 40,
                          eng::Color::Bytes(70, 150, 60));
+  // The creative's call to action; the ad itself is all the player can tap here.
+  auto* cta = ui::CreateImage(root, "Call To Action", ui::Place::Centered({0, -420}, {560, 150}),
+                              "ui/pill", eng::Color::Bytes(255, 204, 0));
+  cta->raycastTarget = false;
+  ui::CreateText(cta->gameObject(), "Text", ui::Place::Fill(), "PLAY NOW", 60,
+                 eng::Color::Bytes(40, 40, 40));
   dial_ = ui::CreateRadialDial(root, "Countdown", ui::Place::At({1, 1}, {-110, -100}, {120, 120}),
                                eng::Color(1, 1, 1, 0.9f));
   countdown_ = ui::CreateText(dial_->gameObject(), "Seconds", ui::Place::Fill(), "", 52,
@@ -128,8 +136,8 @@ bool AdScreen::ShowFullScreen(const eng::sdk::FullScreenAdView& ad, Report repor
   closeable_ = RewardedFormat(ad.format) || ad.format == AdFormat::AppOpen;
   creative_->color = CreativeColor(ad.adSource + ad.adId, 0.f);
   advertiser_->SetText(ad.adSource.empty() ? "Sponsored" : ad.adSource);
-  format_->SetText(NetworkLabel(ad.network) + " - " + FormatLabel(ad.format));
-  unit_->SetText("unit " + ad.unit);
+  format_->SetText(FormatLabel(ad.format));
+  unit_->SetText(NetworkLabel(ad.network) + "  |  unit " + ad.unit);
   hint_->SetText(RewardedFormat(ad.format)        ? "Watch to the end for your reward"
                  : ad.format == AdFormat::AppOpen ? "Tap the cross to continue to the game"
                                                   : "");
@@ -221,10 +229,12 @@ void AdScreen::ShowBanner(const eng::sdk::BannerAdView& banner) {
   eng::GameObject& s = strip->gameObject();
   ui::CreateImage(s, "Creative", ui::Place::Fill(8), "ui/rounded_small",
                   CreativeColor(banner.adSource + banner.adId, 0.1f));
-  ui::CreateText(s, "Text", ui::Place::Fill(12),
-                 (banner.adSource.empty() ? std::string("Sponsored") : banner.adSource) + "  -  " +
-                     NetworkLabel(banner.network) + " banner",
-                 static_cast<int>(std::clamp(height * 0.36f, 24.f, 60.f)), eng::Color::White());
+  const std::string network = NetworkLabel(banner.network);
+  const std::string label = banner.adSource.empty() || banner.adSource == network
+                                ? network + " banner"
+                                : banner.adSource + "  |  " + network;
+  ui::CreateText(s, "Text", ui::Place{{0, 0}, {1, 1}, {40, 0}, {-200, -24}, {0.5f, 0.5f}}, label,
+                 static_cast<int>(std::clamp(height * 0.28f, 24.f, 48.f)), eng::Color::White());
   auto* badge = ui::CreateImage(s, "Badge", ui::Place::At({0, 0.5f}, {60, 0}, {84, 44}), "ui/pill",
                                 eng::Color::Bytes(255, 204, 0));
   ui::CreateText(badge->gameObject(), "Text", ui::Place::Fill(), "AD", 28,
