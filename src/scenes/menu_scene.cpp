@@ -137,7 +137,7 @@ void BuildTitle(MenuParts& parts) {
 // The big ball in the middle: its launch leads to the mode selection.
 void BuildPlayBall(MenuParts& parts) {
   GameObject& holder =
-      eng::ui::CreateRect(*parts.mainScreen, "Play", Place::At({0.5f, 0.53f}, {0, 0}, {520, 520}))
+      eng::ui::CreateRect(*parts.mainScreen, "Play", Place::At({0.5f, 0.57f}, {0, 0}, {420, 420}))
           ->gameObject();
   eng::Image* glow =
       eng::ui::CreateImage(holder, "Glow", Place::Fill(-60), "ui/glow", Color(1, 1, 1, 0.5f));
@@ -153,7 +153,7 @@ void BuildPlayBall(MenuParts& parts) {
   auto* launch = AddTween(ball->gameObject(), "5", eng::TweenAnimationType::PunchScale, 0.35f,
                           {0.25f, 0.25f, 0});
   launch->vibrato = 4;
-  style::Caption(holder, "Caption", Place::Bottom(-90, {600, 100}), "PLAY", 84, Color::White())
+  style::Caption(holder, "Caption", Place::Bottom(-85, {600, 90}), "PLAY", 76, Color::White())
       ->gameObject()
       .AddComponent<eng::Shadow>()
       ->effectColor = Color(0, 0.1f, 0.3f, 0.4f);
@@ -177,14 +177,14 @@ void BuildPlayBall(MenuParts& parts) {
 
 void BuildQuickPlay(MenuParts& parts) {
   eng::Button* quick = eng::ui::CreateButton(*parts.mainScreen, "Quick Play Button",
-                                             Place::At({0.5f, 0.31f}, {0, 0}, {640, 170}),
-                                             "QUICK PLAY", style::kOrange, 64);
+                                             Place::At({0.5f, 0.365f}, {0, 0}, {640, 150}),
+                                             "QUICK PLAY", style::kOrange, 58);
   if (GameObject* label = quick->transform().Find("Text")
                               ? &quick->transform().Find("Text")->gameObject()
                               : nullptr)
-    label->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, 18});
+    label->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, 24});
   std::string n = std::to_string(SaveKeys::Level.Get());
-  style::Caption(quick->gameObject(), "Level", Place::Bottom(18, {600, 56}), "LEVEL " + n, 40,
+  style::Caption(quick->gameObject(), "Level", Place::Bottom(12, {600, 44}), "LEVEL " + n, 34,
                  Color(1, 1, 1, 0.9f));
   Click(quick, parts.audio, true);
   quick->onClick.AddListener([] { MenuManager::Ensure().PlayRandomLevel(); });
@@ -202,8 +202,8 @@ GameObject& Tile(MenuParts& parts, const std::string& name, float x, const std::
   eng::Image* ic =
       eng::ui::CreateImage(back->gameObject(), "Icon", Place::Fill(34), icon, Color::White());
   ic->raycastTarget = false;
-  style::Caption(tile, "Title", Place::Top(-190, {300, 60}), title, 36, style::kInk)->horizontalOverflow =
-      eng::HorizontalWrapMode::Overflow;
+  style::Caption(tile, "Title", Place::Top(-190, {300, 60}), title, 36, style::kInk)
+      ->horizontalOverflow = eng::HorizontalWrapMode::Overflow;
   return tile;
 }
 
@@ -247,6 +247,10 @@ void BuildLuckyShotTile(MenuParts& parts) {
     press->SetInteractable(false);
     tile.AddComponent<eng::CanvasGroup>()->alpha = 0.7f;
     h.luckyShotTimer2 = {};
+    for (auto* badge : {&h.luckyShotButton, &h.watchVideo_LuckyShotButton, &h.luckyShoCounterObj}) {
+      if (*badge) (*badge)->SetActive(false);
+      badge->reset();
+    }
     status->text = "COMING SOON";
   }
 }
@@ -256,12 +260,12 @@ void BuildMainScreen(MenuParts& parts) {
       &eng::ui::CreateRect(*parts.canvas, "Main Screen", Place::Fill())->gameObject();
   parts.helper->menuScreen = parts.mainScreen;
   eng::Image* hill = eng::ui::CreateImage(*parts.mainScreen, "Hill",
-                                          Place{{0, 0}, {1, 0}, {0, -420}, {700, 1200}, {0.5f, 0}},
+                                          Place{{0, 0}, {1, 0}, {0, -330}, {700, 1200}, {0.5f, 0}},
                                           "ui/circle", Color::Bytes(98, 196, 92));
   hill->raycastTarget = false;
   BuildTitle(parts);
   parts.tilesRow = &eng::ui::CreateRect(*parts.mainScreen, "Tiles",
-                                        Place::At({0.5f, 0.155f}, {0, 0}, {1000, 330}))
+                                        Place::At({0.5f, 0.235f}, {0, 0}, {1000, 330}))
                         ->gameObject();
   BuildQuickPlay(parts);
   BuildLuckyShotTile(parts);
@@ -270,7 +274,7 @@ void BuildMainScreen(MenuParts& parts) {
       &eng::ui::CreateRect(*parts.tilesRow, "Match Seat", Place::Centered({0, 0}, {300, 330}))
            ->gameObject();
   parts.freeRewardsSeat =
-      &eng::ui::CreateRect(*parts.mainScreen, "Free Rewards Seat", Place::Bottom(24, {1000, 150}))
+      &eng::ui::CreateRect(*parts.mainScreen, "Free Rewards Seat", Place::Bottom(185, {1000, 100}))
            ->gameObject();
 }
 
@@ -444,9 +448,11 @@ void BuildModeScreen(MenuParts& parts) {
                                    style::ModeName(0), 72, Color::White());
   mode->modeTitle->gameObject().AddComponent<eng::Shadow>()->effectColor = Color(0, 0, 0, 0.3f);
   // What the course is like, on the grass of the card.
-  const char* blurbs[] = {"APPLE TREES, BRIDGES\nAND GENTLE SLOPES", "SANDY DUNES, PALMS\nAND TRICKY RAMPS",
+  const char* blurbs[] = {"APPLE TREES, BRIDGES\nAND GENTLE SLOPES",
+                          "SANDY DUNES, PALMS\nAND TRICKY RAMPS",
                           "ICE, SNOWDRIFTS\nAND FAST GREENS"};
-  eng::Text* blurb = style::Caption(card, "Mode Blurb", Place::Bottom(150, {700, 160}), blurbs[0], 44, Color::White());
+  eng::Text* blurb = style::Caption(card, "Mode Blurb", Place::Bottom(150, {700, 160}), blurbs[0],
+                                    44, Color::White());
   mode->onModeShown.AddListener([t = eng::Ref<eng::Text>(blurb), blurbs](int m) {
     if (t && m >= 0 && m < 3) t->text = blurbs[m];
   });
