@@ -6,6 +6,7 @@
 
 #include "audio/audio_setup.h"
 #include "audio/sound_settings.h"
+#include "course/tap_effect.h"
 #include "menus/ball_ui.h"
 #include "menus/kit_selection.h"
 #include "menus/level_selection.h"
@@ -19,10 +20,11 @@
 #include "persistence/update_level_unlocker.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
+#include "platform/net/http_client.h"
+#include "platform/render/texture.h"
 #include "platform/sdk/services_endpoint.h"
 #include "platform/tween/tween_animation.h"
 #include "platform/ui/back_action.h"
-#include "course/tap_effect.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/ui_builder.h"
@@ -62,6 +64,7 @@ struct MenuParts {
   GameObject* matchSeat = nullptr;        // the match entry's place on the main screen
   GameObject* freeRewardsSeat = nullptr;  // the free rewards row's place
   GameObject* tilesRow = nullptr;
+  eng::Text* quickPlayLevel = nullptr;  // "LEVEL n" under quick play
   CoinPopUpStateMachine* coinPopUp = nullptr;
   eng::TweenAnimation* coinAnimation = nullptr;
 };
@@ -184,8 +187,8 @@ void BuildQuickPlay(MenuParts& parts) {
                               : nullptr)
     label->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, 24});
   std::string n = std::to_string(SaveKeys::Level.Get());
-  style::Caption(quick->gameObject(), "Level", Place::Bottom(12, {600, 44}), "LEVEL " + n, 34,
-                 Color(1, 1, 1, 0.9f));
+  parts.quickPlayLevel = style::Caption(quick->gameObject(), "Level", Place::Bottom(12, {600, 44}),
+                                        "LEVEL " + n, 34, Color(1, 1, 1, 0.9f));
   Click(quick, parts.audio, true);
   quick->onClick.AddListener([] { MenuManager::Ensure().PlayRandomLevel(); });
 }
@@ -903,6 +906,22 @@ void BuildMoreGames(MenuParts& parts) {
       });
 
   GameObject& tile = Tile(parts, "More Games Tile", 340, "icon/trophy", style::kPink, "MORE GAMES");
+  // The tile turns through the icons of the games kept from the last download.
+  MenuSceneHelper& h = *parts.helper;
+  if (const auto cached = ReadCachedGamesList())
+    for (const MoreGameElementData& game : cached->moreGameElementsData) {
+      if (!game.published || !eng::net::IsWebAddress(game.url)) continue;
+      if (auto texture = GameIconTexture(game))
+        h.ads.push_back({"", game.url, eng::Sprite::Create(texture)});
+    }
+  if (eng::Transform* icon = tile.transform().Find("Icon Back/Icon"))
+    h.adIcon = icon->gameObject().GetComponent<eng::Image>();
+  h.adDelay = 3;
+  h.AdTimerComplete.AddListener([ref = eng::Ref<MenuSceneHelper>(&h)] {
+    if (!ref) return;
+    ref->ShowNextAd();
+    ref->StartAdTimer();
+  });
   auto* press = tile.AddComponent<eng::Button>();
   Click(press, parts.audio, true);
   press->onClick.AddListener([p = eng::Ref<GameObject>(&panel)] {
@@ -913,15 +932,16 @@ void BuildMoreGames(MenuParts& parts) {
 // Development builds: a row under the title that sets the running level number.
 void BuildLevelTesting(MenuParts& parts) {
   GameObject& row =
-      eng::ui::CreateImage(*parts.mainScreen, "Level Testing", Place::Top(-640, {640, 110}),
-                           "ui/pill", Color::Bytes(20, 30, 60, 140))
+      eng::ui::CreateImage(*parts.mainScreen, "Level Testing",
+                           Place{{0, 1}, {0, 1}, {430, -115}, {440, 96}, {0.5f, 0.5f}}, "ui/pill",
+                           Color::Bytes(20, 30, 60, 140))
           ->gameObject();
   auto* testing = row.AddComponent<LevelTesting>();
-  eng::Text* number = style::Caption(row, "Level", Place::Centered({-60, 0}, {220, 90}),
-                                     std::to_string(SaveKeys::Level.Get()), 50, Color::White());
+  eng::Text* number = style::Caption(row, "Level", Place::Centered({-95, 0}, {110, 80}),
+                                     std::to_string(SaveKeys::Level.Get()), 44, Color::White());
   auto step = [&](const char* name, float x, const char* icon, int by) {
     eng::Button* b =
-        eng::ui::CreateIconButton(row, name, Place::Centered({x, 0}, {90, 90}), icon, style::kBlue);
+        eng::ui::CreateIconButton(row, name, Place::Centered({x, 0}, {76, 76}), icon, style::kBlue);
     b->onClick.AddListener([t = eng::Ref<eng::Text>(number), by] {
       if (!t) return;
       int n = 1;
@@ -929,14 +949,16 @@ void BuildLevelTesting(MenuParts& parts) {
       t->text = std::to_string(std::max(1, n + by));
     });
   };
-  step("Down", -230, "icon/arrow_left", -1);
-  step("Up", 110, "icon/arrow_right", 1);
-  eng::Button* set = eng::ui::CreateButton(row, "Set Button", Place::Centered({250, 0}, {150, 90}),
+  step("Down", -175, "icon/arrow_left", -1);
+  step("Up", -15, "icon/arrow_right", 1);
+  eng::Button* set = eng::ui::CreateButton(row, "Set Button", Place::Centered({125, 0}, {150, 76}),
                                            "SET", style::kGreen, 40);
-  set->onClick.AddListener(
-      [ref = eng::Ref<LevelTesting>(testing), t = eng::Ref<eng::Text>(number)] {
-        if (ref && t) ref->SetLevel(t->text);
-      });
+  set->onClick.AddListener([ref = eng::Ref<LevelTesting>(testing), t = eng::Ref<eng::Text>(number),
+                            q = eng::Ref<eng::Text>(parts.quickPlayLevel)] {
+    if (!ref || !t) return;
+    ref->SetLevel(t->text);
+    if (q) q->text = "LEVEL " + std::to_string(SaveKeys::Level.Get());
+  });
 }
 
 void BuildLoading(MenuParts& parts) {
