@@ -13,6 +13,12 @@ namespace eng {
 
 class RectTransform;
 
+// FNV-1a over raw bytes: how the interface tells whether a layout's inputs changed.
+inline void HashLayoutBytes(uint64_t& h, const void* data, size_t n) {
+  const auto* b = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+}
+
 // Overrides the size a layout gives a child, or keeps it out of the layout.
 class LayoutElement : public Component {
  public:
@@ -34,6 +40,8 @@ class LayoutGroup : public Component {
   bool fitContent = false;
 
   virtual void Arrange() = 0;
+  // Mixes the group's settings into h (the children are hashed on their own).
+  virtual void HashLayoutInputs(uint64_t& h) const;
 
  protected:
   std::vector<RectTransform*> Children() const;
@@ -48,6 +56,7 @@ class VerticalLayoutGroup : public LayoutGroup {
   bool childControlWidth = false;  // stretch children to the group's width
   bool reverseArrangement = false;
   void Arrange() override;
+  void HashLayoutInputs(uint64_t& h) const override;
 };
 
 class HorizontalLayoutGroup : public LayoutGroup {
@@ -56,6 +65,7 @@ class HorizontalLayoutGroup : public LayoutGroup {
   bool childControlHeight = false;
   bool reverseArrangement = false;
   void Arrange() override;
+  void HashLayoutInputs(uint64_t& h) const override;
 };
 
 class GridLayoutGroup : public LayoutGroup {
@@ -64,6 +74,7 @@ class GridLayoutGroup : public LayoutGroup {
   Vec2 spacing{0, 0};
   int constraintCount = 0;  // columns; 0: as many as fit
   void Arrange() override;
+  void HashLayoutInputs(uint64_t& h) const override;
 };
 
 class LayoutRebuilder {
