@@ -1,7 +1,8 @@
 #pragma once
 // Layout groups place their children in a column, a row or a grid, and can size
-// themselves to fit them (a scroll view's content). Layouts are rebuilt by the UI
-// system every frame before presses are routed and before drawing; call
+// themselves to fit them (a scroll view's content). The UI system rebuilds a
+// canvas's layout before presses are routed and before drawing whenever something
+// it reads changed (HashLayoutInputs); call
 // LayoutRebuilder::ForceRebuildLayoutImmediate after building a list in code to read
 // positions at once.
 
