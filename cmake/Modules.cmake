@@ -1,4 +1,4 @@
-# One static library per subsystem folder, its sources globbed, so that a folder is
+# One shared library per subsystem folder, its sources globbed, so that a folder is
 # a module with nothing else to edit when a file is added.
 #
 # Components and engine systems register themselves with static initialisers, so
@@ -16,6 +16,12 @@ target_compile_options(mg_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:${MG_WARNI
 target_include_directories(mg_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(mg_options INTERFACE
   MG_SOURCE_DIR="${PROJECT_SOURCE_DIR}" GLM_FORCE_SILENT_WARNINGS)
+# Programmer-error checks (MG_CHECK) stay on in every build but a shipping one.
+if(MINIGOLF_CHECKS)
+  target_compile_definitions(mg_options INTERFACE MG_CHECKS=1)
+else()
+  target_compile_definitions(mg_options INTERFACE MG_CHECKS=0)
+endif()
 if(MINIGOLF_SANITIZE)
   # GCC's "undefined" leaves out float-to-integer conversions out of range: named here.
   set(MG_SANITIZERS -fsanitize=address,undefined,float-cast-overflow)
@@ -23,6 +29,29 @@ if(MINIGOLF_SANITIZE)
                          -fno-sanitize-recover=undefined,float-cast-overflow)
   target_link_options(mg_options INTERFACE ${MG_SANITIZERS})
 endif()
+
+if(MINIGOLF_FUZZ)
+  # The fuzz targets (fuzz/) need clang's libFuzzer: configure a tree of its own with
+  # CC=clang-14 CXX=clang++-14 (fuzz/run.sh does). Everything runs under ASan and UBSan;
+  # coverage for the fuzzer is added per source file in mg_module.
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "MINIGOLF_FUZZ needs clang: configure with CC=clang-14 CXX=clang++-14")
+  endif()
+  target_compile_options(mg_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                         -fno-sanitize-recover=undefined -Wno-unknown-warning-option)
+  target_link_options(mg_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Fuzzer coverage for a module's sources. Clang 14 cannot instrument files that hold
+# C++20 coroutines, so those build with the sanitizers only.
+function(mg_fuzz_coverage)
+  foreach(src IN LISTS ARGN)
+    file(STRINGS ${src} coroutine REGEX "co_await|co_return|co_yield" LIMIT_COUNT 1)
+    if(NOT coroutine)
+      set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS -fsanitize=fuzzer-no-link)
+    endif()
+  endforeach()
+endfunction()
 
 # mg_module(NAME DIRS dir... [DEPS target...])
 function(mg_module name)
@@ -42,9 +71,15 @@ function(mg_module name)
     file(WRITE ${stub} "namespace { [[maybe_unused]] int empty_module; }\n")
     list(APPEND sources ${stub})
   endif()
+  if(MINIGOLF_FUZZ)
+    mg_fuzz_coverage(${cpp_sources})
+  endif()
   add_library(${name} SHARED ${sources})
   target_link_libraries(${name} PUBLIC mg_options ${M_DEPS})
-  target_link_options(${name} PRIVATE -Wl,--no-as-needed)
+  # Every symbol a module uses must come from a module it names: an engine library
+  # that quietly relied on the game (or on a library linked only into the program)
+  # fails to link instead of at start-up.
+  target_link_options(${name} PRIVATE -Wl,--no-as-needed -Wl,--no-undefined)
 endfunction()
 
 # mg_link(TARGET module...): links modules into an executable.

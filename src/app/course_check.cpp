@@ -57,7 +57,7 @@ bool ParseInt(const std::string& s, int& out) {
 }
 
 // The tool's own options from the pass-through list; --level comes from the game's.
-std::optional<ToolOptions> ReadOptions(const eng::CommandLine& cl) {
+std::optional<ToolOptions> ReadOptions(const golf::CommandLine& cl) {
   ToolOptions o;
   if (cl.level >= 1) {
     if (cl.level > golf::kNormalLevelCount) {
@@ -379,7 +379,7 @@ Found Search(int level, int allowed, int jobs, const std::string& opening, int o
 
 }  // namespace
 
-int CheckCourses(const eng::CommandLine& cl) {
+int CheckCourses(const golf::CommandLine& cl) {
   auto o = ReadOptions(cl);
   if (!o) return 2;
   std::printf("%-5s  %-18s  %7s  %4s  %7s  %9s  %15s  %-16s  %s\n", "level", "title", "allowed",
@@ -409,7 +409,7 @@ int CheckCourses(const eng::CommandLine& cl) {
   return failures ? 1 : 0;
 }
 
-int FindSolutions(const eng::CommandLine& cl) {
+int FindSolutions(const golf::CommandLine& cl) {
   auto o = ReadOptions(cl);
   if (!o) return 2;
   int unsolved = 0;
@@ -471,7 +471,7 @@ int FindSolutions(const eng::CommandLine& cl) {
   return unsolved ? 1 : 0;
 }
 
-std::optional<int> RunCourseTool(const eng::CommandLine& cl) {
+std::optional<int> RunCourseTool(const golf::CommandLine& cl) {
   const auto has = [&](const char* flag) {
     return std::find(cl.extra.begin(), cl.extra.end(), flag) != cl.extra.end();
   };

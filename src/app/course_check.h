@@ -17,14 +17,14 @@
 
 #include <optional>
 
-#include "platform/runner/command_line.h"
+#include "runner/command_line.h"
 
 namespace app {
 
 // The exit code when the command line asks for a course tool; nullopt otherwise.
-std::optional<int> RunCourseTool(const eng::CommandLine& cl);
+std::optional<int> RunCourseTool(const golf::CommandLine& cl);
 
-int CheckCourses(const eng::CommandLine& cl);
-int FindSolutions(const eng::CommandLine& cl);
+int CheckCourses(const golf::CommandLine& cl);
+int FindSolutions(const golf::CommandLine& cl);
 
 }  // namespace app

@@ -11,7 +11,7 @@
 
 namespace app {
 
-int RunDemo(const eng::CommandLine& cl, const char* title, int defaultShotFrames,
+int RunDemo(const golf::CommandLine& cl, const char* title, int defaultShotFrames,
             const std::function<void(eng::Scene&)>& build) {
   eng::WindowSettings ws;
   ws.title = title;

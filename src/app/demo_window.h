@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/runner/command_line.h"
+#include "runner/command_line.h"
 
 namespace eng {
 class Scene;
@@ -15,7 +15,7 @@ namespace app {
 // Opens the window unless --headless, builds the demo scene, runs the loop. With
 // --screenshot and no --frames, the frame after defaultShotFrames is written.
 // Returns the process exit code.
-int RunDemo(const eng::CommandLine& cl, const char* title, int defaultShotFrames,
+int RunDemo(const golf::CommandLine& cl, const char* title, int defaultShotFrames,
             const std::function<void(eng::Scene&)>& build);
 
 }  // namespace app

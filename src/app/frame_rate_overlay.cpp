@@ -11,7 +11,7 @@ std::function<void(float, float)> ShowFrameRate() {
   eng::Canvas* canvas = eng::ui::CreateCanvas("Frame Rate", 1000);
   eng::DontDestroyOnLoad(&canvas->gameObject());
   eng::Image* back = eng::ui::CreateImage(canvas->gameObject(), "Back",
-                                          {{0, 1}, {0, 1}, {20, -20}, {420, 76}, {0, 1}},
+                                          {{0, 0}, {0, 0}, {20, 20}, {420, 76}, {0, 0}},
                                           "ui/rounded_small", eng::Color::Bytes(0, 0, 0, 140));
   back->raycastTarget = false;
   eng::Text* text =

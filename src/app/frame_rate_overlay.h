@@ -1,5 +1,5 @@
 #pragma once
-// The frame-rate figure of `--fps`: a small caption in the top-left corner that
+// The frame-rate figure of `--fps`: a small caption in the bottom-left corner that
 // shows frames per second and the engine's share of each frame, averaged over half
 // a second. It lives on an object kept across scene loads.
 

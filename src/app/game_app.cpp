@@ -27,7 +27,7 @@ constexpr float kHeadlessFrame = 1.f / 60.f;
 
 // The headless loop: fixed frames, the scenario steps before each one, the wall
 // clock advancing with game time.
-int RunHeadless(eng::Engine& engine, const eng::CommandLine& cl, eng::ScenarioRunner* runner) {
+int RunHeadless(eng::Engine& engine, const golf::CommandLine& cl, eng::ScenarioRunner* runner) {
   int frame = 0;
   for (;;) {
     if (runner && !runner->BeforeFrame(kHeadlessFrame) && (runner->finished() || runner->failed()))
@@ -44,7 +44,7 @@ int RunHeadless(eng::Engine& engine, const eng::CommandLine& cl, eng::ScenarioRu
 }
 // The command line's quality level, or the device's: memory, and whether the
 // pixels are drawn on the CPU.
-void ChooseQuality(const eng::CommandLine& cl, const eng::Window* window) {
+void ChooseQuality(const golf::CommandLine& cl, const eng::Window* window) {
   const int memory = eng::DeviceInfo::systemMemorySize();
   const bool software = window && window->softwareRenderer();
   const eng::QualityLevel level = cl.quality >= 0
@@ -59,7 +59,7 @@ void ChooseQuality(const eng::CommandLine& cl, const eng::Window* window) {
 }
 }  // namespace
 
-int RunGame(const eng::CommandLine& cl, eng::ScenarioRunner* runner) {
+int RunGame(const golf::CommandLine& cl, eng::ScenarioRunner* runner) {
   eng::Engine engine(eng::EngineConfig{.headless = cl.headless});
   std::unique_ptr<eng::Window> window;
   if (!cl.headless) {

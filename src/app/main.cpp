@@ -17,10 +17,11 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/reset_hooks.h"
-#include "platform/runner/command_line.h"
 #include "platform/runner/scenario.h"
+#include "platform/sdk/analytics/analytics.h"
 #include "platform/sdk/services_endpoint.h"
 #include "platform/storage/scratch_directory.h"
+#include "runner/command_line.h"
 #include "services_server.h"
 
 namespace fs = std::filesystem;
@@ -28,14 +29,14 @@ namespace fs = std::filesystem;
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
-  auto parsed = eng::CommandLine::Parse(args, error);
+  auto parsed = golf::CommandLine::Parse(args, error);
   if (!parsed) {
     std::fprintf(stderr, "minigolf: %s\n", error.c_str());
     return 2;
   }
-  eng::CommandLine cl = *parsed;
+  golf::CommandLine cl = *parsed;
   if (cl.help) {
-    std::fputs(eng::CommandLine::Usage().c_str(), stdout);
+    std::fputs(golf::CommandLine::Usage().c_str(), stdout);
     return 0;
   }
   // The demos read their own options.
@@ -108,5 +109,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  return golf::RunGame(cl, runner.get());
+  const int rc = golf::RunGame(cl, runner.get());
+  // Analytics events still on their way get a moment to arrive, as a phone's service
+  // sends them when the game goes to the background.
+  eng::sdk::Analytics::WaitUntilSent(3);
+  return rc;
 }

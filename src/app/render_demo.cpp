@@ -4,14 +4,14 @@
 #include <string>
 
 #include "app/demo_window.h"
-#include "platform/camera/render_demo_scene.h"
+#include "camera/render_demo_scene.h"
 #include "platform/core/log.h"
 #include "platform/render/render_settings.h"
 
 namespace app {
 
-int RunRenderDemo(const eng::CommandLine& cl) {
-  eng::RenderDemoOptions demo;
+int RunRenderDemo(const golf::CommandLine& cl) {
+  golf::RenderDemoOptions demo;
   // Options only this demo knows arrive among the command line's extras.
   for (size_t i = 0; i < cl.extra.size(); ++i) {
     if (cl.extra[i] == "--skip-intro") {
@@ -28,7 +28,7 @@ int RunRenderDemo(const eng::CommandLine& cl) {
     }
   }
   return RunDemo(cl, "Mini Golf - render demo", 240,
-                 [&demo](eng::Scene& scene) { eng::BuildRenderDemoScene(scene, demo); });
+                 [&demo](eng::Scene& scene) { golf::BuildRenderDemoScene(scene, demo); });
 }
 
 }  // namespace app

@@ -8,10 +8,10 @@
 // With --screenshot the demo runs N frames (default 240) at a fixed 1/60 s, writes
 // the last frame to FILE as PNG and exits. Returns the process exit code.
 
-#include "platform/runner/command_line.h"
+#include "runner/command_line.h"
 
 namespace app {
 
-int RunRenderDemo(const eng::CommandLine& cl);
+int RunRenderDemo(const golf::CommandLine& cl);
 
 }  // namespace app

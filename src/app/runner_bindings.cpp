@@ -5,16 +5,10 @@
 #include "platform/runner/scenario.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/rect_transform_utility.h"
+#include "services/ads/ad_screen.h"
 #include "services/remote_config/remote_config_manager.h"
-#include "services_server.h"
 
 namespace golf {
-
-namespace {
-services::ServicesServer* gServer = nullptr;
-}  // namespace
-
-void BindServicesServer(services::ServicesServer* server) { gServer = server; }
 
 void BindRunnerHooks() {
   eng::ScenarioHooks::worldToScreen = [](const eng::Vec3& world) -> std::optional<eng::Vec2> {
@@ -28,6 +22,23 @@ void BindRunnerHooks() {
     const auto* rect = go.GetComponent<eng::RectTransform>();
     if (!rect) return std::nullopt;
     return eng::RectTransformUtility::ElementScreenPoint(*rect);
+  };
+  eng::ScenarioHooks::advertisement = [](const std::string& how) {
+    AdScreen* screen = AdScreen::Main.get();
+    if (!screen || !screen->showing()) return false;
+    if (how == "finish")
+      screen->Finish();
+    else
+      screen->Close();
+    return true;
+  };
+  eng::ScenarioHooks::advertisementShowing = []() -> eng::Json {
+    AdScreen* screen = AdScreen::Main.get();
+    if (!screen || !screen->showing()) return nullptr;
+    const eng::sdk::FullScreenAdView& ad = *screen->showing();
+    return {{"network", ad.network},   {"format", eng::sdk::FormatName(ad.format)},
+            {"unit", ad.unit},         {"adSource", ad.adSource},
+            {"remaining", screen->remaining()}};
   };
   eng::ScenarioHooks::analyticsEvents = []() -> std::vector<std::string> {
     if (RemoteConfigManager* rc = RemoteConfigManager::Main.get()) return rc->loggedEvents();

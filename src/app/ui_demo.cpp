@@ -190,7 +190,7 @@ void BuildUiDemo(eng::Scene& scene) {
       .SetLink(&dial->gameObject());
 }
 
-int RunUiDemo(const eng::CommandLine& cl) {
+int RunUiDemo(const golf::CommandLine& cl) {
   return RunDemo(cl, "Mini Golf - interface demo", 90, BuildUiDemo);
 }
 

@@ -4,7 +4,7 @@
 //
 //   minigolf --demo ui [--screenshot FILE] [--frames N] [--size WxH] [--headless]
 
-#include "platform/runner/command_line.h"
+#include "runner/command_line.h"
 
 namespace eng {
 class Scene;
@@ -15,6 +15,6 @@ namespace app {
 // Builds the screen into a scene (its canvas and everything on it).
 void BuildUiDemo(eng::Scene& scene);
 // Opens a window (or runs headless) and shows the screen. Returns the exit code.
-int RunUiDemo(const eng::CommandLine& cl);
+int RunUiDemo(const golf::CommandLine& cl);
 
 }  // namespace app

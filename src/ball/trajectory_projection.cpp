@@ -82,29 +82,14 @@ void TrajectoryProjection::CopyCourse() {
 }
 
 eng::GameObject* TrajectoryProjection::CopyForPreview(const eng::GameObject& original) {
-  eng::Engine& engine = eng::Engine::Get();
-  // Nothing of the copy wakes in the game's scene: it is stripped to its colliders
-  // and moved before its components are switched on.
-  engine.BeginActivationBatch();
-  eng::GameObject* copy =
-      eng::Instantiate(original, original.transform().position(), original.transform().rotation());
-  copy->transform().SetLocalScale(copy->transform().localScale() * kCopyScale);
   // Colliders only: no renderers (the copy is never drawn), no bodies and no scripts
   // (the copy is posed by the mirror, not by physics or its rotators). Nested copies
-  // of other tagged objects stay; the preview's world holds only colliders.
-  std::vector<eng::GameObject*> tree;
-  copy->VisitSubtree(true, [&](const eng::GameObject& g) {
-    tree.push_back(const_cast<eng::GameObject*>(&g));
-    return true;
-  });
-  for (eng::GameObject* g : tree) {
-    std::vector<eng::Component*> strip;
-    for (const auto& c : g->components())
-      if (!dynamic_cast<eng::Collider*>(c.get())) strip.push_back(c.get());
-    for (eng::Component* c : strip) engine.DestroyComponentNow(c);
-  }
-  eng::SceneManager::MoveGameObjectToScene(copy, *projectionScene);
-  engine.EndActivationBatch();
+  // of other tagged objects stay; the preview's world holds only colliders. The copy
+  // is made in the preview's scene, so nothing of it wakes in the game's.
+  eng::GameObject* copy = eng::InstantiateInScene(
+      original, *projectionScene,
+      [](const eng::Component& c) { return dynamic_cast<const eng::Collider*>(&c) != nullptr; });
+  copy->transform().SetLocalScale(copy->transform().localScale() * kCopyScale);
   return copy;
 }
 

@@ -7,8 +7,9 @@
 // either, so a recorded route is one a player is meant to take.
 //
 // Over a gap ('_') the ball is still on the course: it falls, and the fall brings
-// it back to where the shot was taken; below the bottom of the course a falling
-// ball may drift anywhere.
+// it back to where the shot was taken; a ball falling from a gap, and any ball
+// below the bottom of the course, may drift anywhere until it stands on a floor
+// again.
 
 #include <string>
 #include <string_view>
@@ -23,20 +24,23 @@ class CourseBounds {
  public:
   CourseBounds(const CourseDesc& course, const BuiltCourse& built);
 
-  // Empty while the ball's centre is over the course; otherwise what the ball
-  // crossed and where, in grid units ("over the rail into column 3, row 8").
-  std::string Check(const eng::Vec3& ball) const;
+  // Follows the ball frame by frame. Empty while its centre is over the course;
+  // otherwise what the ball crossed and where, in grid units ("passed over a
+  // rail, off the course at column 3.0, row 8.2 ...").
+  std::string Check(const eng::Vec3& ball);
 
   // Tags of the surfaces a ball may roll on: the fairway, slopes, ramps and
   // bridges, spiral decks, the inside of pipes and the cup.
   static bool PlayingSurface(std::string_view tag);
 
  private:
-  enum class Place { Course, Void, Outside };
-  Place Classify(float x, float z) const;
+  enum class Place { Course, Gap, Void, Outside };
+  // What lies under (x, z); for the grid's floor cells also the floor's height.
+  Place Classify(float x, float z, float* floor = nullptr) const;
 
   CourseDesc course_;
   float bottom_ = 0;  // the lowest point of anything that collides
+  bool falling_ = false;  // dropped into a gap and not yet back on a floor
   // Footprints (x0, z0, x1, z1) of the pieces that carry the ball off the grid's
   // own cells: spiral boxes, pipes, free ramps and bridges.
   struct Area {

@@ -1,5 +1,6 @@
 #include "course/course_meshes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -70,8 +71,33 @@ void MeshBuilder::Quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& 
   Tri(a, c, d);
 }
 
+namespace {
+
+// Light baked into the vertices, so it costs nothing per pixel: faces darken
+// towards the bottom of the piece (the ground's shade where a block, a rail or a
+// stump meets it, which also seats its shadow), upward faces catch a little more
+// sky than the flat colour, and downward faces stay in the shade.
+void BakeShade(MeshData& m) {
+  if (m.positions.empty()) return;
+  float low = m.positions[0].y;
+  for (const Vec3& p : m.positions) low = std::min(low, p.y);
+  m.colors.resize(m.positions.size());
+  for (size_t i = 0; i < m.positions.size(); ++i) {
+    const float n = i < m.normals.size() ? m.normals[i].y : 0.f;
+    // Within the lowest 40 cm of the piece, from 0.7 at its foot to 1.
+    const float rise = std::clamp((m.positions[i].y - low) / 0.4f, 0.f, 1.f);
+    float shade = 0.7f + 0.3f * rise * (2.f - rise);
+    if (n > 0.7f) shade = std::max(shade, 0.97f);
+    else if (n < -0.7f) shade = 0.72f;
+    m.colors[i] = eng::Color(shade, shade, shade, 1.f);
+  }
+}
+
+}  // namespace
+
 std::shared_ptr<MeshData> MeshBuilder::Finish() {
   CloseSlot();
+  BakeShade(mesh_);
   ++mesh_.revision;
   return std::make_shared<MeshData>(std::move(mesh_));
 }

@@ -213,7 +213,7 @@ PlayResult PlayLevel(int level, const eng::Scenario& scenario, const PlayOptions
   for (const auto& s : scenario.steps)
     if (s.verb == "drag") ++r.strikes;
 
-  const PlayedCourse course(level, options.courseFile);
+  PlayedCourse course(level, options.courseFile);
   if (!course.error.empty()) {
     r.error = course.error;
     return r;

@@ -12,6 +12,7 @@
 #include "menus/load_new_scene.h"
 #include "menus/menu_controller.h"
 #include "menus/new_rewarded.h"
+#include "menus/panel_widgets.h"
 #include "persistence/save_keys.h"
 #include "platform/tween/tween_animation.h"
 #include "platform/ui/back_action.h"
@@ -499,7 +500,7 @@ InGamePanels BuildInGamePanels(GameManager& gameManager) {
 
   InGamePanels out;
   eng::Canvas* canvasComponent = eng::ui::CreateCanvas("In-Game Interface", 20);
-  canvasComponent->matchWidthOrHeight = 0.5f;  // as the heads-up display
+  eng::ui::FitAnyScreen(*canvasComponent);  // as the heads-up display
   GameObject& canvas = canvasComponent->gameObject();
   out.canvas = &canvas;
   const Panels p{canvas, gameManager, &gameManager, controller};

@@ -52,8 +52,10 @@ MenuManager& MenuManager::Ensure() {
   if (instance) return *instance;
   eng::GameObject* go = eng::GameObject::Create("Menu Selection");
   eng::DontDestroyOnLoad(go);
-  go->AddComponent<MenuManager>();
-  return *instance;
+  // Known at once: inside a scene build its Awake (which also sets it) runs later.
+  auto* made = go->AddComponent<MenuManager>();
+  instance = made;
+  return *made;
 }
 
 void MenuManager::PlayRandomLevel() {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "audio/menu_audio.h"
+#include "level/level_choice.h"
 #include "level/level_type.h"
 #include "menus/menu_manager.h"
 #include "menus/panel_widgets.h"
@@ -292,7 +293,15 @@ void MenuSceneHelper::LuckyShot_Rewarded() {
       });
 }
 
+bool MenuSceneHelper::LuckyShotLevelsExist() {
+  return eng::Resources::Exists(LevelTemplatePath(LevelType::Type::LUCKY_SHOT, 0));
+}
+
 void MenuSceneHelper::LuckyShotLevel() {
+  if (!LuckyShotLevelsExist()) {
+    eng::Log::Warning("menu", "this build has no lucky-shot course; the play is not started");
+    return;
+  }
   MenuManager& menu = MenuManager::Ensure();
   menu.selectedKit = 0;
   menu.selectedLevel = 0;

@@ -85,7 +85,9 @@ class MenuSceneHelper : public eng::Component {
   void OnCoinButtonClick();
   void LuckyShotButton();
   void LuckyShot_Rewarded();
+  // Loads the lucky-shot level (kit, level and mode 0), when the build has one.
   void LuckyShotLevel();
+  static bool LuckyShotLevelsExist();
   void RewardLuckyShots(int amount);
   // The match entry: kit 0, mode 0, a PVP level.
   void PvP();

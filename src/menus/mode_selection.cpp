@@ -91,6 +91,7 @@ void ModeSelection::Display() {
   if (selectButton) selectButton->SetActive(open);
   if (lockedMark) lockedMark->SetActive(!open);
   if (modeTitle) modeTitle->text = mode.name;
+  onModeShown.Invoke(currentMode_);
   dots.Animate(*this, previousMode, currentMode_);
   MenuManager::Ensure().modeBonus = mode.modeBonus;
   inLeftTransition = inRightTransition = false;

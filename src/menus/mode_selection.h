@@ -52,6 +52,8 @@ class ModeSelection : public eng::Component {
   std::vector<eng::Ref<eng::TweenAnimation>> animators;
   // Called after a mode is selected (the scene shows the level map).
   eng::Event<> onModeSelected;
+  // Called when the carousel shows a mode (its index).
+  eng::Event<int> onModeShown;
 
   int currentMode() const { return currentMode_; }
   void SetcurrentMode(int m) { currentMode_ = m; }

@@ -7,6 +7,7 @@
 #include "camera/camera_movement.h"
 #include "course/course_builder.h"
 #include "course/level_table.h"
+#include "course/shore_water.h"
 #include "level/game_manager.h"
 #include "level/game_names.h"
 #include "level/level_manager.h"
@@ -15,6 +16,7 @@
 #include "menus/game_scene_helper.h"
 #include "menus/in_game_panels.h"
 #include "menus/menu_controller.h"
+#include "menus/panel_widgets.h"
 #include "platform/camera/camera_brain.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/core/log.h"
@@ -34,6 +36,7 @@
 #include "platform/ui/ui_sprites.h"
 #include "platform/tween/tween_animation.h"
 #include "platform/ui/ui_builder.h"
+#include "services/device/render_pipeline_settings.h"
 #include "store/coins_controller.h"
 
 namespace golf {
@@ -103,7 +106,7 @@ HudInterface BuildHudInterface(eng::Scene& scene) {
   h.canvas->AddComponent<eng::RectTransform>();
   auto* canvas = h.canvas->AddComponent<eng::Canvas>();
   canvas->sortingOrder = 0;
-  canvas->matchWidthOrHeight = 0.5f;
+  eng::ui::FitAnyScreen(*canvas);
 
   h.panel = Make(scene, "Level UI", h.canvas);
   h.panel->AddComponent<eng::RectTransform>()->Stretch();
@@ -209,21 +212,25 @@ void BuildLight(eng::Scene& scene) {
   auto* light = sun->AddComponent<eng::Light>();
   light->intensity = 1.1f;
   light->shadows = eng::LightShadows::Soft;
+  // A small bias keeps shadows against the feet of stumps and blocks.
+  light->shadowBias = 0.015f;
 }
 
-// Water far below the course: the ball that falls off sinks out of sight.
+// The sea around the island: the level's island is found when it starts.
 GameObject* BuildEnvironment(eng::Scene& scene) {
   GameObject* env = Make(scene, "Environment");
   GameObject* water = Make(scene, "Water", env);
   water->transform().SetPosition({0, -4.f, 0});
-  water->transform().SetLocalScale({30, 1, 30});
-  water->AddComponent<eng::MeshFilter>()->SetMesh("builtin/plane");
+  water->AddComponent<eng::MeshFilter>();
   auto* r = water->AddComponent<eng::MeshRenderer>();
   auto m = std::make_shared<eng::Material>("Lit");
-  m->SetColor(Color::Bytes(64, 160, 214));
-  m->SetFloat("_Smoothness", 0.8f);
+  m->SetColor(Color::White());  // the colours are the sheet's own
+  m->SetFloat("_Smoothness", 0.55f);
   r->SetSharedMaterial(m);
+  // Wide and far: shadow lookups over the whole sea would cost more than they show.
   r->castShadows = false;
+  r->receiveShadows = false;
+  water->AddComponent<ShoreWater>();
   return env;
 }
 
@@ -246,15 +253,20 @@ void BuildTutorialHints(eng::Scene& scene, GameObject& holder, GameManager& game
   tutorial->gameManager = &gameManager;
   tutorial->oosPanel = gameManager.outOfShotsPanel;
   tutorial->losePanel = gameManager.losePanel;
+  // The tutorial starts at the ball: the opening flight is cut short.
+  tutorial->_onTutorialLevel.AddListener([mc = eng::Ref<MenuController>(holder.GetComponent<MenuController>())] {
+    if (mc) mc->SkipTransition();
+  });
   if (!Tutorial::IsTutorial) return;
   eng::Canvas* canvas = eng::ui::CreateCanvas("Tutorial Canvas", 5, &scene);
+  eng::ui::FitAnyScreen(*canvas);
   auto hint = [&](const std::string& name, const char* icon, const std::string& text, eng::Vec3 hop) {
-    GameObject& go = eng::ui::CreateRect(canvas->gameObject(), name, eng::ui::Place::At({0.5f, 0.24f}, {0, 0}, {900, 300}))
+    GameObject& go = eng::ui::CreateRect(canvas->gameObject(), name, eng::ui::Place::At({0.5f, 0.33f}, {0, 0}, {900, 300}))
                          ->gameObject();
     eng::Image* back = eng::ui::CreateImage(go, "Back", eng::ui::Place::Bottom(0, {860, 140}), "ui/pill",
                                             Color::Bytes(24, 32, 48, 190));
     back->raycastTarget = false;
-    eng::Text* t = eng::ui::CreateText(back->gameObject(), "Text", eng::ui::Place::Fill(10), text, 54);
+    eng::Text* t = eng::ui::CreateText(back->gameObject(), "Text", eng::ui::Place::Fill(10), text, 48);
     t->raycastTarget = false;
     eng::Image* hand = eng::ui::CreateImage(go, "Icon", eng::ui::Place::Top(0, {150, 150}), icon, Color::White());
     hand->raycastTarget = false;
@@ -269,7 +281,7 @@ void BuildTutorialHints(eng::Scene& scene, GameObject& holder, GameManager& game
     go.SetActive(false);
     return &go;
   };
-  tutorial->dragHere = hint("Drag Here", "icon/hand", "PRESS THE BALL AND PULL BACK", {0, -90, 0});
+  tutorial->dragHere = hint("Drag Here", "icon/hand", "PULL BACK FROM THE BALL", {0, -90, 0});
   tutorial->releaseToShoot = hint("Release To Shoot", "icon/hand", "LET GO TO SHOOT!", {0, 40, 0});
 }
 
@@ -284,10 +296,17 @@ void BuildGameScene(eng::Scene& scene) {
     });
   if (eng::LayerMask::LayerToName(kCourseLayer).empty())
     eng::LayerMask::SetLayerName(kCourseLayer, kCourseLayerName);
+  // The ray passes through the course: a fan, a windmill's sails or a wall
+  // between the camera and the ball is drawn see-through and must not take the
+  // press meant for the ball behind it.
+  eng::PhysicsPointer::layerMask = eng::Physics::DefaultRaycastLayers & ~(1 << kCourseLayer);
   const bool lucky = LevelType::type == LevelType::Type::LUCKY_SHOT;
 
   BuildLight(scene);
   const Cameras cams = BuildCameras(scene, lucky ? kLuckyShotFlightSeconds : kOpeningFlightSeconds);
+  // The view distance by device memory, on the player's orbit camera.
+  Make(scene, "Render Pipeline Settings")->AddComponent<RenderPipelineSettings>()->CameraRigSettings =
+      cams.player;
   GameObject* environment = BuildEnvironment(scene);
   GameObject* levelHolder = Make(scene, "Level Holder");
 

@@ -1,5 +1,7 @@
 #include "scenes/menu_scene.h"
 
+#include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "audio/audio_setup.h"
@@ -10,12 +12,16 @@
 #include "menus/menu_manager.h"
 #include "menus/menu_scene_helper.h"
 #include "menus/mode_selection.h"
+#include "menus/more_games.h"
 #include "menus/recommended_kit.h"
+#include "menus/scene_props.h"
 #include "persistence/save_keys.h"
 #include "persistence/update_level_unlocker.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
+#include "platform/sdk/services_endpoint.h"
 #include "platform/tween/tween_animation.h"
+#include "platform/ui/back_action.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/ui_builder.h"
@@ -89,6 +95,8 @@ eng::Button* BackButton(GameObject& screen, MenuAudio* audio) {
   back->onClick.AddListener([a = eng::Ref<MenuAudio>(audio)] {
     if (a) a->PlayCancelSound();
   });
+  // The Back key presses it while the screen is the top one.
+  screen.AddComponent<eng::BackAction>()->button = back;
   return back;
 }
 
@@ -103,6 +111,7 @@ void BuildMenuManager(MenuParts& parts) {
 
 void BuildCanvas(MenuParts& parts) {
   eng::Canvas* canvas = eng::ui::CreateCanvas("Canvas", 0, parts.scene);
+  eng::ui::FitAnyScreen(*canvas);
   parts.canvas = &canvas->gameObject();
   parts.helper = parts.canvas->AddComponent<MenuSceneHelper>();
   parts.helper->menuAudio = parts.audio;
@@ -184,7 +193,7 @@ void BuildQuickPlay(MenuParts& parts) {
 GameObject& Tile(MenuParts& parts, const std::string& name, float x, const std::string& icon,
                  Color color, const std::string& title) {
   eng::Image* card = eng::ui::CreateImage(
-      *parts.tilesRow, name, Place::Centered({x, 0}, {300, 330}), "ui/panel", Color::White());
+      *parts.tilesRow, name, Place::Centered({x, 0}, {320, 330}), "ui/panel", Color::White());
   GameObject& tile = card->gameObject();
   eng::Image* back =
       eng::ui::CreateImage(tile, "Icon Back", Place::Top(-30, {150, 150}), "ui/circle", color);
@@ -192,21 +201,23 @@ GameObject& Tile(MenuParts& parts, const std::string& name, float x, const std::
   eng::Image* ic =
       eng::ui::CreateImage(back->gameObject(), "Icon", Place::Fill(34), icon, Color::White());
   ic->raycastTarget = false;
-  style::Caption(tile, "Title", Place::Top(-190, {290, 60}), title, 40, style::kInk);
+  style::Caption(tile, "Title", Place::Top(-190, {300, 60}), title, 36, style::kInk)->horizontalOverflow =
+      eng::HorizontalWrapMode::Overflow;
   return tile;
 }
 
 void BuildLuckyShotTile(MenuParts& parts) {
   MenuSceneHelper& h = *parts.helper;
   GameObject& tile =
-      Tile(parts, "Lucky Shot Tile", -330, "icon/star", style::kPurple, "LUCKY SHOT");
+      Tile(parts, "Lucky Shot Tile", -340, "icon/star", style::kPurple, "LUCKY SHOT");
   auto* press = tile.AddComponent<eng::Button>();
   Click(press, parts.audio, true);
   press->onClick.AddListener([ref = eng::Ref<MenuSceneHelper>(&h)] {
     if (ref) ref->LuckyShotButton();
   });
-  eng::Text* status = style::Caption(tile, "Status", Place::Bottom(24, {290, 60}),
-                                     "Lucky Shot Available!", 30, style::kInkSoft);
+  eng::Text* status = style::Caption(tile, "Status", Place::Bottom(24, {300, 60}),
+                                     "Lucky Shot Available!", 26, style::kInkSoft);
+  status->horizontalOverflow = eng::HorizontalWrapMode::Overflow;
   h.luckyShotTimer2 = status;
   eng::Image* ready = eng::ui::CreateImage(tile, "Play Badge",
                                            {{1, 1}, {1, 1}, {-10, -10}, {110, 110}, {0.5f, 0.5f}},
@@ -230,6 +241,13 @@ void BuildLuckyShotTile(MenuParts& parts) {
   eng::ui::CreateImage(counter->gameObject(), "Icon", Place::Fill(22), "icon/star", Color::White())
       ->raycastTarget = false;
   h.luckyShoCounterObj = &counter->gameObject();
+  if (!MenuSceneHelper::LuckyShotLevelsExist()) {
+    // No lucky-shot course in this build yet: the tile says so and takes no press.
+    press->SetInteractable(false);
+    tile.AddComponent<eng::CanvasGroup>()->alpha = 0.7f;
+    h.luckyShotTimer2 = {};
+    status->text = "COMING SOON";
+  }
 }
 
 void BuildMainScreen(MenuParts& parts) {
@@ -370,7 +388,7 @@ GameObject& Screen(MenuParts& parts, const std::string& name, const std::string&
   GameObject& screen = eng::ui::CreateRect(*parts.canvas, name, Place::Fill())->gameObject();
   style::Sky(screen, bottom, top);
   eng::Text* t =
-      style::Caption(screen, "Title", Place::Top(-60, {700, 120}), title, 76, Color::White());
+      style::Caption(screen, "Title", Place::Top(-150, {900, 100}), title, 64, Color::White());
   t->gameObject().AddComponent<eng::Shadow>()->effectColor = Color(0, 0.1f, 0.3f, 0.4f);
   screen.SetActive(false);
   return screen;
@@ -424,6 +442,13 @@ void BuildModeScreen(MenuParts& parts) {
   mode->modeTitle = style::Caption(card, "Mode Name", Place::Top(-50, {740, 110}),
                                    style::ModeName(0), 72, Color::White());
   mode->modeTitle->gameObject().AddComponent<eng::Shadow>()->effectColor = Color(0, 0, 0, 0.3f);
+  // What the course is like, on the grass of the card.
+  const char* blurbs[] = {"APPLE TREES, BRIDGES\nAND GENTLE SLOPES", "SANDY DUNES, PALMS\nAND TRICKY RAMPS",
+                          "ICE, SNOWDRIFTS\nAND FAST GREENS"};
+  eng::Text* blurb = style::Caption(card, "Mode Blurb", Place::Bottom(150, {700, 160}), blurbs[0], 44, Color::White());
+  mode->onModeShown.AddListener([t = eng::Ref<eng::Text>(blurb), blurbs](int m) {
+    if (t && m >= 0 && m < 3) t->text = blurbs[m];
+  });
   GameObject& locked = eng::ui::CreateRect(card, "Locked", Place::Fill())->gameObject();
   eng::ui::CreateImage(locked, "Lock", Place::Centered({0, -250}, {150, 150}), "icon/lock",
                        Color::White())
@@ -476,7 +501,7 @@ void BuildLevelScreen(MenuParts& parts) {
   parts.levelScreen = &screen;
   // The map scrolls under the title.
   eng::ScrollRect* scroll = eng::ui::CreateScrollView(
-      screen, "Map", Place{{0, 0}, {1, 1}, {0, -90}, {0, -180}, {0.5f, 0.5f}}, 0.f);
+      screen, "Map", Place{{0, 0}, {1, 1}, {0, -130}, {0, -260}, {0.5f, 0.5f}}, 0.f);
   GameObject& content = scroll->content->gameObject();
   parts.helper->levelsParent = &content;
   parts.helper->levelBg = &BuildLevelPage(parts);
@@ -597,7 +622,7 @@ void BuildKitScreen(MenuParts& parts) {
       [ref = eng::Ref<KitSelection>(kits), p = eng::Ref<eng::TweenAnimation>(pop)] {
         if (ref && ref->SlideNext() && p) p->Restart();
       });
-  kits->dots = DotsUnder(parts, screen, 690);
+  kits->dots = DotsUnder(parts, screen, 470);
 
   // The mode's recommended kit, under the carousel.
   GameObject& recHolder =
@@ -613,18 +638,18 @@ void BuildKitScreen(MenuParts& parts) {
       Color::White());
   recPic->raycastTarget = false;
   rec->kitImage = recPic;
-  style::Caption(r, "Badge", Place{{0, 1}, {1, 1}, {120, -40}, {-300, 50}, {0.5f, 0.5f}},
+  style::Caption(r, "Badge", Place{{0, 1}, {1, 1}, {40, -40}, {-460, 50}, {0.5f, 0.5f}},
                  "RECOMMENDED", 34, style::kOrange);
   rec->kitName = style::Caption(
-      r, "Kit Name", Place{{0, 0.5f}, {1, 0.5f}, {120, 20}, {-300, 70}, {0.5f, 0.5f}}, "", 50);
+      r, "Kit Name", Place{{0, 0.5f}, {1, 0.5f}, {40, 20}, {-460, 70}, {0.5f, 0.5f}}, "", 50);
   rec->kitDetails =
-      style::Caption(r, "Kit Details", Place{{0, 0}, {1, 0}, {120, 60}, {-300, 60}, {0.5f, 0.5f}},
+      style::Caption(r, "Kit Details", Place{{0, 0}, {1, 0}, {90, 60}, {-300, 60}, {0.5f, 0.5f}},
                      "", 28, style::kInkSoft);
   eng::Button* recSelect = eng::ui::CreateButton(
-      r, "Select Button", Place{{1, 0.5f}, {1, 0.5f}, {-130, 0}, {220, 120}, {0.5f, 0.5f}},
-      "SELECT", style::kGreen, 40);
+      r, "Select Button", Place{{1, 0.5f}, {1, 0.5f}, {-150, 0}, {260, 120}, {0.5f, 0.5f}},
+      "SELECT", style::kGreen, 34);
   eng::Button* recGet = eng::ui::CreateButton(
-      r, "Get Button", Place{{1, 0.5f}, {1, 0.5f}, {-130, 0}, {220, 120}, {0.5f, 0.5f}}, "GET",
+      r, "Get Button", Place{{1, 0.5f}, {1, 0.5f}, {-150, 0}, {260, 120}, {0.5f, 0.5f}}, "GET",
       style::kGold, 44);
   rec->selectButton = recSelect;
   rec->getButton = recGet;
@@ -716,6 +741,7 @@ void BuildCoinPopup(MenuParts& parts) {
   });
   eng::Button* close = eng::ui::CreateButton(*card, "Close Button", Place::Bottom(40, {360, 120}),
                                              "LATER", Color::Bytes(150, 160, 180), 48);
+  popup.AddComponent<eng::BackAction>()->button = close;
   close->onClick.AddListener([p = eng::Ref<GameObject>(&popup),
                               m = eng::Ref<CoinPopUpStateMachine>(machine),
                               a = eng::Ref<MenuAudio>(parts.audio)] {
@@ -764,6 +790,7 @@ void BuildSettings(MenuParts& parts) {
   eng::Button* done = eng::ui::CreateButton(*card, "Close Button", Place::Bottom(60, {420, 150}),
                                             "DONE", style::kGreen, 56);
   Click(done, parts.audio);
+  panel.AddComponent<eng::BackAction>()->button = done;
   done->onClick.AddListener([p = eng::Ref<GameObject>(&panel)] {
     if (p) p->SetActive(false);
   });
@@ -800,6 +827,7 @@ void BuildLuckyShotPanel(MenuParts& parts) {
   });
   eng::Button* close = eng::ui::CreateButton(*card, "Close Button", Place::Bottom(40, {360, 120}),
                                              "LATER", Color::Bytes(150, 160, 180), 48);
+  panel.AddComponent<eng::BackAction>()->button = close;
   close->onClick.AddListener(
       [p = eng::Ref<GameObject>(&panel), a = eng::Ref<MenuAudio>(parts.audio)] {
         if (a) a->PlayCancelSound();
@@ -808,6 +836,100 @@ void BuildLuckyShotPanel(MenuParts& parts) {
   h.LuckyShotClick.AddListener([p = eng::Ref<GameObject>(&panel)] {
     if (p) p->SetActive(true);
   });
+}
+
+// Our other games: a tile on the main screen opens the downloaded list.
+void BuildMoreGames(MenuParts& parts) {
+  GameObject* card = nullptr;
+  GameObject& panel = style::Popup(*parts.canvas, "More Games Panel", {900, 1300}, "MORE GAMES",
+                                   style::kPink, &card);
+  eng::ScrollRect* list = eng::ui::CreateScrollView(
+      *card, "List", Place{{0, 0}, {1, 1}, {0, -20}, {-60, -420}, {0.5f, 0.5f}}, 20.f);
+  GameObject& waiting =
+      eng::ui::CreateRect(*card, "Wait", Place::Centered({0, 0}, {600, 200}))->gameObject();
+  style::Caption(waiting, "Text", Place::Fill(), "LOADING GAMES...", 48, style::kInkSoft);
+  GameObject& none =
+      eng::ui::CreateRect(*card, "No Games", Place::Centered({0, 0}, {700, 200}))->gameObject();
+  style::Caption(none, "Text", Place::Fill(), "NO GAMES TO SHOW YET", 48, style::kInkSoft);
+
+  // One entry: icon, name, open button, "soon" marker, "new" badge.
+  eng::Image* entry =
+      eng::ui::CreateImage(*parts.prototypes, "Game Entry", Place::Top(0, {800, 200}), "ui/rounded",
+                           Color::Bytes(240, 244, 252));
+  entry->raycastTarget = false;
+  GameObject& e = entry->gameObject();
+  e.AddComponent<eng::LayoutElement>()->preferredHeight = 200;
+  eng::ui::CreateImage(e, "Icon", Place{{0, 0.5f}, {0, 0.5f}, {100, 0}, {160, 160}, {0.5f, 0.5f}},
+                       "icon/ball", style::kLocked)
+      ->raycastTarget = false;
+  style::Caption(e, "Name", Place{{0, 0.5f}, {1, 0.5f}, {40, 0}, {-520, 120}, {0.5f, 0.5f}}, "", 46)
+      ->alignment = eng::TextAnchor::MiddleLeft;
+  eng::ui::CreateButton(e, "Open Button",
+                        Place{{1, 0.5f}, {1, 0.5f}, {-120, 0}, {200, 120}, {0.5f, 0.5f}}, "PLAY",
+                        style::kGreen, 44)
+      ->gameObject()
+      .SetActive(false);
+  GameObject& soon =
+      style::Caption(e, "Soon", Place{{1, 0.5f}, {1, 0.5f}, {-120, 0}, {220, 80}, {0.5f, 0.5f}},
+                     "SOON", 44, style::kOrange)
+          ->gameObject();
+  soon.SetActive(false);
+  eng::ui::CreateImage(e, "Badge", Place{{0, 1}, {0, 1}, {40, -30}, {60, 60}, {0.5f, 0.5f}},
+                       "icon/star", style::kGold)
+      ->raycastTarget = false;
+
+  auto* games = panel.AddComponent<MoreGames>();
+  games->gameElement = &e;
+  games->elementParent = &list->content->gameObject();
+  games->waitImage = &waiting;
+  games->noGamesImage = &none;
+  games->menuAudio = parts.audio;
+  games->urlToFetch = eng::sdk::ServicesEndpoint::Endpoint("/v1/games");
+
+  eng::Button* close = eng::ui::CreateButton(*card, "Close Button", Place::Bottom(50, {420, 140}),
+                                             "CLOSE", style::kBlue, 52);
+  panel.AddComponent<eng::BackAction>()->button = close;
+  close->onClick.AddListener(
+      [p = eng::Ref<GameObject>(&panel), a = eng::Ref<MenuAudio>(parts.audio)] {
+        if (a) a->PlayCancelSound();
+        if (p) p->SetActive(false);
+      });
+
+  GameObject& tile = Tile(parts, "More Games Tile", 340, "icon/trophy", style::kPink, "MORE GAMES");
+  auto* press = tile.AddComponent<eng::Button>();
+  Click(press, parts.audio, true);
+  press->onClick.AddListener([p = eng::Ref<GameObject>(&panel)] {
+    if (p) p->SetActive(true);
+  });
+}
+
+// Development builds: a row under the title that sets the running level number.
+void BuildLevelTesting(MenuParts& parts) {
+  GameObject& row =
+      eng::ui::CreateImage(*parts.mainScreen, "Level Testing", Place::Top(-640, {640, 110}),
+                           "ui/pill", Color::Bytes(20, 30, 60, 140))
+          ->gameObject();
+  auto* testing = row.AddComponent<LevelTesting>();
+  eng::Text* number = style::Caption(row, "Level", Place::Centered({-60, 0}, {220, 90}),
+                                     std::to_string(SaveKeys::Level.Get()), 50, Color::White());
+  auto step = [&](const char* name, float x, const char* icon, int by) {
+    eng::Button* b =
+        eng::ui::CreateIconButton(row, name, Place::Centered({x, 0}, {90, 90}), icon, style::kBlue);
+    b->onClick.AddListener([t = eng::Ref<eng::Text>(number), by] {
+      if (!t) return;
+      int n = 1;
+      std::from_chars(t->text.data(), t->text.data() + t->text.size(), n);
+      t->text = std::to_string(std::max(1, n + by));
+    });
+  };
+  step("Down", -230, "icon/arrow_left", -1);
+  step("Up", 110, "icon/arrow_right", 1);
+  eng::Button* set = eng::ui::CreateButton(row, "Set Button", Place::Centered({250, 0}, {150, 90}),
+                                           "SET", style::kGreen, 40);
+  set->onClick.AddListener(
+      [ref = eng::Ref<LevelTesting>(testing), t = eng::Ref<eng::Text>(number)] {
+        if (ref && t) ref->SetLevel(t->text);
+      });
 }
 
 void BuildLoading(MenuParts& parts) {
@@ -832,6 +954,8 @@ void BuildMenuScene(eng::Scene& scene) {
   BuildKitScreen(parts);
   BuildSettings(parts);
   BuildLuckyShotPanel(parts);
+  BuildMoreGames(parts);
+  BuildLevelTesting(parts);
   // The coins stay in view over the selection screens.
   if (parts.coinPill) parts.coinPill->transform().SetAsLastSibling();
   BuildLoading(parts);

@@ -1,5 +1,6 @@
 #include "scenes/startup_scene.h"
 
+#include "menus/gdpr_manager.h"
 #include "menus/pp_acceptance.h"
 #include "persistence/save_keys.h"
 #include "platform/core/log.h"
@@ -7,10 +8,12 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
 #include "platform/tween/tween_animation.h"
+#include "platform/ui/back_action.h"
 #include "platform/ui/ui_builder.h"
 #include "scenes/menu_style.h"
 #include "services/ads/ads_manager.h"
 #include "services/remote_config/remote_config_manager.h"
+#include "services/services_setup.h"
 #include "store/so_reference.h"
 
 namespace golf {
@@ -82,6 +85,8 @@ GameObject& BuildPrivacyPanel(GameObject& canvas, PPAcceptance& startup) {
   accept->onClick.AddListener([ref = eng::Ref<PPAcceptance>(&startup)] {
     if (ref) ref->Accept();
   });
+  // The terms are answered by accepting them: Back does not close the panel.
+  panel.AddComponent<eng::BackAction>()->closeObject = false;
   return panel;
 }
 
@@ -96,7 +101,7 @@ void StoreSoundDefaults() {
 }
 
 void SetUpRunServices() {
-  RemoteConfigManager::Ensure();
+  EnsureServices();
   AdsManager::Ensure();
   if (!SO_Reference::instance) {
     try {
@@ -111,6 +116,7 @@ void SetUpRunServices() {
 void BuildStartupScene(eng::Scene& scene) {
   SetUpRunServices();
   eng::Canvas* canvas = eng::ui::CreateCanvas("Canvas", 0, &scene);
+  eng::ui::FitAnyScreen(*canvas);
   GameObject& root = canvas->gameObject();
   BuildSplash(root);
 
@@ -118,6 +124,7 @@ void BuildStartupScene(eng::Scene& scene) {
   auto* startup = holder->AddComponent<PPAcceptance>();
   startup->sceneToLoad = 1;
   startup->sceneToLoadFirstRun = 2;
+  holder->AddComponent<GDPRManager>();
   GameObject& privacy = BuildPrivacyPanel(root, *startup);
   startup->pPPanel = &privacy;
 }

@@ -40,7 +40,6 @@ golf::CourseDesc TwoLanes() {
 TEST(CourseBounds, TheBallIsOnTheCourseOverLanesAndPiecesOnly) {
   const golf::CourseDesc course = TwoLanes();
   const golf::BuiltCourse built = golf::BuildCourse(course, "tests/two lanes");
-  const golf::CourseBounds bounds(course, built);
   struct Case {
     const char* what;
     Vec3 ball;
@@ -60,6 +59,7 @@ TEST(CourseBounds, TheBallIsOnTheCourseOverLanesAndPiecesOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    golf::CourseBounds bounds(course, built);
     const std::string off = bounds.Check(c.ball);
     if (!c.reason) {
       EXPECT_EQ(off, "");
@@ -68,6 +68,23 @@ TEST(CourseBounds, TheBallIsOnTheCourseOverLanesAndPiecesOnly) {
       EXPECT_NE(off.find("column "), std::string::npos) << off;
     }
   }
+}
+
+// A ball that rolls off the island into the gap beside it may drift past the
+// island's edge as it falls, until it is back on a floor.
+TEST(CourseBounds, ABallFallingFromAGapMayDriftUntilItLandsAgain) {
+  const golf::CourseDesc course = golf::ParseCourse(R"({
+    "grid": ["_..H._", "_...._", "_.S.._"]
+  })", "island.course.json");
+  golf::CourseBounds bounds(course, golf::BuildCourse(course, "tests/island"));
+  // Columns run from x = -3 to 3, rows from z = 1.5 (row 0) to -1.5.
+  EXPECT_EQ(bounds.Check({-0.5f, 0.2f, 0}), "") << "on the island";
+  EXPECT_NE(bounds.Check({-3.3f, 0.2f, 0}), "") << "past the edge, never in the gap";
+  golf::CourseBounds falling(course, golf::BuildCourse(course, "tests/island"));
+  EXPECT_EQ(falling.Check({-2.4f, 0.0f, 0}), "") << "over the gap";
+  EXPECT_EQ(falling.Check({-3.3f, -0.3f, 0}), "") << "falling past the edge";
+  EXPECT_EQ(falling.Check({-0.5f, 0.2f, 0}), "") << "brought back";
+  EXPECT_NE(falling.Check({-3.3f, 0.2f, 0}), "") << "past the edge again, on the level";
 }
 
 TEST(CourseBounds, PlayingSurfacesAreTheOnesABallRollsOn) {

@@ -29,8 +29,8 @@ class MovingParts : public testing_support::EngineTest {
   }
   static GameObject* FindTagged(GameObject& root, const std::string& tag) {
     GameObject* found = nullptr;
-    root.VisitSubtree(true, [&](const GameObject& go) {
-      if (!found && go.CompareTag(tag)) found = const_cast<GameObject*>(&go);
+    root.VisitSubtree(true, [&](GameObject& go) {
+      if (!found && go.CompareTag(tag)) found = &go;
       return true;
     });
     return found;
@@ -85,8 +85,8 @@ TEST_F(MovingParts, ARotatingObstacleTurnsAtFanSpeedClockwiseOrBack) {
 TEST_F(MovingParts, TheSweeperOfLevelSixCarriesItsColliderRound) {
   GameObject* root = Level(6);
   GameObject* bar = nullptr;
-  root->VisitSubtree(true, [&](const GameObject& go) {
-    if (!bar && go.GetComponent<golf::obj_rotation>()) bar = const_cast<GameObject*>(&go);
+  root->VisitSubtree(true, [&](GameObject& go) {
+    if (!bar && go.GetComponent<golf::obj_rotation>()) bar = &go;
     return true;
   });
   ASSERT_NE(bar, nullptr);

@@ -7,6 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/device/device_info.h"
+#include "platform/sdk/services_endpoint.h"
 #include "platform/ui/selectable.h"
 #include "support/engine_test.h"
 
@@ -37,6 +38,8 @@ class ConsentFlowTest : public testing_support::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     eng::DeviceInfo::OverrideReachability(eng::NetworkReachability::ReachableViaLocalAreaNetwork);
+    // A configured address with no connection watcher running: the device's report counts.
+    eng::sdk::ServicesEndpoint::Set("http://127.0.0.1:9");
     auto client = std::make_unique<FakeConsent>();
     fake = client.get();
     ConsentClient::Install(std::move(client));

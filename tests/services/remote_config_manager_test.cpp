@@ -28,7 +28,7 @@ class RemoteConfigTest : public ServicesTest {
 
 TEST_F(RemoteConfigTest, EventsBeforeTheChainArriveInOrderAndLaterOnesGoStraightOut) {
   StartServer();
-  server->SetAnswer("analytics.status", {.delayMs = 300});
+  server->SetAnswer("analytics.status", {.delayMs = 1000});
   RemoteConfigManager& rc = Manager();
   rc.LogEvent("first_open_custom");
   rc.LogEvent("level_1_started");

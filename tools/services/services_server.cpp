@@ -1,5 +1,7 @@
 #include "services_server.h"
 
+#include "ad_routes.h"
+
 #include <httplib.h>
 
 #include <chrono>
@@ -106,7 +108,7 @@ bool CheckFill(const json& fill, const std::string& where, std::string& error) {
     std::string e;
     if (!ParseAnswer(fill["answer"], e)) return error = where + ".answer: " + e, false;
   }
-  return true;
+  return CheckAdFillExtras(fill, where, error);
 }
 
 const std::vector<std::string> kNetworks = {"A", "B", "C"};
@@ -653,14 +655,15 @@ ServicesServer::ServicesServer(json config, ServerOptions options)
           json{{"filled", false}, {"reason", fill.value("reason", std::string("no fill"))}});
     }
     static std::atomic<int64_t> ids{0};
-    Reply(res, 200,
-          json{{"filled", true},
+    json reply{{"filled", true},
                {"adId", network.get<std::string>() + "-" + format.get<std::string>() + "-" +
                             std::to_string(++ids)},
                {"adSource", fill.value("adSource", "Network " + network.get<std::string>())},
                {"value", fill.value("value", 0.001)},
                {"currency", fill.value("currency", std::string("USD"))},
-               {"precision", fill.value("precision", std::string("estimated"))}});
+               {"precision", fill.value("precision", std::string("estimated"))}};
+    reply.update(AdFillExtras(fill));
+    Reply(res, 200, reply);
   });
 
   if (s.options.control) {

@@ -20,6 +20,7 @@ CameraState Mix(const CameraState& a, const CameraState& b, float t) {
   s.position = a.position + (b.position - a.position) * t;
   s.rotation = glm::slerp(a.rotation, b.rotation, t);
   s.fieldOfView = LerpUnclamped(a.fieldOfView, b.fieldOfView, t);
+  s.farClipPlane = b.farClipPlane > 0 ? b.farClipPlane : a.farClipPlane;
   return s;
 }
 
@@ -119,7 +120,10 @@ void CameraBrain::ManualUpdate(float dt) {
 
 void CameraBrain::Apply() {
   transform().SetPositionAndRotation(current_.position, current_.rotation);
-  if (Camera* cam = GetComponent<Camera>()) cam->fieldOfView = current_.fieldOfView;
+  if (Camera* cam = GetComponent<Camera>()) {
+    cam->fieldOfView = current_.fieldOfView;
+    if (current_.farClipPlane > 0) cam->farClipPlane = current_.farClipPlane;
+  }
 }
 
 // ---- template fields ----------------------------------------------------------

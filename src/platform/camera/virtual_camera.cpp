@@ -81,6 +81,7 @@ const CameraState& VirtualCamera::UpdateCameraState(float deltaTime) {
   stateFrame_ = Time::frameCount;
   Place(state_, deltaTime);
   state_.fieldOfView = fieldOfView;
+  state_.farClipPlane = farClipPlane;
   // The virtual camera's object follows its own state, so game code can read
   // where the rig is.
   transform().SetPositionAndRotation(state_.position, state_.rotation);
@@ -198,6 +199,7 @@ template <class T>
 void VirtualCameraFields(TypeBuilder<T>& t) {
   t.Field("priority", static_cast<int T::*>(&VirtualCamera::priority));
   t.Field("fieldOfView", static_cast<float T::*>(&VirtualCamera::fieldOfView));
+  t.Field("farClipPlane", static_cast<float T::*>(&VirtualCamera::farClipPlane));
   t.Field("follow", static_cast<Ref<GameObject> T::*>(&VirtualCamera::follow));
   t.Field("lookAt", static_cast<Ref<GameObject> T::*>(&VirtualCamera::lookAt));
 }

@@ -31,6 +31,7 @@ struct CameraState {
   Vec3 position{0};
   Quat rotation{1, 0, 0, 0};
   float fieldOfView = 60.f;
+  float farClipPlane = 0.f;  // 0: the real camera keeps its own
 };
 
 class VirtualCamera : public Component {
@@ -41,6 +42,8 @@ class VirtualCamera : public Component {
 
   int priority = 10;
   float fieldOfView = 60.f;
+  // The lens's far clip plane; 0 leaves the real camera's own.
+  float farClipPlane = 0.f;
   Ref<GameObject> follow;
   Ref<GameObject> lookAt;
 

@@ -35,11 +35,12 @@ State& S() {
 ResetHook resetApp{"Application", [] { Application::ResetForTests(); }};
 
 fs::path DefaultDataPath() {
+  const std::string& folder = Application::dataFolder;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
-    return fs::path(xdg) / "minigolf";
+    return fs::path(xdg) / folder;
   if (const char* home = std::getenv("HOME"); home && *home)
-    return fs::path(home) / ".local" / "share" / "minigolf";
-  return fs::temp_directory_path() / "minigolf";
+    return fs::path(home) / ".local" / "share" / folder;
+  return fs::temp_directory_path() / folder;
 }
 
 fs::path DefaultCachePath() {

@@ -50,8 +50,11 @@ class Application {
   static Event<bool>& focusChanged();
 
   static inline int targetFrameRate = 60;
+  // Who the program is; the game sets these before it opens a window or reads data.
+  static inline std::string productName = "Game";  // the window's title
+  static inline std::string dataFolder = "game";   // under the XDG data home
   static inline std::string version = "1.0.0";
-  static inline std::string identifier = "com.minigolf.game";
+  static inline std::string identifier = "org.example.game";
 
   static void ResetForTests();
 };

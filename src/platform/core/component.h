@@ -89,7 +89,7 @@ class Component : public Object {
   const TypeInfo* typeInfo() const;
   std::string typeName() const;
 
-  // Engine bookkeeping; not for game code.
+  // Where the component is in its life; engine systems read it, the engine writes it.
   struct Lifecycle {
     bool awoken = false;
     bool started = false;
@@ -99,11 +99,16 @@ class Component : public Object {
     int executionOrder = 0;
     uint64_t sequence = 0;  // creation order
   };
-  Lifecycle& lifecycle() { return life_; }
   const Lifecycle& lifecycle() const { return life_; }
-  void AttachTo(GameObject& owner) { gameObject_ = &owner; }
 
  private:
+  // Engine bookkeeping.
+  friend class Engine;
+  friend class GameObject;
+  friend class Scene;
+  Lifecycle& lifecycleState() { return life_; }
+  void AttachTo(GameObject& owner) { gameObject_ = &owner; }
+
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   Lifecycle life_;

@@ -1,8 +1,8 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "platform/core/check.h"
 #include "platform/core/coroutine_scheduler.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
@@ -41,7 +41,7 @@ SystemRegistration::SystemRegistration(std::string name, int order,
 }
 
 Engine::Engine(EngineConfig config) : config_(config) {
-  assert(!gEngine && "only one Engine may exist at a time");
+  MG_CHECK(!gEngine, "only one Engine may exist at a time: destroy the old one first");
   gEngine = this;
   scheduler_ = std::make_unique<CoroutineScheduler>();
   auto entries = SystemEntries();
@@ -63,7 +63,7 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Get() {
-  assert(gEngine && "create an eng::Engine first (tests: use the EngineTest fixture)");
+  MG_CHECK(gEngine, "create an eng::Engine first (tests: use the EngineTest fixture)");
   return *gEngine;
 }
 
@@ -129,7 +129,7 @@ void Engine::DrainMainThreadQueue() {
 void Engine::BeginActivationBatch() { ++batchDepth_; }
 
 void Engine::EndActivationBatch() {
-  assert(batchDepth_ > 0);
+  MG_CHECK(batchDepth_ > 0, "EndActivationBatch without a BeginActivationBatch");
   if (--batchDepth_ > 0) return;
   std::vector<Ref<Component>> batch;
   batch.swap(batch_);
@@ -149,7 +149,7 @@ void Engine::RequestActivation(Component* c) {
 }
 
 void Engine::ActivateComponent(Component& c) {
-  auto& life = c.lifecycle();
+  auto& life = c.lifecycleState();
   if (life.destroyed || !c.gameObject().activeInHierarchy()) return;
   if (!life.awoken) {
     life.awoken = true;
@@ -165,7 +165,7 @@ void Engine::ActivateComponent(Component& c) {
 }
 
 void Engine::DeactivateComponent(Component& c) {
-  auto& life = c.lifecycle();
+  auto& life = c.lifecycleState();
   if (!life.enabledCalled) return;
   life.enabledCalled = false;
   c.OnDisable();
@@ -189,7 +189,7 @@ void Engine::RunStarts() {
     for (auto& r : pending) {
       Component* c = r.get();
       if (!c || c->lifecycle().started || !c->lifecycle().enabledCalled) continue;
-      c->lifecycle().started = true;
+      c->lifecycleState().started = true;
       c->Start();
     }
   }
@@ -198,7 +198,7 @@ void Engine::RunStarts() {
 // ---- destruction --------------------------------------------------------------
 
 void Engine::QueueDestroy(GameObject* object, float delay) {
-  if (!object || object->dying) return;
+  if (!object || object->dying_) return;
   if (delay <= 0) {
     if (object->destroyPending()) return;
     object->MarkDestroyPending();
@@ -208,7 +208,7 @@ void Engine::QueueDestroy(GameObject* object, float delay) {
 
 void Engine::QueueDestroy(Component* component, float delay) {
   if (!component || component->lifecycle().destroyPending) return;
-  if (delay <= 0) component->lifecycle().destroyPending = true;
+  if (delay <= 0) component->lifecycleState().destroyPending = true;
   destroyQueue_.push_back({{}, Ref<Component>(component), Time::time + std::max(0.f, delay)});
 }
 
@@ -231,10 +231,10 @@ void Engine::ProcessDestroyQueue() {
 }
 
 void Engine::DestroyObjectNow(GameObject* object) {
-  if (!object || object->dying) return;
+  if (!object || object->dying_) return;
   std::vector<GameObject*> tree;
   CollectSubtree(*object, tree);
-  for (GameObject* go : tree) go->dying = true;
+  for (GameObject* go : tree) go->dying_ = true;
   for (GameObject* go : tree)
     for (size_t i = 0; i < go->components().size(); ++i) DeactivateComponent(*go->components()[i]);
   for (GameObject* go : tree) {
@@ -244,7 +244,7 @@ void Engine::DestroyObjectNow(GameObject* object) {
       if (c.lifecycle().awoken) c.OnDestroy();
       scheduler_->StopAllOf(c);
       scheduler_->CancelInvokes(c);
-      c.lifecycle().destroyed = true;
+      c.lifecycleState().destroyed = true;
       for (auto& sys : systems_) sys->OnComponentDestroyed(c);
     }
   }
@@ -264,7 +264,7 @@ void Engine::DestroyComponentNow(Component* component) {
   if (component->lifecycle().awoken) component->OnDestroy();
   scheduler_->StopAllOf(*component);
   scheduler_->CancelInvokes(*component);
-  component->lifecycle().destroyed = true;
+  component->lifecycleState().destroyed = true;
   for (auto& sys : systems_) sys->OnComponentDestroyed(*component);
   auto owned = component->gameObject().TakeComponent(component);
   owned.reset();

@@ -89,6 +89,20 @@ class Engine {
   // Thread-safe: runs fn on the main thread at the end of the current frame.
   void PostToMainThread(std::function<void()> fn);
 
+  bool inActivationBatch() const { return batchDepth_ > 0; }
+
+ private:
+  // Engine bookkeeping, driven by the objects, scenes and the scene manager; game code
+  // uses Destroy, DestroyImmediate, Instantiate and SceneManager instead.
+  friend class Component;
+  friend class GameObject;
+  friend class Scene;
+  friend class SceneManager;
+  friend class Resources;
+  friend void Destroy(GameObject* object, float delay);
+  friend void Destroy(Component* component, float delay);
+  friend void DestroyImmediate(GameObject* object);
+
   // Deferred destruction.
   void QueueDestroy(GameObject* object, float delay);
   void QueueDestroy(Component* component, float delay);
@@ -102,14 +116,12 @@ class Engine {
   void RequestActivation(Component* c);
   void ActivateComponent(Component& c);
   void DeactivateComponent(Component& c);
-  bool inActivationBatch() const { return batchDepth_ > 0; }
 
   uint64_t NextComponentSequence() { return ++componentSequence_; }
 
   // Hook for the scene manager: runs after end-of-frame work.
   std::function<void()> pendingSceneSwitch;
 
- private:
   void RunStarts();
   void RunFixedSteps(float scaledDt);
   void ProcessDestroyQueue();

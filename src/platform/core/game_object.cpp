@@ -1,8 +1,8 @@
 #include "platform/core/game_object.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "platform/core/check.h"
 #include "platform/core/coroutine_scheduler.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -24,12 +24,12 @@ GameObject* GameObject::Create(std::string n, Transform* parent) {
 }
 
 Component* GameObject::AddComponentObject(std::unique_ptr<Component> component) {
-  assert(component && "AddComponentObject needs a component");
+  MG_CHECK(component, "AddComponentObject needs a component (the type's factory returned none)");
   Component* raw = component.get();
   raw->AttachTo(*this);
   Engine& engine = Engine::Get();
-  raw->lifecycle().sequence = engine.NextComponentSequence();
-  if (const TypeInfo* t = raw->typeInfo()) raw->lifecycle().executionOrder = t->executionOrder;
+  raw->lifecycleState().sequence = engine.NextComponentSequence();
+  if (const TypeInfo* t = raw->typeInfo()) raw->lifecycleState().executionOrder = t->executionOrder;
   components_.push_back(std::move(component));
   scene_->RegisterComponent(raw);
   if (activeInHierarchy_) engine.RequestActivation(raw);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -103,26 +104,42 @@ class GameObject : public Object {
   static GameObject* FindWithTag(std::string_view tag);
   static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
-  // Engine bookkeeping.
-  void OnParentChanged();
-  void SetScene(Scene& scene) { scene_ = &scene; }
-  int RootIndex() const;
-  bool destroyPending() const { return destroyPending_; }
-  bool dying = false;  // destruction has begun
-  void MarkDestroyPending() { destroyPending_ = true; }
-  void UpdateActiveInHierarchy(bool parentActive);
+  // Calls visit(object) for this object and everything below it, depth first (skipping
+  // inactive branches unless includeInactive); visit returns false to skip an object's
+  // children.
   template <class F>
   void VisitSubtree(bool includeInactive, F&& visit) const {
     if (!includeInactive && !activeInHierarchy_) return;
     if (!visit(*this)) return;
     for (Transform* c : transform_.children()) {
-      c->gameObject().VisitSubtree(includeInactive, visit);
+      std::as_const(c->gameObject()).VisitSubtree(includeInactive, visit);
     }
   }
+  template <class F>
+  void VisitSubtree(bool includeInactive, F&& visit) {
+    if (!includeInactive && !activeInHierarchy_) return;
+    if (!visit(*this)) return;
+    for (Transform* c : transform_.children()) c->gameObject().VisitSubtree(includeInactive, visit);
+  }
+
+  // Destruction of this object has begun (its OnDisable and OnDestroy are running).
+  bool dying() const { return dying_; }
+
+ private:
+  // Engine bookkeeping.
+  friend class Engine;
+  friend class Scene;
+  friend class Transform;
+  void OnParentChanged();
+  void SetScene(Scene& scene) { scene_ = &scene; }
+  int RootIndex() const;
+  bool destroyPending() const { return destroyPending_; }
+  void MarkDestroyPending() { destroyPending_ = true; }
+  void UpdateActiveInHierarchy(bool parentActive);
   void RemoveDestroyedComponents();
   std::unique_ptr<Component> TakeComponent(Component* c);
 
- private:
+  bool dying_ = false;
   Scene* scene_;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -1,6 +1,6 @@
 #include "platform/core/object.h"
 
-#include <cassert>
+#include "platform/core/check.h"
 
 namespace eng {
 
@@ -39,7 +39,7 @@ void Object::InvalidateHandle() {
   if (index_ == 0) return;
   HandleTable& t = Table();
   Slot& s = t.slots[index_];
-  assert(s.object == this);
+  MG_CHECK(s.object == this, "the handle table lost track of an object: its slot holds another");
   s.object = nullptr;
   if (++s.generation == 0) s.generation = 1;  // generation 0 means "no object"
   t.free.push_back(index_);

@@ -6,7 +6,10 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+#include "platform/core/check.h"
 
 namespace eng {
 
@@ -46,23 +49,40 @@ class Ref {
       generation_ = target->handleGeneration();
     }
   }
+  // Only up-casts convert implicitly (a Ref<Collider> from a Ref<BoxCollider>); any
+  // other direction goes through RefCast, which checks the type.
   template <class U>
-  Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+      : Ref(static_cast<T*>(other.get())) {}
 
   T* get() const {
     if (generation_ == 0) return nullptr;
     return static_cast<T*>(Object::Resolve(index_, generation_));
   }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  T* operator->() const { return Checked(); }
+  T& operator*() const { return *Checked(); }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const Ref& o) const { return index_ == o.index_ && generation_ == o.generation_; }
   bool operator==(const T* p) const { return get() == p; }
   void reset() { index_ = generation_ = 0; }
 
  private:
+  T* Checked() const {
+    T* p = get();
+    MG_CHECK(p,
+             "dereferenced a Ref whose object is destroyed or was never set: test the Ref "
+             "(if (ref)) or use ref.get() where nothing may be there");
+    return p;
+  }
+
   uint32_t index_ = 0;
   uint32_t generation_ = 0;
 };
+
+// The object behind `from` as a T, or an empty Ref when it is gone or is not a T.
+template <class T, class U>
+Ref<T> RefCast(const Ref<U>& from) {
+  return Ref<T>(dynamic_cast<T*>(from.get()));
+}
 
 }  // namespace eng

@@ -292,7 +292,8 @@ GameObject* Resources::Instantiate(const std::string& path, const Vec3& position
 }
 
 namespace {
-Json SerializeNode(const GameObject& go, const GameObject& root) {
+Json SerializeNode(const GameObject& go, const GameObject& root,
+                   const Resources::ComponentFilter& keep) {
   Json j;
   j["name"] = go.name;
   j["tag"] = go.tag;
@@ -306,7 +307,7 @@ Json SerializeNode(const GameObject& go, const GameObject& root) {
   j["scale"] = FieldCodec<Vec3>::Write(t.localScale(), nullptr);
   Json comps = Json::array();
   for (auto& c : go.components()) {
-    if (c->lifecycle().destroyed) continue;
+    if (c->lifecycle().destroyed || (keep && !keep(*c))) continue;
     const TypeInfo* info = c->typeInfo();
     if (!info || !info->create) continue;  // engine-internal components are not copied
     Json cj;
@@ -327,13 +328,16 @@ Json SerializeNode(const GameObject& go, const GameObject& root) {
   }
   j["components"] = std::move(comps);
   Json kids = Json::array();
-  for (Transform* child : t.children()) kids.push_back(SerializeNode(child->gameObject(), root));
+  for (Transform* child : t.children())
+    kids.push_back(SerializeNode(child->gameObject(), root, keep));
   j["children"] = std::move(kids);
   return j;
 }
 }  // namespace
 
-Json Resources::Serialize(const GameObject& root) { return SerializeNode(root, root); }
+Json Resources::Serialize(const GameObject& root, const ComponentFilter& keep) {
+  return SerializeNode(root, root, keep);
+}
 
 GameObject* Instantiate(const GameObject& original, Transform* parent) {
   return Resources::InstantiateJson(Resources::Serialize(original), "copy of " + original.name,
@@ -344,6 +348,15 @@ GameObject* Instantiate(const GameObject& original, const Vec3& position, const 
                         Transform* parent) {
   GameObject* go = Instantiate(original, parent);
   go->transform().SetPositionAndRotation(position, rotation);
+  return go;
+}
+
+GameObject* InstantiateInScene(const GameObject& original, Scene& scene,
+                               const Resources::ComponentFilter& keep) {
+  GameObject* go = Resources::InstantiateJson(Resources::Serialize(original, keep),
+                                              "copy of " + original.name, nullptr, &scene);
+  go->transform().SetPositionAndRotation(original.transform().position(),
+                                         original.transform().rotation());
   return go;
 }
 

@@ -27,6 +27,7 @@
 
 namespace eng {
 
+class Component;
 class GameObject;
 class Transform;
 class Scene;
@@ -64,13 +65,20 @@ class Resources {
   // Builds an object tree from template JSON in the given scene (active if null).
   static GameObject* InstantiateJson(const nlohmann::json& tmpl, const std::string& pathForErrors,
                                      Transform* parent = nullptr, Scene* scene = nullptr);
+  // Which components a copy keeps (all when empty).
+  using ComponentFilter = std::function<bool(const Component&)>;
   // Serialises a live object tree into template JSON (reflected fields only).
-  static nlohmann::json Serialize(const GameObject& root);
+  static nlohmann::json Serialize(const GameObject& root, const ComponentFilter& keep = {});
 };
 
 // Deep copy of a live object tree, like a template instantiation.
 GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
 GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
                         Transform* parent = nullptr);
+// Deep copy of a live tree made straight in another scene, with only the components
+// `keep` accepts; nothing of it wakes in the original's scene. The copy's root stands
+// at the original's world position and rotation, with the original's local scale.
+GameObject* InstantiateInScene(const GameObject& original, Scene& scene,
+                               const Resources::ComponentFilter& keep = {});
 
 }  // namespace eng

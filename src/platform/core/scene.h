@@ -52,17 +52,19 @@ class Scene {
     return ref;
   }
 
+ private:
   // Engine bookkeeping.
+  friend class Engine;
+  friend class GameObject;
+  // Update order: (execution order, creation order). Merges newly added components.
+  const std::vector<Ref<Component>>& behaviours();
   void AdoptObject(std::unique_ptr<GameObject> object);
   std::unique_ptr<GameObject> ReleaseObject(GameObject* object);
   void RegisterComponent(Component* c);
-  // Update order: (execution order, creation order). Merges newly added components.
-  const std::vector<Ref<Component>>& behaviours();
   void DestroyAllObjects();  // at unload: OnDisable, OnDestroy, free
   void SetLoaded(bool loaded) { loaded_ = loaded; }
   std::vector<Ref<Component>>& pendingStarts() { return pendingStarts_; }
 
- private:
   std::string name_;
   int buildIndex_;
   LocalPhysicsMode physicsMode_;

@@ -13,6 +13,9 @@ class Screen {
   static inline float pixelScale = 1.f;
   static inline float dpi = 96.f;
   static inline bool fullScreen = false;
+  // The display never dims or sleeps while the game runs (the window keeps the
+  // screen saver off).
+  static inline bool neverSleep = false;
 
   static void Reset() {
     width = 540;
@@ -20,6 +23,7 @@ class Screen {
     pixelScale = 1.f;
     dpi = 96.f;
     fullScreen = false;
+    neverSleep = false;
   }
 };
 

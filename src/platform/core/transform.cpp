@@ -1,15 +1,16 @@
 #include "platform/core/transform.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "platform/core/check.h"
 #include "platform/core/game_object.h"
 
 namespace eng {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return;
-  assert(!parent || !parent->IsChildOf(*this));
+  MG_CHECK(!parent || (parent != this && !parent->IsChildOf(*this)),
+           "SetParent would make a loop: the new parent is this transform or one of its children");
   const Vec3 worldPos = position();
   const Quat worldRot = rotation();
   const Vec3 worldScale = lossyScale();
@@ -34,7 +35,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 }
 
 Transform* Transform::GetChild(int index) const {
-  assert(index >= 0 && index < childCount() && "GetChild index out of range");
+  MG_CHECK(index >= 0 && index < childCount(),
+           "GetChild index out of range: indices run from 0 to childCount() - 1");
   return children_[static_cast<size_t>(index)];
 }
 

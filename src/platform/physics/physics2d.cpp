@@ -268,7 +268,7 @@ class World2D : public SceneExtension, public b2ContactListener, public b2Contac
   }
   static void Send(Collider2D& self, Collider2D& other, const Event& e) {
     GameObject& go = self.gameObject();
-    if (!go.activeInHierarchy() || go.dying) return;
+    if (!go.activeInHierarchy() || go.dying()) return;
     std::vector<Ref<Component>> receivers;
     for (auto& comp : go.components())
       if (dynamic_cast<Collision2DReceiver*>(comp.get())) receivers.emplace_back(comp.get());

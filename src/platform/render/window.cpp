@@ -70,7 +70,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
     if (s.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     if (s.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    w->window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    w->window_ = SDL_CreateWindow((s.title.empty() ? Application::productName : s.title).c_str(),
+                                  SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   std::max(1, s.width), std::max(1, s.height), flags);
     if (!w->window_) {
       Log::Warning("render", "window could not be created: ", SDL_GetError());

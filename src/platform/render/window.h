@@ -19,7 +19,7 @@ struct SDL_Window;
 namespace eng {
 
 struct WindowSettings {
-  std::string title = "Mini Golf";
+  std::string title;  // empty: Application::productName
   int width = 540;  // window points
   int height = 960;
   bool resizable = true;

@@ -45,8 +45,10 @@ struct ScenarioHooks {
   static inline std::function<std::optional<Vec2>(const GameObject&)> interfacePoint;
   // The analytics events logged so far.
   static inline std::function<std::vector<std::string>()> analyticsEvents;
-  // A rewarded or interstitial advertisement that is showing: close or finish it.
+  // The full-screen advertisement on screen: "close" or "finish" it; false when none.
   static inline std::function<bool(const std::string& how)> advertisement;
+  // What the advertisement on screen is ({"network", "format", "unit", ...}), null when none.
+  static inline std::function<Json()> advertisementShowing;
 };
 
 // Progress of the step that is running; reset to these values before each step.

@@ -288,9 +288,26 @@ bool Events(StepContext& c) {
   return true;
 }
 
+// "ad showing" prints the ad on screen (or null); "ad finish" / "ad close" act on it,
+// waiting up to five seconds for one to come on screen.
 bool Ad(StepContext& c) {
-  if (!ScenarioHooks::advertisement || !ScenarioHooks::advertisement(c.arg(0)))
-    c.Fail("no advertisement is showing");
+  const std::string& how = c.arg(0);
+  if (how == "showing") {
+    c.Print({{"ad", ScenarioHooks::advertisementShowing ? ScenarioHooks::advertisementShowing() : Json(nullptr)}});
+    return true;
+  }
+  if (how != "finish" && how != "close") {
+    c.Fail("write ad finish, ad close or ad showing");
+    return true;
+  }
+  StepProgress& p = c.progress();
+  if (p.frames < 0) p.frames = static_cast<int>(5.f / FrameTime());
+  if (ScenarioHooks::advertisement && ScenarioHooks::advertisement(how)) {
+    c.Print({{"ad", how}});
+    return true;
+  }
+  if (p.frames-- > 0) return false;
+  c.Fail("no advertisement came on screen");
   return true;
 }
 

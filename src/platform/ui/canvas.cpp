@@ -32,6 +32,7 @@ TypeRegistration<Canvas> regCanvas("Canvas", [](auto& t) {
   t.Field("uiScaleMode", &Canvas::uiScaleMode);
   t.Field("referenceResolution", &Canvas::referenceResolution);
   t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+  t.Field("minimumSize", &Canvas::minimumSize);
   t.Field("constantScaleFactor", &Canvas::constantScaleFactor);
   t.ExecutionOrder(-950);
 });
@@ -89,7 +90,10 @@ float Canvas::scaleFactor() const {
   const float m = Clamp01(matchWidthOrHeight);
   // A blend in log space, so half-way between a 2x and a 0.5x fit is 1x.
   const float logScale = (1.f - m) * std::log2(sw / rw) + m * std::log2(sh / rh);
-  return std::exp2(logScale);
+  float scale = std::exp2(logScale);
+  if (minimumSize.x > 0.f) scale = std::min(scale, sw / minimumSize.x);
+  if (minimumSize.y > 0.f) scale = std::min(scale, sh / minimumSize.y);
+  return scale;
 }
 
 int Canvas::renderSortingOrder() const {

@@ -27,6 +27,12 @@ class Canvas : public Component {
   // 0 matches the screen's width, 1 its height; between, a logarithmic blend.
   float matchWidthOrHeight = 0.f;
   float constantScaleFactor = 1.f;  // ConstantPixelSize
+  // ScaleWithScreenSize: the canvas always spans at least this many units across
+  // and up (0: no limit). On a screen of another shape than the reference (a
+  // landscape window for a portrait layout) the scale then drops until screens laid
+  // out for the reference fit whole, and corner-anchored elements move out to the
+  // corners.
+  Vec2 minimumSize{0.f, 0.f};
 
   void Awake() override;
   void OnEnable() override;

@@ -32,6 +32,11 @@ Canvas* CreateCanvas(const std::string& name, int sortingOrder, Scene* scene) {
   return c;
 }
 
+void FitAnyScreen(Canvas& canvas) {
+  canvas.matchWidthOrHeight = 0.5f;
+  canvas.minimumSize = {1000.f, 1920.f};
+}
+
 RectTransform* CreateRect(GameObject& parent, const std::string& name, const Place& place) {
   GameObject* go = parent.scene().CreateGameObject(name, &parent.transform());
   auto* rt = go->AddComponent<RectTransform>();

@@ -52,6 +52,11 @@ struct Place {
 
 // A root screen-space canvas in the active scene (1080 x 1920 reference).
 Canvas* CreateCanvas(const std::string& name, int sortingOrder = 0, Scene* scene = nullptr);
+// Sets a root canvas laid out for the 1080 x 1920 portrait reference up for any
+// window: it scales between the screen's width and height and never shows less
+// than 1000 x 1920 units, so a screen made for portrait fits whole in a landscape
+// window (corner-anchored controls move out to the corners) and on a tall phone.
+void FitAnyScreen(Canvas& canvas);
 RectTransform* CreateRect(GameObject& parent, const std::string& name, const Place& place);
 // Sprites with borders are nine-sliced.
 Image* CreateImage(GameObject& parent, const std::string& name, const Place& place,

@@ -4,9 +4,11 @@
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
 #include "platform/core/reset_hooks.h"
-#include "platform/device/device_info.h"
+#include "platform/core/time.h"
 #include "platform/ui/ui_builder.h"
+#include "services/ads/ad_common.h"
 #include "services/ads/overlay_pause.h"
+#include "services/remote_config/connection_detector.h"
 
 namespace golf {
 
@@ -19,26 +21,27 @@ eng::TypeRegistration<ConsentFlow> reg("ConsentFlow", [](auto& t) {
 
 constexpr int kConsentSortingOrder = 900;  // above every game screen, below an ad
 
-bool Online() {
-  return eng::DeviceInfo::internetReachability() != eng::NetworkReachability::NotReachable;
-}
+// How long the question waits for the connection watcher's first verdict when the
+// device reports a network.
+constexpr float kConnectionWait = 5.f;
 }  // namespace
 
 ConsentFlow& ConsentFlow::Ensure() {
   if (Main) return *Main;
   eng::GameObject* go = eng::GameObject::Create("Consent Flow");
   eng::DontDestroyOnLoad(go);
-  go->AddComponent<ConsentFlow>();
+  // Registered at once: while a scene is being built its Awake waits for the batch.
+  Main = go->AddComponent<ConsentFlow>();
   return *Main;
 }
 
 void ConsentFlow::Awake() {
-  if (!Main) {
-    Main = this;
-    eng::DontDestroyOnLoad(&gameObject());
-  } else {
+  if (Main && Main.get() != this) {
     eng::Destroy(&gameObject());
+    return;
   }
+  Main = this;
+  if (!transform().parent()) eng::DontDestroyOnLoad(&gameObject());
 }
 
 void ConsentFlow::OnDestroy() {
@@ -62,7 +65,12 @@ void ConsentFlow::Ask(std::function<void()> onDone) {
 
 eng::Routine ConsentFlow::Run() {
   eng::sdk::ConsentClient* client = eng::sdk::ConsentClient::Get();
-  if (!client || !Online()) {
+  if (client && ConnectionDetector::InternetReachable() && !AdConnectionAvailable()) {
+    const float until = eng::Time::realtimeSinceStartup + kConnectionWait;
+    co_await eng::WaitUntil{
+        [until] { return AdConnectionAvailable() || eng::Time::realtimeSinceStartup >= until; }};
+  }
+  if (!client || !AdConnectionAvailable()) {
     Finish(false);
     co_return;
   }
@@ -114,6 +122,7 @@ void ConsentFlow::ShowForm(const eng::sdk::ConsentForm& form) {
   namespace ui = eng::ui;
   eng::Scene& scene = eng::Engine::Get().persistentScene();
   eng::Canvas* canvas = ui::CreateCanvas("Consent Canvas", kConsentSortingOrder, &scene);
+  ui::FitAnyScreen(*canvas);
   panel_ = &canvas->gameObject();
   eng::GameObject& root = canvas->gameObject();
   ui::CreateImage(root, "Shade", ui::Place::Fill(), "ui/white",

@@ -20,14 +20,23 @@ eng::TypeRegistration<ConnectionDetector> reg("ConnectionDetector", [](auto& t) 
       .Property("requestsSent", &ConnectionDetector::requestsSent, nullptr);
   t.ExecutionOrder(-1000);
 });
+// Built outside the sequence: g++ 12 mishandles lambda captures inside coroutines.
+eng::net::HttpClient::Callback PingAnswer(std::shared_ptr<ConnectionDetector::Ping> ping) {
+  return [ping](const eng::net::HttpResponse& r) {
+    ping->error = r.ok() ? std::string() : r.error;
+    ping->done = true;
+  };
+}
 }  // namespace
 
 ConnectionDetector& ConnectionDetector::Ensure() {
   if (Main) return *Main;
   eng::GameObject* go = eng::GameObject::Create("Connection Detector");
   eng::DontDestroyOnLoad(go);
-  go->AddComponent<ConnectionDetector>();
-  return *Main;
+  // Known at once: inside a scene build its Awake (which also sets it) runs later.
+  auto* made = go->AddComponent<ConnectionDetector>();
+  Main = made;
+  return *made;
 }
 
 void ConnectionDetector::Awake() {
@@ -72,14 +81,9 @@ eng::Routine ConnectionDetector::CheckConnection() {
     // The test request: the services server's reachability page.
     ping_ = std::make_shared<Ping>();
     ++requestsSent_;
-    request_ = eng::net::HttpClient::Shared().Get(
-        eng::sdk::ServicesEndpoint::Endpoint("/v1/ping"),
-        [ping = ping_](const eng::net::HttpResponse& r) {
-          ping->error = r.ok() ? std::string() : r.error;
-          ping->done = true;
-        },
-        _requestTimeout);
-    co_await eng::WaitUntil{[ping = ping_] { return ping->done; }};
+    request_ = eng::net::HttpClient::Shared().Get(eng::sdk::ServicesEndpoint::Endpoint("/v1/ping"),
+                                                  PingAnswer(ping_), _requestTimeout);
+    co_await eng::WaitUntil{[this] { return ping_->done; }};
     if (!ping_->error.empty()) {
       eng::Log::Warning("connection", "Web Request Failed : ", ping_->error);
       available_ = false;

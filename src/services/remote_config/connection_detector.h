@@ -41,11 +41,12 @@ class ConnectionDetector : public eng::Component {
 
   static ConnectionDetector& Ensure();
 
- private:
   struct Ping {
     bool done = false;
     std::string error;
   };
+
+ private:
   eng::Routine CheckConnection();
 
   bool available_ = false;

@@ -146,8 +146,10 @@ RemoteConfigManager& RemoteConfigManager::Ensure() {
   if (Main) return *Main;
   eng::GameObject* go = eng::GameObject::Create("Remote Config Manager");
   eng::DontDestroyOnLoad(go);
-  go->AddComponent<RemoteConfigManager>();
-  return *Main;
+  // Known at once: inside a scene build its Awake (which also sets it) runs later.
+  auto* made = go->AddComponent<RemoteConfigManager>();
+  Main = made;
+  return *made;
 }
 
 void RemoteConfigManager::Awake() {

@@ -8,7 +8,6 @@
 
 #include "platform/core/reflection.h"
 #include "platform/input/input.h"
-#include "platform/runner/command_line.h"
 #include "platform/storage/stored_settings.h"
 #include "support/engine_test.h"
 
@@ -216,34 +215,6 @@ TEST(ScenarioParseTest, MalformedStepsNameTheLine) {
     } catch (const std::runtime_error& e) {
       EXPECT_NE(std::string(e.what()).find(c.expect), std::string::npos) << e.what();
     }
-  }
-}
-
-TEST(CommandLineTest, OptionsAndTheirMistakes) {
-  std::string err;
-  auto ok = eng::CommandLine::Parse({"--scenario", "a.txt", "--seed", "7", "--clock",
-                                     "2026-05-01 08:30:00", "--level", "3", "--frames", "20",
-                                     "--quality", "low"},
-                                    err);
-  ASSERT_TRUE(ok) << err;
-  EXPECT_TRUE(ok->headless);
-  EXPECT_EQ(*ok->seed, 7u);
-  EXPECT_EQ(ok->level, 3);
-  EXPECT_EQ(ok->frames, 20);
-  EXPECT_EQ(ok->quality, 0);
-  struct Bad {
-    std::vector<std::string> args;
-    const char* expect;
-  };
-  for (const Bad& b :
-       {Bad{{"--level", "zero"}, "--level takes a whole number"},
-        Bad{{"--mode", "3"}, "--mode takes a whole number from 0 to 2"},
-        Bad{{"--clock", "tomorrow"}, "--clock takes"}, Bad{{"--seed"}, "--seed needs a value"},
-         Bad{{"--quality", "ultra"}, "--quality takes low, medium or high, not 'ultra'"},
-        Bad{{"stray"}, "unexpected argument 'stray'"}}) {
-    err.clear();
-    EXPECT_FALSE(eng::CommandLine::Parse(b.args, err));
-    EXPECT_NE(err.find(b.expect), std::string::npos) << err;
   }
 }
 

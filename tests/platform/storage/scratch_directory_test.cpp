@@ -21,7 +21,7 @@ using eng::ScratchDirectory;
 TEST(ScratchDirectory, GoesAwayWithItsRun) {
   fs::path path;
   {
-    auto dir = ScratchDirectory::Create("minigolf-test");
+    auto dir = ScratchDirectory::Create("minigolf-scratch-test");
     ASSERT_NE(dir, nullptr);
     path = dir->path();
     std::ofstream(path / "stored_settings.jsonl") << "{}\n";

@@ -155,6 +155,25 @@ TEST_F(ControlsTest, CanvasScalesToTheReferenceAndAnchorsPlaceElements) {
     EXPECT_NEAR(r.width, float(c.w), 0.01f);
     EXPECT_NEAR(r.height, float(c.h), 0.01f);
   }
+  // A least size keeps a portrait layout whole on screens of other shapes, and
+  // leaves the portrait screen it was made for as it was.
+  canvas->minimumSize = {1000, 1600};
+  const Case fitted[] = {{540, 960, 0.5f, 0.5f},           // the portrait screen: unchanged
+                         {960, 540, 0.5f, 540.f / 1600.f},  // landscape: the height limits
+                         {1080, 2400, 0.5f, 1.08f},         // a tall phone: the width limits
+                         {3840, 2160, 0.5f, 1.35f}};
+  for (const Case& c : fitted) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    eng::Screen::width = c.w;
+    eng::Screen::height = c.h;
+    canvas->matchWidthOrHeight = c.match;
+    Frames(1);
+    EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4f);
+    const eng::Rect r = canvas->rectTransform().rect();
+    EXPECT_GE(r.width, 1000.f - 0.01f);
+    EXPECT_GE(r.height, 1600.f - 0.01f);
+  }
+  canvas->minimumSize = {0, 0};
   eng::Screen::width = 540;
   eng::Screen::height = 960;
   canvas->matchWidthOrHeight = 0.f;

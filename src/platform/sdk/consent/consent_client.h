@@ -37,7 +37,8 @@ class ConsentClient {
   virtual void RequestInfo(bool underAgeOfConsent, InfoCallback done) = 0;
   virtual void Submit(bool accepted, SubmitCallback done) = 0;
 
-  // The run's client; nullptr when none is installed.
+  // The run's client: the installed one, else the services server's when one is
+  // configured; nullptr otherwise.
   static ConsentClient* Get();
   static void Install(std::unique_ptr<ConsentClient> client);
 };

@@ -1,0 +1,131 @@
+// The menu scene as the game loads it: the way back from a finished mode, buying a
+// kit, and quick play.
+#include "scenes/menu_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "course/level_table.h"
+#include "level/level_manager.h"
+#include "menus/kit_selection.h"
+#include "menus/menu_controller.h"
+#include "menus/menu_manager.h"
+#include "menus/mode_selection.h"
+#include "menus/rewards_manager.h"
+#include "persistence/kits_availability.h"
+#include "persistence/mode_save_system.h"
+#include "persistence/save_keys.h"
+#include "platform/core/scene_manager.h"
+#include "platform/ui/selectable.h"
+#include "scenes/game_scene.h"
+#include "scenes/startup_scene.h"
+#include "store/coin_pop_up_state_machine.h"
+#include "store/coins_controller.h"
+#include "support/engine_test.h"
+
+namespace golf {
+namespace {
+
+using eng::GameObject;
+
+class MenuSceneTest : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    RegisterStartupScene();
+    RegisterMenuScene();
+    RegisterGameScene();
+  }
+
+  void OpenMenu() {
+    eng::SceneManager::LoadSceneImmediate(kMenuSceneIndex);
+    Frames(2);
+  }
+
+  template <class T>
+  T* At(const std::string& path) {
+    GameObject* go = GameObject::Find(path);
+    return go ? go->GetComponent<T>() : nullptr;
+  }
+
+  // Frames until the object at `path` is active, at most `frames`.
+  bool WaitFor(const std::string& path, int frames = 300) {
+    for (int i = 0; i < frames; ++i) {
+      if (GameObject::Find(path)) return true;
+      Frames(1);
+    }
+    return GameObject::Find(path) != nullptr;
+  }
+};
+
+TEST_F(MenuSceneTest, TheLastLevelOfAModeLandsTheMenuOnTheNextModeUnlocked) {
+  SetUpRunServices();
+  SetCommandLineSelection(0, kNormalLevelCount);
+  eng::SceneManager::LoadSceneImmediate(kGameSceneIndex);
+  Frames(2);
+  ASSERT_EQ(LevelManager::currentLevel, LevelManager::totalLevels);
+  ASSERT_FALSE(ModeSaveSystem::CheckMode(1));
+  ASSERT_TRUE(MenuController::instance);
+  MenuController::instance->NextLevel();  // the win panel's next-level button
+
+  ASSERT_TRUE(WaitFor("Canvas/Mode Screen")) << "the menu opens on the mode selection";
+  Frames(2);
+  auto* modes = At<ModeSelection>("Canvas/Mode Screen");
+  ASSERT_NE(modes, nullptr);
+  EXPECT_EQ(modes->currentMode(), 1);
+  EXPECT_TRUE(ModeSaveSystem::CheckMode(1));
+  EXPECT_TRUE(GameObject::Find("Canvas/Mode Screen/Select Button")) << "an open mode can be chosen";
+  EXPECT_FALSE(RewardsManager::goingToNewMode) << "the hand-over is used once";
+}
+
+TEST_F(MenuSceneTest, TooFewCoinsForAKitOpenTheCoinPopUpAndChangeNothing) {
+  OpenMenu();
+  auto* wallet = At<CoinsController>("Canvas");
+  ASSERT_NE(wallet, nullptr);
+  wallet->coins = 10;
+  GameObject* kitPanel = nullptr;
+  for (GameObject* go : scene().GetRootGameObjects())
+    if (go->name == "Canvas") kitPanel = &go->transform().Find("Kit Panel")->gameObject();
+  ASSERT_NE(kitPanel, nullptr);
+  kitPanel->SetActive(true);
+  Frames(2);
+  auto* kits = At<KitSelection>("Canvas/Kit Panel/Kit Selection");
+  ASSERT_NE(kits, nullptr);
+  kits->currentKit = 2;  // 400 coins, not owned
+  kits->Display();
+  ASSERT_TRUE(GameObject::Find("Canvas/Kit Panel/Kit Selection/Card/Face/Buy Button"));
+  kits->BuyButton();
+  Frames(2);
+  EXPECT_TRUE(GameObject::Find("Canvas/Coin Popup/Card/No Coins"));
+  EXPECT_FALSE(GameObject::Find("Canvas/Coin Popup/Card/Free Coins"));
+  EXPECT_EQ(At<CoinPopUpStateMachine>("Canvas/Coin Popup")->transitionTo,
+            CoinPopUpStateMachine::TransitionTo::NO_COIN_POPUP);
+  EXPECT_EQ(wallet->coins, 10);
+  EXPECT_FALSE(KitsAvailability::CheckAvailableKit("meadow"));
+
+  // With the coins it is bought, and the carousel shows it owned.
+  wallet->coins = 450;
+  kits->BuyButton();
+  EXPECT_EQ(wallet->coins, 50);
+  EXPECT_TRUE(KitsAvailability::CheckAvailableKit("meadow"));
+  EXPECT_TRUE(GameObject::Find("Canvas/Kit Panel/Kit Selection/Card/Face/Select Button"));
+}
+
+TEST_F(MenuSceneTest, QuickPlayFollowsTheRunningLevelThroughTheLoadingScreen) {
+  SaveKeys::Level.Set(6);
+  SaveKeys::SelectedKit.Set(1);
+  OpenMenu();
+  auto* quick = At<eng::Button>("Canvas/Main Screen/Quick Play Button");
+  ASSERT_NE(quick, nullptr);
+  quick->Press();
+  EXPECT_EQ(MenuManager::Ensure().selectedMode, 1);
+  EXPECT_EQ(MenuManager::Ensure().selectedLevel, 6);
+  EXPECT_EQ(MenuManager::Ensure().selectedKit, 1);
+  EXPECT_TRUE(GameObject::Find("Canvas/Loading Screen"));
+  ASSERT_TRUE(WaitFor("Game Manager", 60)) << "the loading screen opens the game scene";
+  EXPECT_EQ(LevelManager::currentLevel, 6);
+}
+
+}  // namespace
+}  // namespace golf
