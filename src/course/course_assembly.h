@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "course/course_builder.h"
+#include "course/mode_props.h"
 #include "platform/core/mesh_data.h"
 
 namespace golf::course_assembly {
@@ -74,6 +75,9 @@ class Builder {
                std::initializer_list<const char*> slots, bool isStatic = true);
   void AddScenery(const std::string& name, const std::string& kind, const Vec3& pos, float yaw,
                   float scale, const std::string& mesh, json renderer);
+  // Scenery that takes the shape and palette of the mode being played.
+  void AddModeScenery(const char* name, const char* kind, SceneryKind scenery, const Vec3& pos,
+                      const PropPiece& p, unsigned variant);
   static bool FlatFloor(const Cell& c);
   void RectExtent(const Rect& r, Vec3& mn, Vec3& mx) const;
   void BuildFloors();
@@ -100,6 +104,8 @@ class Builder {
   void BuildCup();
   std::shared_ptr<eng::MeshData> CupWithSkirt(float radius, float depth, float skirt) const;
   static std::string FlagMesh(float height);
+  // Sparkles rising round the cup that wind down once the ball drops in.
+  static json FlagSparkles(float cupRadius);
   void BuildPiece(size_t i);
   void Build(const RotatorPiece& p, const std::string&, unsigned);
   static std::shared_ptr<eng::MeshData> RotatorMesh(const Vec3& centre, const Vec3& size,

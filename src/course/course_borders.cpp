@@ -198,7 +198,40 @@ void Builder::BuildCup() {
        json{{"name", "Flag"},
             {"position", V(Vec3(0, -depth, 0))},
             {"components",
-             json::array({Filter(FlagMesh(depth + 1.5f)), Renderer({"pole", "flag"})})}}});
+             json::array({Filter(FlagMesh(depth + 1.5f)), Renderer({"pole", "flag"}),
+                          json{{"type", "FlagMovement"}, {"flagSpeed", 0.02f}}})}},
+       FlagSparkles(rc)});
+}
+
+json Builder::FlagSparkles(float cupRadius) {
+  json sparkle{
+      {"type", "ParticleSystem"},
+      {"materials",
+       json::array({json{{"shader", "Particles"}, {"textures", {{"_BaseMap", "builtin/soft"}}}}})},
+      {"main.duration", 1.5f},
+      {"main.loop", true},
+      {"main.startLifetime", json::array({0.8f, 1.4f})},
+      {"main.startSpeed", json::array({0.3f, 0.7f})},
+      {"main.startSize", json::array({0.06f, 0.12f})},
+      {"main.startColor",
+       json::array({json::array({1, 0.95f, 0.6f, 0.9f}), json::array({1, 1, 1, 0.7f})})},
+      {"main.gravityModifier", -0.05f},
+      {"main.simulationSpace", "World"},
+      {"emission.rateOverTime", 6},
+      {"shape.shapeType", "Circle"},
+      {"shape.radius", cupRadius * 1.4f},
+      {"colorOverLifetime.enabled", true}};
+  return json{
+      {"name", "Flag Sparkles"},
+      {"layer", kCourseLayer},
+      {"static", true},
+      {"children", json::array({json{{"name", "Sparkles"},
+                                     {"rotation", V(Vec3(-90, 0, 0))},
+                                     {"components", json::array({sparkle})}}})},
+      {"components", json::array({json{{"type", "SphereCollider"},
+                                       {"radius", cupRadius * 1.5f},
+                                       {"isTrigger", true}},
+                                  json{{"type", "flag_particle_destroy"}, {"tag_", tags::kPlayer}}})}};
 }
 
 std::shared_ptr<eng::MeshData> Builder::CupWithSkirt(float radius, float depth, float skirt) const {

@@ -310,6 +310,17 @@ void Builder::Build(const BumperPiece& p, const std::string&, unsigned) {
   AddBumper(Vec3(g.x, FloorY(p.at, p.hasLevel, p.level), g.z), p.radius);
 }
 
+void Builder::AddModeScenery(const char* name, const char* kind, SceneryKind scenery,
+                             const Vec3& pos, const PropPiece& p, unsigned variant) {
+  json renderer{{"type", "MeshRenderer"},
+                {"materials", json::array({kPaletteMaterial})},
+                {"castShadows", scenery != SceneryKind::Flowers}};
+  AddScenery(Unique(name), kind, pos, p.rotation, p.scale, SceneryMesh(scenery, 0, variant),
+             std::move(renderer));
+  scenery_.back()["components"].push_back(
+      json{{"type", "ModeProp"}, {"kind", int(scenery)}, {"variant", int(variant)}});
+}
+
 void Builder::Build(const PropPiece& p, const std::string&, unsigned index) {
   const Vec3 g = d_.World(p.at);
   float y = M::kBaseY;  // props off the fairway stand on the ground around it
@@ -322,33 +333,14 @@ void Builder::Build(const PropPiece& p, const std::string&, unsigned index) {
   const unsigned seed = index * 7919u + 17u;
   char key[64];
   switch (p.kind) {
-    case PropKind::Tree:
-      std::snprintf(key, sizeof key, "course/prop tree %u", seed % 8);
-      if (!eng::MeshLibrary::Get(key)) eng::MeshLibrary::Add(key, meshes::Tree(seed % 8));
-      AddScenery(Unique("Tree"), "tree", pos, p.rotation, p.scale, key,
-                 Renderer({"trunk", "foliage"}));
-      break;
-    case PropKind::Pine:
-      std::snprintf(key, sizeof key, "course/prop pine %u", seed % 8);
-      if (!eng::MeshLibrary::Get(key)) eng::MeshLibrary::Add(key, meshes::Pine(seed % 8));
-      AddScenery(Unique("Pine"), "pine", pos, p.rotation, p.scale, key,
-                 Renderer({"trunk", "needles"}));
-      break;
-    case PropKind::Bush:
-      std::snprintf(key, sizeof key, "course/prop bush %u", seed % 8);
-      if (!eng::MeshLibrary::Get(key)) eng::MeshLibrary::Add(key, meshes::Bush(seed % 8));
-      AddScenery(Unique("Bush"), "bush", pos, p.rotation, p.scale, key, Renderer({"foliage"}));
-      break;
-    case PropKind::Rock:
-      std::snprintf(key, sizeof key, "course/prop rock %u", seed % 8);
-      if (!eng::MeshLibrary::Get(key)) eng::MeshLibrary::Add(key, meshes::Rock(seed % 8));
-      AddScenery(Unique("Rock"), "rock", pos, p.rotation, p.scale, key, Renderer({"rock"}));
-      break;
+    // Trees, bushes, rocks and flowers take the mode's shape and palette as the level
+    // starts (ModeProp); the forest's is built in.
+    case PropKind::Tree: AddModeScenery("Tree", "tree", SceneryKind::Tree, pos, p, seed % 8); break;
+    case PropKind::Pine: AddModeScenery("Pine", "pine", SceneryKind::Pine, pos, p, seed % 8); break;
+    case PropKind::Bush: AddModeScenery("Bush", "bush", SceneryKind::Bush, pos, p, seed % 8); break;
+    case PropKind::Rock: AddModeScenery("Rock", "rock", SceneryKind::Rock, pos, p, seed % 8); break;
     case PropKind::Flowers:
-      std::snprintf(key, sizeof key, "course/prop flowers %u", seed % 8);
-      if (!eng::MeshLibrary::Get(key)) eng::MeshLibrary::Add(key, meshes::Flowers(seed % 8));
-      AddScenery(Unique("Flowers"), "flowers", pos, p.rotation, p.scale, key,
-                 Renderer({"stem", "petals"}, false));
+      AddModeScenery("Flowers", "flowers", SceneryKind::Flowers, pos, p, seed % 8);
       break;
     case PropKind::Lamp:
       if (!eng::MeshLibrary::Get("course/prop lamp"))

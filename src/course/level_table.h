@@ -12,7 +12,7 @@
 
 namespace golf {
 
-inline constexpr int kNormalLevelCount = 44;
+inline constexpr int kNormalLevelCount = 50;
 
 // "Levels Prefabs/level (" followed by the number: the resource path of a
 // numbered level's template.

@@ -92,12 +92,14 @@ std::shared_ptr<eng::MeshData> ShoreWater::BuildSheet(const std::vector<Footprin
     const Vec2 inner[4] = {{in0.x, in0.y}, {in1.x, in0.y}, {in1.x, in1.y}, {in0.x, in1.y}};
     const Vec2 outer[4] = {{out0.x, out0.y}, {out1.x, out0.y}, {out1.x, out1.y}, {out0.x, out1.y}};
     const uint32_t base = uint32_t(m->positions.size());
+    // White at the island's foot, fading into the shallows outwards.
     for (int k = 0; k < 4; ++k)
-      for (const Vec2& p : {inner[k], outer[k]}) {
+      for (int side = 0; side < 2; ++side) {
+        const Vec2 p = side == 0 ? inner[k] : outer[k];
         m->positions.push_back(Vec3(p.x - origin.x, lift, p.y - origin.z));
         m->normals.push_back(Vec3(0, 1, 0));
         m->uvs.push_back(Vec2(0));
-        m->colors.push_back(surfColor);
+        m->colors.push_back(side == 0 ? surfColor : shallowColor);
       }
     for (uint32_t k = 0; k < 4; ++k) {
       const uint32_t i0 = base + 2 * k, o0 = i0 + 1;

@@ -30,7 +30,7 @@ class ShoreWater : public eng::Component {
   float extent = 90.f;       // side of the sheet, world units
   int cells = 72;            // grid cells along each side
   float shallowWidth = 7.f;  // distance from the shore over which shallows turn deep
-  float surfWidth = 0.3f;    // width of the surf line
+  float surfWidth = 0.5f;    // width of the surf, from white at the shore to the shallows
   float wading = 0.15f;      // how far the island's foot stands in the water
   // Before lighting: the sun and the sky brighten them on screen.
   eng::Color deepColor = eng::Color::Bytes(22, 70, 128);

@@ -18,6 +18,7 @@ inline constexpr const char* kPotArea = "Pot Area";  // the cup's catch area, th
 inline constexpr const char* kEffects = "Effects";   // effect objects cleared between shots
 inline constexpr const char* kCoin = "Coin";
 inline constexpr const char* kLuckyShotEffect = "LS_VFX";
+inline constexpr const char* kPlayer = "Player";  // the ball, as zones and triggers see it
 }  // namespace tags
 
 namespace objects {
@@ -25,6 +26,7 @@ inline constexpr const char* kPlayer = "Player";  // the ball
 inline constexpr const char* kPlayerCamera = "Player Camera";
 inline constexpr const char* kOverlookCamera = "Overlook Camera";
 inline constexpr const char* kGameManager = "Game Manager";
+inline constexpr const char* kEnvironment = "Environment";  // the surroundings of the course
 }  // namespace objects
 
 // Build indices of the scenes, in the order the game opens them.

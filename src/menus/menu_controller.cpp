@@ -1,11 +1,13 @@
 #include "menus/menu_controller.h"
 
+#include "course/text_counter.h"
 #include <algorithm>
 
 #include "audio/audio_manager.h"
 // The display's inline accessor needs the complete ball controller first.
 #include "ball/heads_up_display.h"
 #include "ball/player_controller.h"
+#include "course/text_counter.h"
 #include "level/exclusion_list.h"
 #include "level/game_manager.h"
 #include "level/game_names.h"
@@ -17,6 +19,7 @@
 #include "menus/game_scene_helper.h"
 #include "menus/load_new_scene.h"
 #include "menus/menu_manager.h"
+#include "platform/ui/text.h"
 #include "menus/new_rewarded.h"
 #include "menus/quick_play.h"
 #include "menus/rewards_manager.h"
@@ -323,16 +326,9 @@ void MenuController::LuckShotBackBtn() {
 void MenuController::LuckyShotRewardText() {
   if (!gameManager) return;
   if (gameManager->audioManager) gameManager->audioManager->PlayCoinSound();
-  StartCoroutine(CountLuckyShotReward(gameManager->currentLSReward));
-}
-
-eng::Routine MenuController::CountLuckyShotReward(int amount) {
-  RewardCount count(0, amount);
-  while (!count.done()) {
-    if (gameManager) widgets::SetText(gameManager->LSRewardText.get(), std::to_string(count.Advance()) + " Coins");
-    co_await eng::NextFrame{};
-  }
-  if (gameManager) widgets::SetText(gameManager->LSRewardText.get(), std::to_string(amount) + " Coins");
+  eng::GameObject* label = gameManager->LSRewardText.get();
+  if (auto* text = label ? label->GetComponent<eng::Text>() : nullptr)
+    TextCounter::DisplayText(*text, 0, gameManager->currentLSReward, 0.f, " Coins");
 }
 
 void MenuController::LuckShotNotThanks() {

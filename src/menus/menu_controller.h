@@ -58,7 +58,6 @@ class MenuController : public eng::Component {
 
  private:
   bool NextLevelExcluded() const;
-  eng::Routine CountLuckyShotReward(int amount);
 };
 
 }  // namespace golf

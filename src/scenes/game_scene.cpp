@@ -1,13 +1,16 @@
 #include "scenes/game_scene.h"
 
 #include "audio/audio_setup.h"
-#include "audio/mode_music.h"
 #include "ball/heads_up_display.h"
 #include "ball/player_controller.h"
 #include "camera/camera_movement.h"
 #include "course/course_builder.h"
 #include "course/level_table.h"
+#include "course/biomes_tex_change.h"
+#include "course/mode_props.h"
+#include "course/mode_set_up.h"
 #include "course/shore_water.h"
+#include "course/tap_effect.h"
 #include "level/game_manager.h"
 #include "level/game_names.h"
 #include "level/level_manager.h"
@@ -230,8 +233,39 @@ GameObject* BuildEnvironment(eng::Scene& scene) {
   // Wide and far: shadow lookups over the whole sea would cost more than they show.
   r->castShadows = false;
   r->receiveShadows = false;
-  water->AddComponent<ShoreWater>();
+  auto* sea = water->AddComponent<ShoreWater>();
+  switch (ModeSetUp::DressedMode()) {
+    case 1:  // the desert island's clear lagoon
+      sea->shallowColor = Color::Bytes(58, 178, 176);
+      sea->deepColor = Color::Bytes(20, 86, 140);
+      break;
+    case 2:  // the frosty isle's cold, pale sea
+      sea->shallowColor = Color::Bytes(150, 196, 210);
+      sea->deepColor = Color::Bytes(44, 84, 116);
+      sea->surfColor = Color::Bytes(240, 246, 250);
+      break;
+    default: break;
+  }
+  // The scenery's colours: the palette's scheme is picked for the mode as the level starts.
+  env->AddComponent<Biomes_TexChange>()->ColorPallet_Material = eng::Material::Load(kPaletteMaterial);
   return env;
+}
+
+// The level's shared surface materials and their look in each mode.
+void AddModeSetUp(GameObject& holder) {
+  auto* setUp = holder.AddComponent<ModeSetUp>();
+  auto look = [](const std::string& slot) {
+    return ModeSetUp::Look{eng::Material::Load("Materials/Course/" + slot),
+                           eng::Material::Load("Materials/Modes/forest/" + slot),
+                           eng::Material::Load("Materials/Modes/desert/" + slot),
+                           eng::Material::Load("Materials/Modes/snow/" + slot)};
+  };
+  const ModeSetUp::Look grass = look("grass");
+  setUp->levelMaterial = grass.target;
+  setUp->forestMaterial = grass.forest;
+  setUp->desertMaterial = grass.desert;
+  setUp->snowMaterial = grass.snow;
+  for (const char* slot : {"terrain", "cliff", "border", "tee"}) setUp->extraLooks.push_back(look(slot));
 }
 
 // ---- the ball ---------------------------------------------------------------------
@@ -332,13 +366,14 @@ void BuildGameScene(eng::Scene& scene) {
   auto* helper = holder->AddComponent<GameSceneHelper>();
   // The coin balance the level pays into.
   holder->AddComponent<CoinsController>();
-  holder->AddComponent<ModeMusic>();
+  AddModeSetUp(*holder);
 
   GameObject* player = BuildPlayer();
 
   const HudInterface hud = BuildHudInterface(scene);
   const InGamePanels panels = BuildInGamePanels(*gameManager);
   BuildTutorialHints(scene, *holder, *gameManager);
+  TapEffect::Create(scene);
 
   // The level controller's scene references.
   gameManager->playerCam = cams.player;

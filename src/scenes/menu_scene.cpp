@@ -22,6 +22,7 @@
 #include "platform/sdk/services_endpoint.h"
 #include "platform/tween/tween_animation.h"
 #include "platform/ui/back_action.h"
+#include "course/tap_effect.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/ui_builder.h"
@@ -960,6 +961,7 @@ void BuildMenuScene(eng::Scene& scene) {
   if (parts.coinPill) parts.coinPill->transform().SetAsLastSibling();
   BuildLoading(parts);
   parts.prototypes->SetActive(false);
+  TapEffect::Create(scene);
 }
 
 void RegisterMenuScene() {

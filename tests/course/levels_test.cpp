@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 
 #include "course/course_builder.h"
@@ -66,8 +68,14 @@ TEST_F(Levels, EveryLevelHasATeeACupAndKnownTagsOnTheCourseLayer) {
       }
       if (go->CompareTag("Pot Area")) ++potAreas;
       const auto colliders = go->GetComponents<eng::Collider>();
+      const bool onlyTriggers = std::all_of(colliders.begin(), colliders.end(), [](eng::Collider* c) {
+        return c->isTrigger();
+      });
       if (!colliders.empty()) {
-        EXPECT_TRUE(known.count(go->tag)) << go->name << " has tag '" << go->tag << "'";
+        // Trigger zones (flag effects, pipe zones) are not played on: any tag will do.
+        if (!onlyTriggers) {
+          EXPECT_TRUE(known.count(go->tag)) << go->name << " has tag '" << go->tag << "'";
+        }
         EXPECT_EQ(go->layer, golf::kCourseLayer) << go->name;
         const bool moving = go->GetComponentInParent<eng::Rigidbody>() != nullptr;
         EXPECT_EQ(go->isStatic, !moving) << go->name;
@@ -116,7 +124,9 @@ TEST_F(Levels, APreviewCopyMadeAsARootWithTenTimesItsLocalScaleStandsWhereThePie
     Collect(*root, all);
     int copied = 0;
     for (GameObject* go : all) {
-      if (go->GetComponents<eng::Collider>().empty()) continue;
+      // The preview copies the pieces the ball rolls on or strikes, never trigger zones.
+      const auto colliders = go->GetComponents<eng::Collider>();
+      if (colliders.empty() || colliders.front()->isTrigger()) continue;
       eng::Transform& t = go->transform();
       GameObject* copy = eng::Instantiate(*go, t.position(), t.rotation());
       ASSERT_EQ(copy->transform().parent(), nullptr);

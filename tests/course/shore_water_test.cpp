@@ -38,8 +38,11 @@ TEST_F(ShoreWaterTest, ShallowsAtTheShoreDeepFarOutAndSurfRoundTheIsland) {
   // The grid, then a frame of eight points round each footprint.
   ASSERT_EQ(sheet->positions.size(), grid + 8 * island.size());
   ASSERT_EQ(sheet->colors.size(), sheet->positions.size());
-  for (size_t i = grid; i < sheet->positions.size(); ++i)
+  // Each frame point pairs the shore (surf white) with its outer edge (the shallows).
+  for (size_t i = grid; i < sheet->positions.size(); i += 2) {
     EXPECT_EQ(sheet->colors[i], water->surfColor);
+    EXPECT_EQ(sheet->colors[i + 1], water->shallowColor);
+  }
   // The far corner of the sheet is deep water; the grid point nearest the shore is shallow.
   EXPECT_EQ(sheet->colors[0], water->deepColor);
   float nearest = 1e9f;
