@@ -119,6 +119,18 @@ TEST_F(RemoteConfigTest, NoServerAtAllIsAPhoneWithoutConnection) {
   EXPECT_TRUE(LogContains("no services server"));
 }
 
+TEST_F(RemoteConfigTest, AServerThatIsDownLeavesTheDefaultsAndSaysWhy) {
+  eng::sdk::ServicesEndpoint::Set("http://127.0.0.1:1");  // nothing listens there
+  RemoteConfigManager& rc = Manager(1.f);
+  rc.LogEvent("level_1_started");
+  ASSERT_TRUE(FramesUntil([&] { return rc.chainFinished(); }));
+  EXPECT_FALSE(rc.Initialized());
+  EXPECT_FALSE(rc.dataLoaded());
+  EXPECT_TRUE(rc.GetBool("LevelWinAd"));
+  EXPECT_EQ(rc.offlineEvents(), std::vector<std::string>{"level_1_started"});
+  EXPECT_TRUE(LogContains("Could not resolve all analytics dependencies: unavailable ("));
+}
+
 TEST_F(RemoteConfigTest, ADevelopmentBuildSendsAndQueuesNothing) {
   StartServer();
   eng::Application::SetDevelopmentBuild(true);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "platform/core/log.h"
 #include "platform/core/reset_hooks.h"
@@ -159,10 +160,13 @@ HttpResponse HttpClient::Fetch(const HttpRequest& request, const std::atomic<boo
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutSeconds * 1000));
-  curl_easy_setopt(
-      curl, CURLOPT_CONNECTTIMEOUT_MS,
-      static_cast<long>(std::min(request.connectTimeoutSeconds, request.timeoutSeconds) * 1000));
+  // Zero means "no limit" to libcurl: every request here has one.
+  auto seconds = [](double s, double fallback) { return std::isfinite(s) ? s : fallback; };
+  const double timeout = std::clamp(seconds(request.timeoutSeconds, 10.0), 0.01, 600.0);
+  const double connectTimeout =
+      std::clamp(seconds(request.connectTimeoutSeconds, 5.0), 0.01, timeout);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout * 1000));
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout * 1000));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
