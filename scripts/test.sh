@@ -12,8 +12,10 @@ if [ "${MINIGOLF_SANITIZE:-0}" = "1" ]; then
   BUILD=${BUILD_DIR:-build-asan}
   EXTRA+=(-DMINIGOLF_SANITIZE=ON -DMINIGOLF_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
 fi
+# Warnings are errors with MINIGOLF_WERROR=1 (CI sets it) or CI=true.
 WERROR=OFF
 [ "${CI:-}" = "true" ] && WERROR=ON
+[ "${MINIGOLF_WERROR:-0}" = "1" ] && WERROR=ON
 
 # MINIGOLF_DEBUG_INFO=OFF leaves debug information out of the optimised build (CI).
 EXTRA+=(-DMINIGOLF_DEBUG_INFO="${MINIGOLF_DEBUG_INFO:-ON}")
