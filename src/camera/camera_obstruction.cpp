@@ -52,13 +52,22 @@ void CameraObstruction::SwitchMaterial(eng::Material& m, bool transparent) {
   m.SetSurfaceTransparent(transparent);
 }
 
+// What the player sees of a blocking object: its own renderer or, for a piece whose
+// drawing is kept apart from what the ball strikes (a pipe's shell), its children's.
+std::vector<eng::MeshRenderer*> CameraObstruction::DrawnRenderers(eng::GameObject& object) {
+  if (auto* own = object.GetComponent<eng::MeshRenderer>()) return {own};
+  std::vector<eng::MeshRenderer*> out;
+  for (eng::Transform* child : object.transform().children())
+    if (auto* r = child->gameObject().GetComponent<eng::MeshRenderer>()) out.push_back(r);
+  return out;
+}
+
 void CameraObstruction::SetTransparent(eng::GameObject& object, bool transparent) {
-  auto* renderer = object.GetComponent<eng::MeshRenderer>();
-  if (!renderer) return;
   const float wanted = transparent ? 1.f : 0.f;
-  // The renderer's own copies: a material shared with other objects stays as it is.
-  for (eng::Material* m : renderer->materials())
-    if (m && m->GetFloat("_Surface") != wanted) SwitchMaterial(*m, transparent);
+  // The renderers' own copies: a material shared with other objects stays as it is.
+  for (eng::MeshRenderer* renderer : DrawnRenderers(object))
+    for (eng::Material* m : renderer->materials())
+      if (m && m->GetFloat("_Surface") != wanted) SwitchMaterial(*m, transparent);
 }
 
 bool CameraObstruction::IsListed(const eng::GameObject* object) const {
@@ -70,7 +79,7 @@ void CameraObstruction::CheckView() {
   const std::vector<eng::RaycastHit> hits = Sweep();
   for (const eng::RaycastHit& hit : hits) {
     eng::GameObject* object = HitObject(hit);
-    if (!object || !object->GetComponent<eng::MeshRenderer>()) continue;
+    if (!object || DrawnRenderers(*object).empty()) continue;
     SetTransparent(*object, true);
     if (!IsListed(object)) obstructions.emplace_back(object);
   }

@@ -15,6 +15,10 @@ class Material;
 struct RaycastHit;
 }  // namespace eng
 
+namespace eng {
+class MeshRenderer;
+}
+
 namespace golf {
 
 class PlayerController;
@@ -36,6 +40,8 @@ class CameraObstruction : public eng::Component {
   // in that mode already ("_Surface" 1 transparent, 0 opaque). Objects without a
   // mesh renderer are left alone.
   static void SetTransparent(eng::GameObject& object, bool transparent);
+  // The object's own renderer, or its direct children's when it has none.
+  static std::vector<eng::MeshRenderer*> DrawnRenderers(eng::GameObject& object);
   // The transparent or opaque values of the switch on one material.
   static void SwitchMaterial(eng::Material& material, bool transparent);
 

@@ -107,11 +107,16 @@ class Builder {
   // Sparkles rising round the cup that wind down once the ball drops in.
   static json FlagSparkles(float cupRadius);
   void BuildPiece(size_t i);
+  // Zones are built once every piece exists, so they can name pieces after them.
+  void BuildZones();
+  void BuildZone(const PipeZonePiece& p, const std::string& where);
   void Build(const RotatorPiece& p, const std::string&, unsigned);
   static std::shared_ptr<eng::MeshData> RotatorMesh(const Vec3& centre, const Vec3& size,
                                                     bool cross, char axis);
   void Build(const FanPiece& p, const std::string&, unsigned);
   void Build(const PipePiece& p, const std::string&, unsigned);
+  void Build(const PipeZonePiece&, const std::string&, unsigned) {}
+  void Build(const WaterfallPiece& p, const std::string&, unsigned);
   // The spiral rolls on boxes, not on a triangle mesh: a ball loses much of its
   // speed crossing the many small triangles of a curved mesh, while boxes in a
   // row (batched into one static shape) let it run freely. Each turn is cut into
@@ -132,6 +137,12 @@ class Builder {
   json scenery_ = json::array();
   BuiltCourse out_;
   std::map<std::string, int> counter_;
+  // Paths, from a piece under "Course", of the objects each piece was built into: what a
+  // zone hides see-through, and what it may take away (a pipe's shell, not its tube).
+  struct PieceObjects {
+    std::vector<std::string> drawn, removable;
+  };
+  std::vector<PieceObjects> pieceObjects_;
 };
 
 }  // namespace golf::course_assembly

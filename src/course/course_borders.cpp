@@ -5,6 +5,7 @@
 #include "course/course_assembly.h"
 #include "course/course_meshes.h"
 #include "course/course_style.h"
+#include "platform/physics/layer_mask.h"
 #include "platform/physics/rigidbody.h"
 
 namespace golf::course_assembly {
@@ -223,7 +224,8 @@ json Builder::FlagSparkles(float cupRadius) {
       {"colorOverLifetime.enabled", true}};
   return json{
       {"name", "Flag Sparkles"},
-      {"layer", kCourseLayer},
+      // A press on a ball resting by the cup must reach the ball, not this zone.
+      {"layer", eng::LayerMask::NameToLayer("Ignore Raycast")},
       {"static", true},
       {"children", json::array({json{{"name", "Sparkles"},
                                      {"rotation", V(Vec3(-90, 0, 0))},

@@ -57,6 +57,7 @@ BuiltCourse Builder::Build() {
   BuildBorders();
   BuildCup();
   for (size_t i = 0; i < d_.pieces.size(); ++i) BuildPiece(i);
+  BuildZones();
   BuildIsland();
 
   const std::string rootName = path_.substr(path_.find_last_of('/') + 1);

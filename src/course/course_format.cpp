@@ -145,6 +145,7 @@ constexpr float kMaxAngle = 3600.f;                    // degrees
 constexpr float kMaxLength = 50.f;                     // cells or world units
 constexpr size_t kMaxPathPoints = 200;
 constexpr float kMaxPipeLength = 400.f;  // cells
+constexpr size_t kMaxPieces = 1000;                  // pieces a zone may name
 
 // Reads the keys of one JSON object, rejecting keys nobody asked for so that a
 // misspelt key is reported instead of silently ignored. Messages start with the
@@ -426,6 +427,38 @@ Piece ParsePiece(Fields& f, const std::string& type) {
     p.radius = f.Positive("radius", p.radius, 5);
     return p;
   }
+  if (type == "pipezone") {
+    PipeZonePiece p;
+    p.from = f.Point("from");
+    p.to = f.Point("to");
+    if (p.from.col == p.to.col || p.from.row == p.to.row)
+      f.Fail("'from' and 'to' must be opposite corners of an area");
+    f.Level(p.level, p.hasLevel);
+    p.height = f.Positive("height", p.height, 20);
+    const std::string hiding = f.String("hiding", "transparent");
+    if (hiding != "transparent" && hiding != "deactivate")
+      f.Fail("'hiding' must be \"transparent\" or \"deactivate\", got \"" + hiding + "\"", "hiding");
+    p.deactivate = hiding == "deactivate";
+    if (!f.has("hides") || !f.raw("hides").is_array() || f.raw("hides").empty())
+      f.Fail("'hides' must list the numbers of the pieces to hide", "hides");
+    if (f.raw("hides").size() > kMaxPieces) f.Fail("'hides' lists too many pieces", "hides");
+    for (const json& n : f.raw("hides")) {
+      if (!n.is_number_integer() || n.get<long long>() < 1 || n.get<long long>() > static_cast<long long>(kMaxPieces))
+        f.Fail("each of 'hides' must be a piece number from 1, got " + Fields::Shown(n), "hides");
+      p.hides.push_back(n.get<int>());
+    }
+    return p;
+  }
+  if (type == "waterfall") {
+    WaterfallPiece p;
+    p.at = f.Point("at");
+    f.Level(p.level, p.hasLevel);
+    p.width = f.Positive("width", p.width, 20);
+    p.height = f.Positive("height", p.height, 20);
+    p.facing = f.Angle("facing", p.facing);
+    p.speed = f.Number("speed", p.speed, -10, 10);
+    return p;
+  }
   static const std::pair<const char*, PropKind> kProps[] = {
       {"tree", PropKind::Tree},   {"pine", PropKind::Pine},       {"bush", PropKind::Bush},
       {"rock", PropKind::Rock},   {"flowers", PropKind::Flowers}, {"fence", PropKind::Fence},
@@ -443,7 +476,7 @@ Piece ParsePiece(Fields& f, const std::string& type) {
   }
   f.Fail("unknown piece type '" + type +
          "' (known: rotator, fan, pipe, spiral, ramp, bridge, wall, block, bumper, tree, pine, "
-         "bush, rock, flowers, fence, lamp)");
+         "bush, rock, flowers, fence, lamp, pipezone, waterfall)");
 }
 
 }  // namespace
@@ -582,6 +615,24 @@ CourseDesc Parse(const json& j, const std::string& fileName, JsonLines& lines) {
       d.pieceNames.push_back("piece " + std::to_string(index) + " (" + type + ")");
     }
   }
+  // A zone may name pieces that come after it, so its list is checked once all are read.
+  for (size_t i = 0; i < d.pieces.size(); ++i) {
+    const auto* zone = std::get_if<PipeZonePiece>(&d.pieces[i]);
+    if (!zone) continue;
+    for (int n : zone->hides) {
+      const std::string where = fileName + ": " + d.pieceNames[i] + ": 'hides' names piece " + std::to_string(n);
+      if (n > int(d.pieces.size()))
+        throw CourseError(where + ", but the course has " + std::to_string(d.pieces.size()) + " pieces");
+      const Piece& target = d.pieces[size_t(n - 1)];
+      if (std::holds_alternative<PipeZonePiece>(target) || std::holds_alternative<WaterfallPiece>(target))
+        throw CourseError(where + ", a " + PieceTypeName(target) + ", which draws nothing to hide");
+      // Taking a piece's drawing away must not take away what the ball rolls on.
+      if (zone->deactivate && !std::holds_alternative<PipePiece>(target) &&
+          !std::holds_alternative<PropPiece>(target))
+        throw CourseError(where + ", a " + PieceTypeName(target) +
+                          "; \"deactivate\" hides only pipes and scenery (use \"transparent\")");
+    }
+  }
   top.has("comment");
   top.Finish();
   return d;
@@ -632,6 +683,8 @@ const char* PieceTypeName(const Piece& piece) {
     const char* operator()(const WallPiece&) const { return "wall"; }
     const char* operator()(const BlockPiece&) const { return "block"; }
     const char* operator()(const BumperPiece&) const { return "bumper"; }
+    const char* operator()(const PipeZonePiece&) const { return "pipezone"; }
+    const char* operator()(const WaterfallPiece&) const { return "waterfall"; }
     const char* operator()(const PropPiece& p) const {
       switch (p.kind) {
         case PropKind::Tree: return "tree";

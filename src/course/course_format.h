@@ -138,8 +138,33 @@ struct PropPiece {  // scenery: drawn, never collides
   GridPoint to;  // fences run from `at` to `to`
 };
 
+// A zone over part of the course that hides other pieces while the ball is inside
+// it (a tunnel's roof, a pipe the ball runs through): "transparent" draws them
+// see-through, "deactivate" takes their drawing away (pipes keep the tube the ball
+// rolls in). Drawn nothing itself.
+struct PipeZonePiece {
+  GridPoint from, to;  // opposite corners, in grid units
+  float level = 0;
+  bool hasLevel = false;
+  float height = 1.5f;             // world units above the floor
+  bool deactivate = false;         // false: see-through
+  std::vector<int> hides;          // piece numbers, counted from 1 in file order
+};
+
+// Falling water: a sheet standing on the floor whose streaks scroll downwards.
+// Drawn only; the ball passes through it.
+struct WaterfallPiece {
+  GridPoint at;
+  float level = 0;
+  bool hasLevel = false;
+  float width = 1.5f;   // cells
+  float height = 2.f;   // world units
+  float facing = 180.f; // compass angle the sheet faces (180: towards the player)
+  float speed = 0.5f;   // scroll speed of the streaks
+};
+
 using Piece = std::variant<RotatorPiece, FanPiece, PipePiece, SpiralPiece, PlankPiece, WallPiece,
-                           BlockPiece, BumperPiece, PropPiece>;
+                           BlockPiece, BumperPiece, PropPiece, PipeZonePiece, WaterfallPiece>;
 
 struct CourseDesc {
   std::string file;   // for messages

@@ -6,13 +6,83 @@
 #include "course/course_assembly.h"
 #include "course/course_meshes.h"
 #include "course/course_style.h"
+#include "platform/physics/layer_mask.h"
 #include "platform/physics/rigidbody.h"
 
 namespace golf::course_assembly {
 
 void Builder::BuildPiece(size_t i) {
   const std::string& where = d_.pieceNames[i];
+  const size_t courseBefore = course_.size(), sceneryBefore = scenery_.size();
   std::visit([&](const auto& p) { Build(p, where, unsigned(i)); }, d_.pieces[i]);
+  PieceObjects objects;
+  for (size_t k = courseBefore; k < course_.size(); ++k) {
+    const std::string name = course_[k]["name"].get<std::string>();
+    objects.drawn.push_back("../" + name);
+    if (std::holds_alternative<PipePiece>(d_.pieces[i]))
+      objects.removable.push_back("../" + name + "/Shell");
+  }
+  for (size_t k = sceneryBefore; k < scenery_.size(); ++k) {
+    objects.drawn.push_back("../../Scenery/" + scenery_[k]["name"].get<std::string>());
+    objects.removable.push_back(objects.drawn.back());
+  }
+  pieceObjects_.push_back(std::move(objects));
+}
+
+void Builder::BuildZones() {
+  for (size_t i = 0; i < d_.pieces.size(); ++i)
+    if (const auto* zone = std::get_if<PipeZonePiece>(&d_.pieces[i]))
+      BuildZone(*zone, d_.pieceNames[i]);
+}
+
+void Builder::BuildZone(const PipeZonePiece& p, const std::string&) {
+  const Vec3 a = d_.World(p.from), b = d_.World(p.to);
+  const float floor =
+      FloorY(GridPoint{(p.from.col + p.to.col) * 0.5f, (p.from.row + p.to.row) * 0.5f}, p.hasLevel,
+             p.level);
+  const Vec3 mn(std::min(a.x, b.x), floor, std::min(a.z, b.z));
+  const Vec3 mx(std::max(a.x, b.x), floor + p.height, std::max(a.z, b.z));
+  const Vec3 centre = (mn + mx) * 0.5f;
+  json& node =
+      AddTagged(Unique("Pipe Zone"), "pipezone", "Untagged", true, centre, Vec3(0), mn, mx);
+  // Presses on the ball must reach it through the zone.
+  node["layer"] = eng::LayerMask::NameToLayer("Ignore Raycast");
+  json targets = json::array();
+  for (int n : p.hides) {
+    const PieceObjects& objects = pieceObjects_[size_t(n - 1)];
+    for (const std::string& path : p.deactivate ? objects.removable : objects.drawn)
+      targets.push_back(path);
+  }
+  node["components"].push_back(json{
+      {"type", "BoxCollider"}, {"center", V(Vec3(0))}, {"size", V(mx - mn)}, {"isTrigger", true}});
+  node["components"].push_back(
+      json{{"type", "DeactivatePipes"},
+           {"gameObjects", std::move(targets)},
+           {"hidingType", p.deactivate ? "DEACTIVATION" : "TRANSPARENCY"}});
+}
+
+// A sheet of falling water facing `facing`, its texture's u running down the fall so
+// the scrolling streaks fall.
+void Builder::Build(const WaterfallPiece& p, const std::string&, unsigned) {
+  const Vec3 g = d_.World(p.at);
+  const float floor = FloorY(p.at, p.hasLevel, p.level);
+  const float w = p.width * S_ * 0.5f, h = p.height;
+  auto sheet = std::make_shared<eng::MeshData>();
+  // Both faces, so the fall reads from either side.
+  sheet->positions = {{-w, h, 0}, {w, h, 0}, {w, 0, 0}, {-w, 0, 0},
+                      {-w, h, 0}, {w, h, 0}, {w, 0, 0}, {-w, 0, 0}};
+  sheet->normals = {{0, 0, 1},  {0, 0, 1},  {0, 0, 1},  {0, 0, 1},
+                    {0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+  sheet->uvs = {{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  sheet->indices = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7};
+  const std::string name = Unique("Waterfall");
+  // Compass angle to a yaw about +Y: 0 faces North (+Z), 180 faces the player.
+  AddScenery(name, "waterfall", Vec3(g.x, floor, g.z), p.facing, 1, Mesh(name, std::move(sheet)),
+             json{{"type", "MeshRenderer"},
+                  {"materials", json::array({"Materials/Environment/waterfall"})},
+                  {"castShadows", false}});
+  scenery_.back()["components"].push_back(
+      json{{"type", "Waterfall_offset"}, {"scrollSpeed", p.speed}});
 }
 
 void Builder::Build(const RotatorPiece& p, const std::string&, unsigned) {
@@ -176,8 +246,11 @@ void Builder::Build(const PipePiece& p, const std::string&, unsigned) {
   json& node = AddTagged(name, "pipe", tags::kPipe, true, origin, Vec3(0), mn, mx);
   node["components"].push_back(MeshCollider(
       Mesh(name + " inside", meshes::Tube(line, p.radius, 0.08f, true)), false, style::Slick()));
-  node["components"].push_back(Filter(Mesh(name, meshes::Tube(line, p.radius, 0.08f, false))));
-  node["components"].push_back(Renderer({"pipe", "pipe inside"}));
+  // The drawn tube is a child, so a zone can take it away and leave the tube the ball rolls in.
+  node["children"] = json::array({json{
+      {"name", "Shell"},
+      {"components", json::array({Filter(Mesh(name, meshes::Tube(line, p.radius, 0.08f, false))),
+                                  Renderer({"pipe", "pipe inside"})})}}});
 }
 
 // The spiral rolls on boxes, not on a triangle mesh: a ball loses much of its
@@ -335,10 +408,18 @@ void Builder::Build(const PropPiece& p, const std::string&, unsigned index) {
   switch (p.kind) {
     // Trees, bushes, rocks and flowers take the mode's shape and palette as the level
     // starts (ModeProp); the forest's is built in.
-    case PropKind::Tree: AddModeScenery("Tree", "tree", SceneryKind::Tree, pos, p, seed % 8); break;
-    case PropKind::Pine: AddModeScenery("Pine", "pine", SceneryKind::Pine, pos, p, seed % 8); break;
-    case PropKind::Bush: AddModeScenery("Bush", "bush", SceneryKind::Bush, pos, p, seed % 8); break;
-    case PropKind::Rock: AddModeScenery("Rock", "rock", SceneryKind::Rock, pos, p, seed % 8); break;
+    case PropKind::Tree:
+      AddModeScenery("Tree", "tree", SceneryKind::Tree, pos, p, seed % 8);
+      break;
+    case PropKind::Pine:
+      AddModeScenery("Pine", "pine", SceneryKind::Pine, pos, p, seed % 8);
+      break;
+    case PropKind::Bush:
+      AddModeScenery("Bush", "bush", SceneryKind::Bush, pos, p, seed % 8);
+      break;
+    case PropKind::Rock:
+      AddModeScenery("Rock", "rock", SceneryKind::Rock, pos, p, seed % 8);
+      break;
     case PropKind::Flowers:
       AddModeScenery("Flowers", "flowers", SceneryKind::Flowers, pos, p, seed % 8);
       break;

@@ -335,7 +335,10 @@ eng::Routine MenuSceneHelper::AdTimer() {
 void MenuSceneHelper::ShowNextAd() {
   if (ads.empty()) return;
   currentAd = currentAd + 1 >= static_cast<int>(ads.size()) ? 0 : currentAd + 1;
-  if (adIcon) adIcon->SetSprite(eng::UiSprites::Get(ads[currentAd].icon));
+  if (!adIcon) return;
+  const Ads& ad = ads[currentAd];
+  adIcon->SetSprite(ad.picture ? ad.picture : eng::UiSprites::Get(ad.icon));
+  adIcon->color = eng::Color::White();
 }
 
 void MenuSceneHelper::AdClick() {

@@ -6,6 +6,7 @@
 // button per slot) that the level selection numbers and unlocks.
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 
 namespace eng {
 class Button;
+class Sprite;
 class Image;
 class Text;
 class TweenAnimation;
@@ -67,8 +69,9 @@ class MenuSceneHelper : public eng::Component {
 
   // Linked-games tile.
   struct Ads {
-    std::string icon;  // sprite name
+    std::string icon;  // sprite name, when `picture` is not set
     std::string url;
+    std::shared_ptr<eng::Sprite> picture;
   };
   std::vector<Ads> ads;
   eng::Ref<eng::Image> adIcon;

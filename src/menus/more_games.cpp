@@ -38,8 +38,9 @@ void Show(const eng::Ref<eng::GameObject>& go, bool on) {
   if (go) go->SetActive(on);
 }
 
-// The icon as a texture, or null (logged) when it is missing, too big or not a picture.
-std::shared_ptr<eng::Texture> IconTexture(const MoreGameElementData& game) {
+}  // namespace
+
+std::shared_ptr<eng::Texture> GameIconTexture(const MoreGameElementData& game) {
   if (game.icon.empty()) return nullptr;
   auto bytes = eng::net::Base64Decode(game.icon, MoreGames::kMaxIconBytes);
   if (!bytes) {
@@ -56,7 +57,13 @@ std::shared_ptr<eng::Texture> IconTexture(const MoreGameElementData& game) {
   return eng::Texture::Create(image->width, image->height, image->rgba.data(),
                               eng::RowOrder::TopDown);
 }
-}  // namespace
+
+std::optional<MoreGameElement> ReadCachedGamesList() {
+  const auto text = eng::DataFiles::ReadText(MoreGames::CachePath());
+  if (!text) return std::nullopt;
+  std::string error;
+  return ParseGamesList(*text, error);
+}
 
 std::optional<MoreGameElement> ParseGamesList(const std::string& text, std::string& error,
                                               std::vector<std::string>* skipped) {
@@ -213,7 +220,7 @@ void MoreGames::CreateEntries(const MoreGameElement& list) {
     entry->SetActive(true);
     elementList.push_back(entry);
     if (eng::GameObject* icon = Child(*entry, 0)) {
-      if (auto texture = IconTexture(game)) {
+      if (auto texture = GameIconTexture(game)) {
         if (auto* img = icon->GetComponent<eng::Image>()) {
           img->SetSprite(eng::Sprite::Create(texture));
           img->color = eng::Color::White();

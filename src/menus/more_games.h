@@ -10,6 +10,7 @@
 // step. Icons are bounded in size; an icon that does not decode is left out (the
 // entry shows without it). Only web addresses are opened.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/net/http_client.h"
+
+namespace eng {
+class Texture;
+}
 
 namespace golf {
 
@@ -37,6 +42,12 @@ struct MoreGameElement {
 // are not well formed are left out and named in `skipped`.
 std::optional<MoreGameElement> ParseGamesList(const std::string& text, std::string& error,
                                               std::vector<std::string>* skipped = nullptr);
+
+// A game's icon as a texture; null (logged) when it is missing, larger than
+// MoreGames::kMaxIconBytes or kMaxIconSide, or not a picture.
+std::shared_ptr<eng::Texture> GameIconTexture(const MoreGameElementData& game);
+// The list kept on the device, when there is a usable one.
+std::optional<MoreGameElement> ReadCachedGamesList();
 
 class MoreGames : public eng::Component {
  public:

@@ -31,14 +31,14 @@
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
+#include "platform/tween/tween_animation.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
-#include "platform/ui/ui_sprites.h"
-#include "platform/tween/tween_animation.h"
 #include "platform/ui/ui_builder.h"
+#include "platform/ui/ui_sprites.h"
 #include "services/device/render_pipeline_settings.h"
 #include "store/coins_controller.h"
 
@@ -288,21 +288,26 @@ void BuildTutorialHints(eng::Scene& scene, GameObject& holder, GameManager& game
   tutorial->oosPanel = gameManager.outOfShotsPanel;
   tutorial->losePanel = gameManager.losePanel;
   // The tutorial starts at the ball: the opening flight is cut short.
-  tutorial->_onTutorialLevel.AddListener([mc = eng::Ref<MenuController>(holder.GetComponent<MenuController>())] {
-    if (mc) mc->SkipTransition();
-  });
+  tutorial->_onTutorialLevel.AddListener(
+      [mc = eng::Ref<MenuController>(holder.GetComponent<MenuController>())] {
+        if (mc) mc->SkipTransition();
+      });
   if (!Tutorial::IsTutorial) return;
   eng::Canvas* canvas = eng::ui::CreateCanvas("Tutorial Canvas", 5, &scene);
   eng::ui::FitAnyScreen(*canvas);
-  auto hint = [&](const std::string& name, const char* icon, const std::string& text, eng::Vec3 hop) {
-    GameObject& go = eng::ui::CreateRect(canvas->gameObject(), name, eng::ui::Place::At({0.5f, 0.33f}, {0, 0}, {900, 300}))
+  auto hint = [&](const std::string& name, const char* icon, const std::string& text,
+                  eng::Vec3 hop) {
+    GameObject& go = eng::ui::CreateRect(canvas->gameObject(), name,
+                                         eng::ui::Place::At({0.5f, 0.33f}, {0, 0}, {900, 300}))
                          ->gameObject();
-    eng::Image* back = eng::ui::CreateImage(go, "Back", eng::ui::Place::Bottom(0, {860, 140}), "ui/pill",
-                                            Color::Bytes(24, 32, 48, 190));
+    eng::Image* back = eng::ui::CreateImage(go, "Back", eng::ui::Place::Bottom(0, {860, 140}),
+                                            "ui/pill", Color::Bytes(24, 32, 48, 190));
     back->raycastTarget = false;
-    eng::Text* t = eng::ui::CreateText(back->gameObject(), "Text", eng::ui::Place::Fill(10), text, 48);
+    eng::Text* t =
+        eng::ui::CreateText(back->gameObject(), "Text", eng::ui::Place::Fill(10), text, 48);
     t->raycastTarget = false;
-    eng::Image* hand = eng::ui::CreateImage(go, "Icon", eng::ui::Place::Top(0, {150, 150}), icon, Color::White());
+    eng::Image* hand =
+        eng::ui::CreateImage(go, "Icon", eng::ui::Place::Top(0, {150, 150}), icon, Color::White());
     hand->raycastTarget = false;
     auto* move = hand->gameObject().AddComponent<eng::TweenAnimation>();
     move->animationType = eng::TweenAnimationType::AnchorPos;
@@ -339,8 +344,9 @@ void BuildGameScene(eng::Scene& scene) {
   BuildLight(scene);
   const Cameras cams = BuildCameras(scene, lucky ? kLuckyShotFlightSeconds : kOpeningFlightSeconds);
   // The view distance by device memory, on the player's orbit camera.
-  Make(scene, "Render Pipeline Settings")->AddComponent<RenderPipelineSettings>()->CameraRigSettings =
-      cams.player;
+  Make(scene, "Render Pipeline Settings")
+      ->AddComponent<RenderPipelineSettings>()
+      ->CameraRigSettings = cams.player;
   GameObject* environment = BuildEnvironment(scene);
   GameObject* levelHolder = Make(scene, "Level Holder");
 
@@ -415,7 +421,9 @@ void BuildGameScene(eng::Scene& scene) {
   }
 }
 
-void RegisterGameScene() { eng::SceneManager::RegisterBuildScene(kGameSceneIndex, "Game", BuildGameScene); }
+void RegisterGameScene() {
+  eng::SceneManager::RegisterBuildScene(kGameSceneIndex, "Game", BuildGameScene);
+}
 
 namespace {
 struct AutoRegister {

@@ -6,6 +6,7 @@
 
 #include "audio/audio_setup.h"
 #include "audio/sound_settings.h"
+#include "course/tap_effect.h"
 #include "menus/ball_ui.h"
 #include "menus/kit_selection.h"
 #include "menus/level_selection.h"
@@ -19,10 +20,11 @@
 #include "persistence/update_level_unlocker.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
+#include "platform/net/http_client.h"
+#include "platform/render/texture.h"
 #include "platform/sdk/services_endpoint.h"
 #include "platform/tween/tween_animation.h"
 #include "platform/ui/back_action.h"
-#include "course/tap_effect.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/ui_builder.h"
@@ -62,6 +64,7 @@ struct MenuParts {
   GameObject* matchSeat = nullptr;        // the match entry's place on the main screen
   GameObject* freeRewardsSeat = nullptr;  // the free rewards row's place
   GameObject* tilesRow = nullptr;
+  eng::Text* quickPlayLevel = nullptr;  // "LEVEL n" under quick play
   CoinPopUpStateMachine* coinPopUp = nullptr;
   eng::TweenAnimation* coinAnimation = nullptr;
 };
@@ -137,7 +140,7 @@ void BuildTitle(MenuParts& parts) {
 // The big ball in the middle: its launch leads to the mode selection.
 void BuildPlayBall(MenuParts& parts) {
   GameObject& holder =
-      eng::ui::CreateRect(*parts.mainScreen, "Play", Place::At({0.5f, 0.53f}, {0, 0}, {520, 520}))
+      eng::ui::CreateRect(*parts.mainScreen, "Play", Place::At({0.5f, 0.57f}, {0, 0}, {420, 420}))
           ->gameObject();
   eng::Image* glow =
       eng::ui::CreateImage(holder, "Glow", Place::Fill(-60), "ui/glow", Color(1, 1, 1, 0.5f));
@@ -153,7 +156,7 @@ void BuildPlayBall(MenuParts& parts) {
   auto* launch = AddTween(ball->gameObject(), "5", eng::TweenAnimationType::PunchScale, 0.35f,
                           {0.25f, 0.25f, 0});
   launch->vibrato = 4;
-  style::Caption(holder, "Caption", Place::Bottom(-90, {600, 100}), "PLAY", 84, Color::White())
+  style::Caption(holder, "Caption", Place::Bottom(-85, {600, 90}), "PLAY", 76, Color::White())
       ->gameObject()
       .AddComponent<eng::Shadow>()
       ->effectColor = Color(0, 0.1f, 0.3f, 0.4f);
@@ -177,15 +180,15 @@ void BuildPlayBall(MenuParts& parts) {
 
 void BuildQuickPlay(MenuParts& parts) {
   eng::Button* quick = eng::ui::CreateButton(*parts.mainScreen, "Quick Play Button",
-                                             Place::At({0.5f, 0.31f}, {0, 0}, {640, 170}),
-                                             "QUICK PLAY", style::kOrange, 64);
+                                             Place::At({0.5f, 0.365f}, {0, 0}, {640, 150}),
+                                             "QUICK PLAY", style::kOrange, 58);
   if (GameObject* label = quick->transform().Find("Text")
                               ? &quick->transform().Find("Text")->gameObject()
                               : nullptr)
-    label->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, 18});
+    label->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, 24});
   std::string n = std::to_string(SaveKeys::Level.Get());
-  style::Caption(quick->gameObject(), "Level", Place::Bottom(18, {600, 56}), "LEVEL " + n, 40,
-                 Color(1, 1, 1, 0.9f));
+  parts.quickPlayLevel = style::Caption(quick->gameObject(), "Level", Place::Bottom(12, {600, 44}),
+                                        "LEVEL " + n, 34, Color(1, 1, 1, 0.9f));
   Click(quick, parts.audio, true);
   quick->onClick.AddListener([] { MenuManager::Ensure().PlayRandomLevel(); });
 }
@@ -202,8 +205,8 @@ GameObject& Tile(MenuParts& parts, const std::string& name, float x, const std::
   eng::Image* ic =
       eng::ui::CreateImage(back->gameObject(), "Icon", Place::Fill(34), icon, Color::White());
   ic->raycastTarget = false;
-  style::Caption(tile, "Title", Place::Top(-190, {300, 60}), title, 36, style::kInk)->horizontalOverflow =
-      eng::HorizontalWrapMode::Overflow;
+  style::Caption(tile, "Title", Place::Top(-190, {300, 60}), title, 36, style::kInk)
+      ->horizontalOverflow = eng::HorizontalWrapMode::Overflow;
   return tile;
 }
 
@@ -247,6 +250,10 @@ void BuildLuckyShotTile(MenuParts& parts) {
     press->SetInteractable(false);
     tile.AddComponent<eng::CanvasGroup>()->alpha = 0.7f;
     h.luckyShotTimer2 = {};
+    for (auto* badge : {&h.luckyShotButton, &h.watchVideo_LuckyShotButton, &h.luckyShoCounterObj}) {
+      if (*badge) (*badge)->SetActive(false);
+      badge->reset();
+    }
     status->text = "COMING SOON";
   }
 }
@@ -256,12 +263,12 @@ void BuildMainScreen(MenuParts& parts) {
       &eng::ui::CreateRect(*parts.canvas, "Main Screen", Place::Fill())->gameObject();
   parts.helper->menuScreen = parts.mainScreen;
   eng::Image* hill = eng::ui::CreateImage(*parts.mainScreen, "Hill",
-                                          Place{{0, 0}, {1, 0}, {0, -420}, {700, 1200}, {0.5f, 0}},
+                                          Place{{0, 0}, {1, 0}, {0, -330}, {700, 1200}, {0.5f, 0}},
                                           "ui/circle", Color::Bytes(98, 196, 92));
   hill->raycastTarget = false;
   BuildTitle(parts);
   parts.tilesRow = &eng::ui::CreateRect(*parts.mainScreen, "Tiles",
-                                        Place::At({0.5f, 0.155f}, {0, 0}, {1000, 330}))
+                                        Place::At({0.5f, 0.235f}, {0, 0}, {1000, 330}))
                         ->gameObject();
   BuildQuickPlay(parts);
   BuildLuckyShotTile(parts);
@@ -270,7 +277,7 @@ void BuildMainScreen(MenuParts& parts) {
       &eng::ui::CreateRect(*parts.tilesRow, "Match Seat", Place::Centered({0, 0}, {300, 330}))
            ->gameObject();
   parts.freeRewardsSeat =
-      &eng::ui::CreateRect(*parts.mainScreen, "Free Rewards Seat", Place::Bottom(24, {1000, 150}))
+      &eng::ui::CreateRect(*parts.mainScreen, "Free Rewards Seat", Place::Bottom(185, {1000, 100}))
            ->gameObject();
 }
 
@@ -444,9 +451,11 @@ void BuildModeScreen(MenuParts& parts) {
                                    style::ModeName(0), 72, Color::White());
   mode->modeTitle->gameObject().AddComponent<eng::Shadow>()->effectColor = Color(0, 0, 0, 0.3f);
   // What the course is like, on the grass of the card.
-  const char* blurbs[] = {"APPLE TREES, BRIDGES\nAND GENTLE SLOPES", "SANDY DUNES, PALMS\nAND TRICKY RAMPS",
+  const char* blurbs[] = {"APPLE TREES, BRIDGES\nAND GENTLE SLOPES",
+                          "SANDY DUNES, PALMS\nAND TRICKY RAMPS",
                           "ICE, SNOWDRIFTS\nAND FAST GREENS"};
-  eng::Text* blurb = style::Caption(card, "Mode Blurb", Place::Bottom(150, {700, 160}), blurbs[0], 44, Color::White());
+  eng::Text* blurb = style::Caption(card, "Mode Blurb", Place::Bottom(150, {700, 160}), blurbs[0],
+                                    44, Color::White());
   mode->onModeShown.AddListener([t = eng::Ref<eng::Text>(blurb), blurbs](int m) {
     if (t && m >= 0 && m < 3) t->text = blurbs[m];
   });
@@ -897,6 +906,22 @@ void BuildMoreGames(MenuParts& parts) {
       });
 
   GameObject& tile = Tile(parts, "More Games Tile", 340, "icon/trophy", style::kPink, "MORE GAMES");
+  // The tile turns through the icons of the games kept from the last download.
+  MenuSceneHelper& h = *parts.helper;
+  if (const auto cached = ReadCachedGamesList())
+    for (const MoreGameElementData& game : cached->moreGameElementsData) {
+      if (!game.published || !eng::net::IsWebAddress(game.url)) continue;
+      if (auto texture = GameIconTexture(game))
+        h.ads.push_back({"", game.url, eng::Sprite::Create(texture)});
+    }
+  if (eng::Transform* icon = tile.transform().Find("Icon Back/Icon"))
+    h.adIcon = icon->gameObject().GetComponent<eng::Image>();
+  h.adDelay = 3;
+  h.AdTimerComplete.AddListener([ref = eng::Ref<MenuSceneHelper>(&h)] {
+    if (!ref) return;
+    ref->ShowNextAd();
+    ref->StartAdTimer();
+  });
   auto* press = tile.AddComponent<eng::Button>();
   Click(press, parts.audio, true);
   press->onClick.AddListener([p = eng::Ref<GameObject>(&panel)] {
@@ -907,15 +932,16 @@ void BuildMoreGames(MenuParts& parts) {
 // Development builds: a row under the title that sets the running level number.
 void BuildLevelTesting(MenuParts& parts) {
   GameObject& row =
-      eng::ui::CreateImage(*parts.mainScreen, "Level Testing", Place::Top(-640, {640, 110}),
-                           "ui/pill", Color::Bytes(20, 30, 60, 140))
+      eng::ui::CreateImage(*parts.mainScreen, "Level Testing",
+                           Place{{0, 1}, {0, 1}, {430, -115}, {440, 96}, {0.5f, 0.5f}}, "ui/pill",
+                           Color::Bytes(20, 30, 60, 140))
           ->gameObject();
   auto* testing = row.AddComponent<LevelTesting>();
-  eng::Text* number = style::Caption(row, "Level", Place::Centered({-60, 0}, {220, 90}),
-                                     std::to_string(SaveKeys::Level.Get()), 50, Color::White());
+  eng::Text* number = style::Caption(row, "Level", Place::Centered({-95, 0}, {110, 80}),
+                                     std::to_string(SaveKeys::Level.Get()), 44, Color::White());
   auto step = [&](const char* name, float x, const char* icon, int by) {
     eng::Button* b =
-        eng::ui::CreateIconButton(row, name, Place::Centered({x, 0}, {90, 90}), icon, style::kBlue);
+        eng::ui::CreateIconButton(row, name, Place::Centered({x, 0}, {76, 76}), icon, style::kBlue);
     b->onClick.AddListener([t = eng::Ref<eng::Text>(number), by] {
       if (!t) return;
       int n = 1;
@@ -923,14 +949,16 @@ void BuildLevelTesting(MenuParts& parts) {
       t->text = std::to_string(std::max(1, n + by));
     });
   };
-  step("Down", -230, "icon/arrow_left", -1);
-  step("Up", 110, "icon/arrow_right", 1);
-  eng::Button* set = eng::ui::CreateButton(row, "Set Button", Place::Centered({250, 0}, {150, 90}),
+  step("Down", -175, "icon/arrow_left", -1);
+  step("Up", -15, "icon/arrow_right", 1);
+  eng::Button* set = eng::ui::CreateButton(row, "Set Button", Place::Centered({125, 0}, {150, 76}),
                                            "SET", style::kGreen, 40);
-  set->onClick.AddListener(
-      [ref = eng::Ref<LevelTesting>(testing), t = eng::Ref<eng::Text>(number)] {
-        if (ref && t) ref->SetLevel(t->text);
-      });
+  set->onClick.AddListener([ref = eng::Ref<LevelTesting>(testing), t = eng::Ref<eng::Text>(number),
+                            q = eng::Ref<eng::Text>(parts.quickPlayLevel)] {
+    if (!ref || !t) return;
+    ref->SetLevel(t->text);
+    if (q) q->text = "LEVEL " + std::to_string(SaveKeys::Level.Get());
+  });
 }
 
 void BuildLoading(MenuParts& parts) {

@@ -1,14 +1,20 @@
 // Reading course files: what a valid file turns into, and the message a broken
 // one gives (file, place, reason).
 
+#include "course/course_format.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "course/course_builder.h"
-#include "course/course_format.h"
+#include "course/deactivate_pipes.h"
+#include "course/waterfall_offset.h"
+#include "platform/core/game_object.h"
 #include "platform/core/resources.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/layer_mask.h"
 #include "support/engine_test.h"
 
 namespace {
@@ -24,7 +30,8 @@ TEST(CourseFormat, GridHeightsAndPiecesAreRead) {
     "heights": ["111", "0 1", "1 1"],
     "pieces": [{"type": "pipe", "path": [[0, 0, 4], [2, 2, 0]]},
                {"type": "tree", "at": [-1.5, 3], "scale": 1.2}]
-  })", "t.course.json");
+  })",
+                                   "t.course.json");
   EXPECT_EQ(d.width, 3);
   EXPECT_EQ(d.depth, 3);
   EXPECT_EQ(d.at(2, 0).kind, CellKind::Cup);
@@ -131,6 +138,26 @@ TEST(CourseFormat, BrokenFilesNameThePlaceAndTheReason) {
   "pieces": [{"type": "tree", "at": [0, 1e39000]}]})",
        "line 2: '1e39000' is too large"},
       {"{\"grid\": [\"S.\",\n \".H\x7f\"]}", "line 2: grid row 2, column 3: unknown cell '\\x7f'"},
+      // Zones name pieces that exist and draw something; taking away only what rolls on nothing.
+      {R"({"grid": ["S.", ".H"], "pieces": [{"type": "pipezone", "from": [0, 0], "to": [1, 1], "hides": [2]}]})",
+       "piece 1 (pipezone): 'hides' names piece 2, but the course has 1 pieces"},
+      {R"({"grid": ["S.", ".H"], "pieces": [{"type": "pipezone", "from": [0, 0], "to": [1, 1], "hides": [1]}]})",
+       "'hides' names piece 1, a pipezone, which draws nothing to hide"},
+      {R"({"grid": ["S.", ".H"], "pieces": [{"type": "block", "at": [0, 0]},
+         {"type": "pipezone", "from": [0, 0], "to": [1, 1], "hiding": "deactivate", "hides": [1]}]})",
+       "'hides' names piece 1, a block; \"deactivate\" hides only pipes and scenery"},
+      {R"({"grid": ["S.", ".H"], "pieces": [{"type": "pipezone", "from": [0, 0], "to": [1, 1], "hides": []}]})",
+       "piece 1 (pipezone): 'hides' must list the numbers of the pieces to hide"},
+      {R"({"grid": ["S.", ".H"], "pieces": [{"type": "pipezone", "from": [0, 0], "to": [1, 1], "hides": [0.5]}]})",
+       "each of 'hides' must be a piece number from 1"},
+      {R"({"grid": ["S.", ".H"], "pieces": [{"type": "tree", "at": [0, 0]},
+         {"type": "pipezone", "from": [0, 0], "to": [0, 1], "hides": [1]}]})",
+       "'from' and 'to' must be opposite corners of an area"},
+      {R"({"grid": ["S.", ".H"], "pieces": [{"type": "tree", "at": [0, 0]},
+         {"type": "pipezone", "from": [0, 0], "to": [1, 1], "hiding": "vanish", "hides": [1]}]})",
+       "'hiding' must be \"transparent\" or \"deactivate\""},
+      {R"({"grid": ["S.", ".H"], "pieces": [{"type": "waterfall", "at": [0, 0], "height": 1e9}]})",
+       "piece 1 (waterfall): 'height' must be at most 20"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -145,6 +172,8 @@ TEST(CourseFormat, BrokenFilesNameThePlaceAndTheReason) {
   }
 }
 
+using eng::GameObject;
+
 class CourseResources : public testing_support::EngineTest {};
 
 TEST_F(CourseResources, ABrokenCourseFailsToLoadAsATemplateNamingItsPath) {
@@ -153,10 +182,13 @@ TEST_F(CourseResources, ABrokenCourseFailsToLoadAsATemplateNamingItsPath) {
   std::ofstream(dir.path() / "Courses" / "broken (1).course.json") << R"({"grid": ["S.", ".."]})";
   std::ofstream(dir.path() / "Courses" / "fine.course.json") << R"({"grid": ["S", ".", "H"]})";
   struct RootGuard {
-    ~RootGuard() { eng::Resources::SetRoot(std::filesystem::path(MG_SOURCE_DIR) / "assets" / "resources"); }
+    ~RootGuard() {
+      eng::Resources::SetRoot(std::filesystem::path(MG_SOURCE_DIR) / "assets" / "resources");
+    }
   } restoreRoot;
   // The course materials come from the real resources.
-  std::filesystem::create_directory_symlink(eng::Resources::root() / "Materials", dir.path() / "Materials");
+  std::filesystem::create_directory_symlink(eng::Resources::root() / "Materials",
+                                            dir.path() / "Materials");
   eng::Resources::SetRoot(dir.path());
   try {
     eng::Resources::Instantiate("Courses/broken (1)");
@@ -174,3 +206,46 @@ TEST_F(CourseResources, ABrokenCourseFailsToLoadAsATemplateNamingItsPath) {
 }
 
 }  // namespace
+
+TEST_F(CourseResources, AZoneHidesThePiecesItNamesAndAPipesTubeStaysForTheBall) {
+  const char* text = R"({"grid": ["..H", "...", "S.."],
+    "pieces": [{"type": "pipe", "path": [[0, 1, 0], [2, 1, 0]]},
+               {"type": "tree", "at": [-1.5, 1]},
+               {"type": "pipezone", "from": [-0.5, 0.5], "to": [2.5, 1.5], "hiding": "deactivate", "hides": [1, 2]},
+               {"type": "pipezone", "from": [-0.5, 0.5], "to": [2.5, 1.5], "hides": [1]},
+               {"type": "waterfall", "at": [1, -1], "facing": 90}]})";
+  const golf::BuiltCourse built =
+      golf::BuildCourse(golf::ParseCourse(text, "zones.course.json"), "Test/zones");
+  GameObject* root = eng::Resources::InstantiateJson(built.tmpl, "Test/zones");
+  Frames(1);
+  std::vector<golf::DeactivatePipes*> zones =
+      root->GetComponentsInChildren<golf::DeactivatePipes>();
+  ASSERT_EQ(zones.size(), 2u);
+  GameObject* pipe = GameObject::Find("Pipe 1");
+  ASSERT_NE(pipe, nullptr);
+  GameObject* shell = GameObject::Find("Pipe 1/Shell");
+  ASSERT_NE(shell, nullptr);
+  GameObject* tree = GameObject::Find("Tree 1");
+  ASSERT_NE(tree, nullptr);
+  using H = golf::DeactivatePipes::HidingType;
+  golf::DeactivatePipes* away = zones[0]->hidingType == H::DEACTIVATION ? zones[0] : zones[1];
+  golf::DeactivatePipes* seeThrough = away == zones[0] ? zones[1] : zones[0];
+  ASSERT_EQ(away->gameObjects.size(), 2u);
+  EXPECT_EQ(away->gameObjects[0].get(), shell) << "the tube the ball rolls in stays";
+  EXPECT_EQ(away->gameObjects[1].get(), tree);
+  ASSERT_EQ(seeThrough->gameObjects.size(), 1u);
+  EXPECT_EQ(seeThrough->gameObjects[0].get(), pipe);
+  EXPECT_FALSE(seeThrough->mats.empty());
+  // The zones catch the ball without taking presses meant for it.
+  for (golf::DeactivatePipes* z : zones) {
+    auto* box = z->gameObject().GetComponent<eng::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isTrigger());
+    EXPECT_EQ(z->gameObject().layer, eng::LayerMask::NameToLayer("Ignore Raycast"));
+  }
+  GameObject* fall = GameObject::Find("Waterfall 1");
+  ASSERT_NE(fall, nullptr);
+  EXPECT_NE(fall->GetComponent<golf::Waterfall_offset>(), nullptr);
+  EXPECT_TRUE(fall->GetComponents<eng::Collider>().empty())
+      << "the ball passes through falling water";
+}

@@ -15,6 +15,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/layer_mask.h"
 #include "support/engine_test.h"
 
 namespace {
@@ -72,11 +73,14 @@ TEST_F(Levels, EveryLevelHasATeeACupAndKnownTagsOnTheCourseLayer) {
         return c->isTrigger();
       });
       if (!colliders.empty()) {
-        // Trigger zones (flag effects, pipe zones) are not played on: any tag will do.
-        if (!onlyTriggers) {
+        // Trigger zones (flag effects, pipe zones) are not played on: any tag will do, and
+        // they keep out of the way of presses on the ball.
+        if (onlyTriggers) {
+          EXPECT_EQ(go->layer, eng::LayerMask::NameToLayer("Ignore Raycast")) << go->name;
+        } else {
           EXPECT_TRUE(known.count(go->tag)) << go->name << " has tag '" << go->tag << "'";
+          EXPECT_EQ(go->layer, golf::kCourseLayer) << go->name;
         }
-        EXPECT_EQ(go->layer, golf::kCourseLayer) << go->name;
         const bool moving = go->GetComponentInParent<eng::Rigidbody>() != nullptr;
         EXPECT_EQ(go->isStatic, !moving) << go->name;
       } else if (go->GetComponent<eng::Rigidbody>()) {

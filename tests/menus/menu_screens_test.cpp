@@ -277,3 +277,28 @@ TEST_F(StartUpTest, ACustomLoadingScreenShowsThreeSecondsBeforeLoading) {
 
 }  // namespace
 }  // namespace golf
+
+namespace golf {
+namespace {
+
+TEST_F(MenuHelperTest, TheLinkedGamesTileTurnsRoundAndOpensOnlyWebAddresses) {
+  std::vector<std::string> opened;
+  eng::Application::SetUrlOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  MenuSceneHelper& h = MakeHelper();
+  h.AdClick();  // nothing shown yet: ignored
+  h.ads = {{"icon/ball", "https://example.test/a", nullptr},
+           {"icon/star", "javascript:alert(1)", nullptr}};
+  h.ShowNextAd();
+  h.AdClick();
+  h.ShowNextAd();
+  h.AdClick();  // not a web address: refused
+  h.ShowNextAd();
+  EXPECT_EQ(h.currentAd, 0) << "past the last entry it starts again";
+  EXPECT_EQ(opened, std::vector<std::string>{"https://example.test/a"});
+}
+
+}  // namespace
+}  // namespace golf

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "ads_fixture.h"
+#include "platform/audio/audio_system.h"
 #include "services/ads/ad_manager.h"
 #include "services/ads/ads_loading.h"
 #include "services/ads/network_b_manager.h"
@@ -52,6 +53,8 @@ TEST_F(AdsManagerTest, WatchedRewardedAdGrantsOnceAndAnEarlyCloseGrantsNothing) 
   EXPECT_EQ(OnScreen()->network, "A");
   EXPECT_EQ(OnScreen()->format, AdFormat::Rewarded);
   EXPECT_EQ(eng::Time::timeScale, 0.f) << "the game stands still under the ad";
+  ASSERT_NE(eng::AudioSystem::Get(), nullptr);
+  EXPECT_TRUE(eng::AudioSystem::Get()->mixer().allPaused()) << "and its sound is held";
   Screen().Finish();
   Screen().Finish();  // a second finish of the same ad changes nothing
   Seconds(0.2f);
@@ -60,6 +63,7 @@ TEST_F(AdsManagerTest, WatchedRewardedAdGrantsOnceAndAnEarlyCloseGrantsNothing) 
   EXPECT_EQ(watched.closed, 1);
   EXPECT_FALSE(watched.offMainThread);
   EXPECT_EQ(eng::Time::timeScale, 1.f);
+  EXPECT_FALSE(eng::AudioSystem::Get()->mixer().allPaused());
 
   // The rotation loaded the next ad after the close.
   Seconds(1.f);

@@ -83,7 +83,8 @@ TEST_F(NetworkATest, FormatWithEveryUnitExcludedIsRefusedAtStart) {
   eng::GameObject* go = eng::GameObject::Create("Interstitial");
   go->SetActive(false);
   auto* format = go->AddComponent<InterstitiallAd>();
-  format->units = {{.AdUnitID = "x", .ExcludeFromAutoplay = true}, {.AdUnitID = "y", .ExcludeFromAutoplay = true}};
+  format->units = {{.AdUnitID = "x", .ExcludeFromAutoplay = true},
+                   {.AdUnitID = "y", .ExcludeFromAutoplay = true}};
   go->SetActive(true);
   EXPECT_TRUE(format->autoplayRefused());
   format->LoadAuto();

@@ -77,20 +77,24 @@ TEST_F(NetworksTest, NetworkCReportsOnlyReadableImpressionsWithCurrencyBeforeVal
   using eng::sdk::network_c::ImpressionData;
   auto& event = eng::sdk::network_c::NetworkC::OnImpressionDataReady();
   event.Invoke(std::nullopt);
-  event.Invoke(ImpressionData{.adNetwork = "Cove", .instanceName = "inst", .instanceId = "7"});  // no revenue
+  event.Invoke(ImpressionData{
+      .adNetwork = "Cove", .instanceName = "inst", .instanceId = "7"});  // no revenue
   EXPECT_TRUE(attributionReports().empty());
   EXPECT_TRUE(adImpressionEvents().empty());
 
-  event.Invoke(ImpressionData{.adUnit = "interstitial", .adNetwork = "Cove", .instanceName = "inst",
-                              .instanceId = "7", .revenue = 0.004});
+  event.Invoke(ImpressionData{.adUnit = "interstitial",
+                              .adNetwork = "Cove",
+                              .instanceName = "inst",
+                              .instanceId = "7",
+                              .revenue = 0.004});
   ASSERT_EQ(attributionReports().size(), 1u);
   EXPECT_EQ(attributionReports()[0].mediationPlatform, kNetworkCPlatform);
   EXPECT_NEAR(attributionReports()[0].ecpm, 4.0, 1e-9);
   ASSERT_EQ(adImpressionEvents().size(), 1u);
   std::vector<std::string> keys;
   for (const auto& [k, v] : adImpressionEvents()[0]) keys.push_back(k);
-  EXPECT_EQ(keys, (std::vector<std::string>{"ad_platform", "ad_source", "ad_unit_name", "ad_format", "currency",
-                                            "value"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"ad_platform", "ad_source", "ad_unit_name", "ad_format",
+                                            "currency", "value"}));
 }
 
 TEST_F(NetworksTest, NetworkBReportsRevenueInItsOwnParameterOrder) {
@@ -102,8 +106,8 @@ TEST_F(NetworksTest, NetworkBReportsRevenueInItsOwnParameterOrder) {
   ASSERT_FALSE(adImpressionEvents().empty());
   std::vector<std::string> keys;
   for (const auto& [k, v] : adImpressionEvents().back()) keys.push_back(k);
-  EXPECT_EQ(keys, (std::vector<std::string>{"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value",
-                                            "currency"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"ad_platform", "ad_source", "ad_unit_name", "ad_format",
+                                            "value", "currency"}));
   ASSERT_FALSE(attributionReports().empty());
   EXPECT_EQ(attributionReports().back().adPlatform, "Meadow Mobile");
 }

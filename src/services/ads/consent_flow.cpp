@@ -127,12 +127,12 @@ void ConsentFlow::ShowForm(const eng::sdk::ConsentForm& form) {
   eng::GameObject& root = canvas->gameObject();
   ui::CreateImage(root, "Shade", ui::Place::Fill(), "ui/white",
                   eng::Color(0.03f, 0.05f, 0.1f, 0.72f));
-  auto* card = ui::CreateImage(root, "Form", ui::Place::Centered({0, 0}, {940, 1180}), "ui/panel",
+  auto* card = ui::CreateImage(root, "Form", ui::Place::Centered({0, 0}, {940, 1000}), "ui/panel",
                                eng::Color::Bytes(255, 255, 255));
   eng::GameObject& c = card->gameObject();
   ui::CreateText(c, "Title", ui::Place::Top(-70, {840, 130}), form.title, 64,
                  eng::Color::Bytes(38, 52, 84));
-  auto* body = ui::CreateText(c, "Text", ui::Place::Centered({0, 60}, {820, 640}), form.text, 40,
+  auto* body = ui::CreateText(c, "Text", ui::Place::Centered({0, 40}, {820, 400}), form.text, 40,
                               eng::Color::Bytes(70, 80, 100), eng::TextAnchor::UpperLeft,
                               eng::FontStyle::Normal);
   body->raycastTarget = false;
