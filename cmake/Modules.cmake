@@ -79,7 +79,12 @@ function(mg_module name)
   # Every symbol a module uses must come from a module it names: an engine library
   # that quietly relied on the game (or on a library linked only into the program)
   # fails to link instead of at start-up.
-  target_link_options(${name} PRIVATE -Wl,--no-as-needed -Wl,--no-undefined)
+  target_link_options(${name} PRIVATE -Wl,--no-as-needed)
+  # Clang links its sanitizer runtimes into the program only, so under the fuzz build
+  # the modules leave those symbols to the program.
+  if(NOT MINIGOLF_FUZZ)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
 endfunction()
 
 # mg_link(TARGET module...): links modules into an executable.
@@ -87,6 +92,10 @@ function(mg_link target)
   target_link_libraries(${target} PRIVATE mg_options ${ARGN})
   target_link_options(${target} PRIVATE -Wl,--no-as-needed)
 endfunction()
+
+# Every test program and what the tests run (`cmake --build B --target mg_tests`
+# builds only those: the sanitizer half of CI needs nothing else).
+add_custom_target(mg_tests)
 
 # mg_test(NAME DIR dir DEPS module...): one GoogleTest program per test folder.
 function(mg_test name)
@@ -96,6 +105,7 @@ function(mg_test name)
     return()
   endif()
   add_executable(${name} ${found})
+  add_dependencies(mg_tests ${name})
   mg_link(${name} ${T_DEPS} mg_testsupport GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;MG_SOURCE_DIR=${PROJECT_SOURCE_DIR}")

@@ -6,9 +6,10 @@
 #   fuzz/run.sh 600                  every target for 10 minutes
 #   fuzz/run.sh -runs=100000 course  one target for a number of inputs
 #
-# Targets: course, course_physics, template, scenario, stored_settings. Inputs that
-# crash are written to build-fuzz/artifacts/; new inputs the fuzzer finds stay in
-# build-fuzz/corpus/<target> (copy the good ones into fuzz/corpus/ by hand).
+# Targets: course, course_physics, template, scenario, stored_settings, remote_values,
+# games_list, consent. Inputs that crash are written to build-fuzz/artifacts/; new
+# inputs the fuzzer finds stay in build-fuzz/corpus/<target> (copy good ones into
+# fuzz/corpus/).
 # FUZZ_JOBS sets the build's parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,14 +19,16 @@ if [ $# -gt 0 ] && [[ "$1" =~ ^(-runs=)?[0-9]+$ ]]; then
   LIMIT=$1
   shift
 fi
-ALL=(course course_physics template scenario stored_settings)
+ALL=(course course_physics template scenario stored_settings remote_values games_list consent)
 TARGETS=("$@")
 [ ${#TARGETS[@]} -eq 0 ] && TARGETS=("${ALL[@]}")
 
 BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
 scripts/install-deps.sh
+# -O1 with line tables: quick to build, fast enough to fuzz, and reports name the lines.
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$BUILD" -G Ninja -DMINIGOLF_FUZZ=ON -DMINIGOLF_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" >/dev/null
 cmake --build "$BUILD" -j "${FUZZ_JOBS:-$(nproc)}" --target "${TARGETS[@]/#/fuzz_}"
 
 if [[ "$LIMIT" == -runs=* ]]; then

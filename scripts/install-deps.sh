@@ -9,7 +9,7 @@ PACKAGES=(
   libbullet-dev libbox2d-dev nlohmann-json3-dev libstb-dev libcurl4-openssl-dev
   libcpp-httplib-dev libglm-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core sox
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format
 )
 
 missing=()

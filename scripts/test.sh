@@ -12,11 +12,20 @@ if [ "${MINIGOLF_SANITIZE:-0}" = "1" ]; then
   BUILD=${BUILD_DIR:-build-asan}
   EXTRA+=(-DMINIGOLF_SANITIZE=ON -DMINIGOLF_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
 fi
+# Warnings are errors with MINIGOLF_WERROR=1 (CI sets it) or CI=true.
 WERROR=OFF
 [ "${CI:-}" = "true" ] && WERROR=ON
+[ "${MINIGOLF_WERROR:-0}" = "1" ] && WERROR=ON
 
+# MINIGOLF_DEBUG_INFO=OFF leaves debug information out of the optimised build (CI).
+EXTRA+=(-DMINIGOLF_DEBUG_INFO="${MINIGOLF_DEBUG_INFO:-ON}")
 cmake -S . -B "$BUILD" -G Ninja -DMINIGOLF_WERROR=$WERROR "${EXTRA[@]}" >/dev/null
-cmake --build "$BUILD" -j "$JOBS"
+if [ "${MINIGOLF_SANITIZE:-0}" = "1" ]; then
+  # Only the test programs and the game they run; the tools are built by the other half.
+  cmake --build "$BUILD" -j "$JOBS" --target mg_tests
+else
+  cmake --build "$BUILD" -j "$JOBS"
+fi
 
 export SDL_AUDIODRIVER=dummy
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -76,7 +76,7 @@ void ModeSetUp::LevelSetUp() {
   const int mode = DressedMode();
   auto dress = [mode](const Look& look) {
     const eng::MaterialPtr& from = For(look, mode);
-    if (look.target && from) look.target->CopyPropertiesFrom(*from);
+    if (look.target && from) look.target->CopyPropertiesFromMaterial(*from);
   };
   dress(Look{levelMaterial, forestMaterial, desertMaterial, snowMaterial});
   for (const Look& look : extraLooks) dress(look);

@@ -41,6 +41,15 @@ TEST(LevelScenarios, ALastShotWinEarnsOneStar) {
   EXPECT_EQ(run.output.find("\"error\""), std::string::npos) << run.output;
 }
 
+TEST(LevelScenarios, RunnerStepsSetFieldsCallMethodsAndPlaceTheBall) {
+  const fs::path scenario = fs::path(MG_SOURCE_DIR) / "tests" / "scenarios" / "runner_steps.txt";
+  const GameRun run = testing_support::PlayScenario(1, scenario);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output.find("\"error\""), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\"reached\":\"Player PlayerController.hasPot\""), std::string::npos)
+      << run.output;
+}
+
 TEST(LevelScenarios, BackPausesResumesAndIsHeldByTheWinPanel) {
   const fs::path scenario = fs::path(MG_SOURCE_DIR) / "tests" / "scenarios" / "back_key.txt";
   const GameRun run = testing_support::PlayScenario(1, scenario);

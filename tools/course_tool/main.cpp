@@ -9,6 +9,10 @@
 //       (top, the default) or from behind the tee (player). Needs a display; on a
 //       machine without one:
 //         xvfb-run -a -s '-screen 0 1280x1024x24' course-tool shot ...
+//   course-tool sheet OUT.png [--columns N] [--cell WxH]
+//       A contact sheet: the top view of every numbered level in a grid, each
+//       labelled with its number and title (docs/images/courses.png). Needs a
+//       display, like shot.
 //
 // RESOURCE is a resource path such as "Levels Prefabs/level (3"; a bare number
 // stands for that numbered level.
@@ -21,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "contact_sheet.h"
 #include "course/course_builder.h"
 #include "course/course_report.h"
 #include "course/level_table.h"
@@ -186,6 +191,8 @@ int main(int argc, char** argv) {
         "course-tool info [--json] [RESOURCE...]    list the courses' pieces, bounds and tags\n"
         "course-tool shot RESOURCE OUT.png [top|player] [--size WxH] [--frames N]\n"
         "                                           draw a course to a picture (needs a display)\n"
+        "course-tool sheet OUT.png [--columns N] [--cell WxH]\n"
+        "                                           every level's top view in a grid\n"
         "RESOURCE: a resource path (\"Levels Prefabs/level (3\") or a level number.\n");
     return args.empty() ? 2 : 0;
   }
@@ -194,6 +201,7 @@ int main(int argc, char** argv) {
   args.erase(args.begin());
   if (command == "info") return Info(args);
   if (command == "shot") return Shot(args);
-  std::fprintf(stderr, "unknown command '%s' (info, shot)\n", command.c_str());
+  if (command == "sheet") return course_tool::ContactSheet(std::filesystem::read_symlink("/proc/self/exe").string(), args);
+  std::fprintf(stderr, "unknown command '%s' (info, shot, sheet)\n", command.c_str());
   return 2;
 }

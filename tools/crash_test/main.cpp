@@ -243,6 +243,11 @@ int Main(const Options& o) {
           return args;
         }(),
         std::nullopt);
+    if (run.exitCode == 127 || restart.exitCode == 127) {
+      std::fprintf(stderr, "crash-test: the game could not be started (%s)\n", o.game.c_str());
+      fs::remove_all(work);
+      return 2;
+    }
     if (restart.exitCode != 0)
       problems.push_back("the restart failed (exit " + std::to_string(restart.exitCode) + ")");
     if (restart.errors.find("damaged") != std::string::npos)
@@ -274,8 +279,10 @@ int Main(const Options& o) {
       std::printf("round %d, killed at %.3f s:\n", round, at);
       for (auto& p : problems) std::printf("  %s\n", p.c_str());
       if (!o.keep.empty()) {
-        fs::create_directories(o.keep);
-        fs::rename(dir, o.keep / dir.filename());
+        std::error_code ec;
+        fs::create_directories(o.keep, ec);
+        fs::copy(dir, o.keep / dir.filename(), fs::copy_options::recursive, ec);
+        if (ec) std::printf("  (could not keep the data: %s)\n", ec.message().c_str());
       }
     }
   }
@@ -288,6 +295,7 @@ int Main(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   Options o;
   o.game = fs::canonical("/proc/self/exe").parent_path() / "minigolf";
   for (int i = 1; i < argc; ++i) {

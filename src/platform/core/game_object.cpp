@@ -154,6 +154,26 @@ void GameObject::BroadcastMessage(std::string_view method) const {
   BroadcastMessage(method, MessageArg{});
 }
 
+GameObject* GameObject::FindIncludingInactive(std::string_view path) {
+  if (GameObject* active = Find(path)) return active;  // an active match wins
+  const bool rootOnly = path.starts_with('/');
+  if (rootOnly) path.remove_prefix(1);
+  const size_t slash = path.find('/');
+  const std::string_view first = path.substr(0, slash);
+  const std::string_view rest =
+      slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  for (auto& scene : Engine::Get().scenes()) {
+    for (auto& o : scene->objects()) {
+      if (o->destroyPending_ || o->name != first) continue;
+      if (rootOnly && o->transform().parent()) continue;
+      if (rest.empty()) return o.get();
+      Transform* t = o->transform().Find(rest);
+      if (t && !t->gameObject().destroyPending_) return &t->gameObject();
+    }
+  }
+  return nullptr;
+}
+
 GameObject* GameObject::Find(std::string_view path) {
   const bool rootOnly = path.starts_with('/');
   if (rootOnly) path.remove_prefix(1);

@@ -101,6 +101,8 @@ class GameObject : public Object {
 
   // Searches every loaded scene.
   static GameObject* Find(std::string_view name);  // active objects only; "a/b" paths too
+  // The same search over active and inactive objects (not ones being destroyed).
+  static GameObject* FindIncludingInactive(std::string_view path);
   static GameObject* FindWithTag(std::string_view tag);
   static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 

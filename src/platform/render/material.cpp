@@ -130,18 +130,6 @@ void Material::CopyPropertiesFromMaterial(const Material& other) {
   Changed();
 }
 
-void Material::CopyPropertiesFrom(const Material& other) {
-  if (&other == this) return;
-  shader_ = other.shader_;
-  renderQueue = other.renderQueue;
-  colors_ = other.colors_;
-  floats_ = other.floats_;
-  vectors_ = other.vectors_;
-  textures_ = other.textures_;
-  passes_ = other.passes_;
-  Changed();
-}
-
 void Material::SetSurfaceTransparent(bool transparent) {
   SetFloat("_Surface", transparent ? 1.f : 0.f);
   SetShaderPassEnabled("SHADOWCASTER", !transparent);

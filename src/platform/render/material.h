@@ -55,10 +55,6 @@ class Material {
   Material& operator=(const Material&) = default;
 
   std::string name;
-  // Takes every property of another material (shader, values, textures, passes, render
-  // queue) while staying this material: its name, identity and resource path are kept,
-  // so every renderer sharing it shows the new look.
-  void CopyPropertiesFrom(const Material& other);
   const std::string& shader() const { return shader_; }
   void SetShader(std::string shader);
 

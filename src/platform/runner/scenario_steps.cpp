@@ -22,10 +22,11 @@ struct Probe {
   std::string error;
 };
 
-// "Player" "PlayerController.shotReady"
+// "Player" "PlayerController.shotReady". An inactive object answers too (a closed
+// panel's "active" is false, its fields keep their values).
 Probe ReadProbe(const std::string& path, const std::string& field) {
-  GameObject* go = GameObject::Find(path);
-  if (!go) return {nullptr, "no active object at '" + path + "'"};
+  GameObject* go = GameObject::FindIncludingInactive(path);
+  if (!go) return {nullptr, "no object at '" + path + "'"};
   const size_t dot = field.find('.');
   if (dot == std::string::npos) {
     if (field == "active") return {go->activeInHierarchy(), ""};
@@ -280,6 +281,54 @@ bool ProbeStep(StepContext& c) {
   return true;
 }
 
+// The component named by "Type.member" on the object at path (active or not), and the
+// member's name; fails the step and answers nullptr when there is none.
+Component* Member(StepContext& c, const std::string& path, const std::string& typeAndMember,
+                  std::string& member) {
+  GameObject* go = GameObject::FindIncludingInactive(path);
+  if (!go) {
+    c.Fail("no object at '" + path + "'");
+    return nullptr;
+  }
+  const size_t dot = typeAndMember.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == typeAndMember.size()) {
+    c.Fail("write Component.member, not '" + typeAndMember + "'");
+    return nullptr;
+  }
+  const std::string type = typeAndMember.substr(0, dot);
+  Component* comp = go->GetComponentByTypeName(type);
+  if (!comp) c.Fail("'" + path + "' has no " + type);
+  member = typeAndMember.substr(dot + 1);
+  return comp;
+}
+
+// set-field PATH Component.field VALUE
+bool SetFieldStep(StepContext& c) {
+  std::string field;
+  Component* comp = Member(c, c.arg(0), c.arg(1), field);
+  if (!comp) return true;
+  try {
+    SetField(*comp, field, c.Value(2));
+  } catch (const std::exception& e) {
+    c.Fail(e.what());
+  }
+  return true;
+}
+
+// call PATH Component.Method [ARGUMENT]
+bool CallStep(StepContext& c) {
+  std::string method;
+  Component* comp = Member(c, c.arg(0), c.arg(1), method);
+  if (!comp) return true;
+  try {
+    if (!CallMethod(*comp, method, c.args().size() > 2 ? c.Value(2) : Json(nullptr)))
+      c.Fail(c.arg(1) + " is not a registered method");
+  } catch (const std::exception& e) {
+    c.Fail(e.what());
+  }
+  return true;
+}
+
 bool Events(StepContext& c) {
   Json list = Json::array();
   if (ScenarioHooks::analyticsEvents)
@@ -332,6 +381,8 @@ const ScenarioStepRegistration kSteps[] = {
     {"delete", 1, 1, DeleteSetting},
     {"connection", 1, 1, Connection},
     {"probe", 2, 2, ProbeStep},
+    {"set-field", 3, 3, SetFieldStep},
+    {"call", 2, 3, CallStep},
     {"events", 0, 0, Events},
     {"ad", 1, 1, Ad},
     {"log", 1, 1, LogStep},

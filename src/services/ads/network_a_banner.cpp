@@ -141,9 +141,11 @@ void BannerAd::LoadUnit(int i, bool reload, bool collapsible, AdLoadCallbacks lo
   });
   view->OnAdImpressionRecorded.AddListener(
       [onViewSuccess] { Post(onViewSuccess, Events() ? &Events()->OnAdViewSuccess : nullptr); });
-  view->OnAdPaid.AddListener([id](const na::AdValue& value) {
-    ReportToAttribution({"network_a_banner", kNetworkAPlatform, id,
-                         static_cast<double>(value.valueMicros) / 1000.0, "USD",
+  std::weak_ptr<na::BannerView> weak = u.view;
+  view->OnAdPaid.AddListener([weak, id](const na::AdValue& value) {
+    std::shared_ptr<na::BannerView> v = weak.lock();
+    ReportToAttribution({v ? v->GetResponseInfo().adSourceName : std::string(), kNetworkAPlatform,
+                         id, static_cast<double>(value.valueMicros) / 1000.0, "USD",
                          static_cast<double>(value.valueMicros) / 1e6});
   });
   na::AdRequest request;

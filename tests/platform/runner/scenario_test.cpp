@@ -22,6 +22,7 @@ class Clicker : public eng::Component {
   int presses = 0;
   eng::Vec2 releasedAt{0};
   bool held = false;
+  void Reset() { presses = 0; }
   void Update() override {
     if (eng::Input::GetMouseButtonDown(0)) ++presses;
     held = eng::Input::GetMouseButton(0);
@@ -35,6 +36,7 @@ eng::TypeRegistration<Clicker> reg("TestClicker", [](auto& t) {
   t.Field("presses", &Clicker::presses)
       .Field("releasedAt", &Clicker::releasedAt)
       .Field("held", &Clicker::held);
+  t.Method("Reset", &Clicker::Reset);
 });
 
 std::vector<Json> RunScenario(EngineTest& t, const std::string& text, int* failures = nullptr) {
@@ -193,6 +195,44 @@ TEST_F(ScenarioTest, QuotedObjectPointsMayHoldSpaces) {
   EXPECT_EQ(failures, 0);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0]["value"], Json::array({120.0, 180.0}));
+}
+
+TEST_F(ScenarioTest, FieldsAreSetAndMethodsCalledOnActiveAndInactiveObjects) {
+  eng::GameObject* hidden = scene().CreateGameObject("Hidden");
+  hidden->AddComponent<Clicker>();
+  hidden->SetActive(false);
+  int failures = -1;
+  const auto lines = RunScenario(*this, R"(
+    set-field Ball TestClicker.presses 7
+    expect Ball TestClicker.presses == 7
+    call Ball TestClicker.Reset
+    expect Ball TestClicker.presses == 0
+    set-field Hidden TestClicker.releasedAt [3, 4]
+    expect Hidden TestClicker.releasedAt == [3, 4]
+    expect Hidden active == false
+  )", &failures);
+  EXPECT_EQ(failures, 0);
+  ASSERT_EQ(lines.size(), 4u);
+  for (const Json& line : lines) EXPECT_EQ(line["ok"], true) << line.dump();
+}
+
+TEST_F(ScenarioTest, FieldAndCallMistakesFailWithTheReason) {
+  struct Case {
+    const char* step;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"set-field Nobody TestClicker.presses 1", "no object at 'Nobody'"},
+                        Case{"set-field Ball presses 1", "write Component.member"},
+                        Case{"set-field Ball Missing.presses 1", "'Ball' has no Missing"},
+                        Case{"set-field Ball TestClicker.presses \"many\"", "expected a number"},
+                        Case{"call Ball TestClicker.Explode", "is not a registered method"}}) {
+    int failures = 0;
+    const auto lines = RunScenario(*this, c.step, &failures);
+    EXPECT_EQ(failures, 1) << c.step;
+    ASSERT_EQ(lines.size(), 1u) << c.step;
+    EXPECT_NE(lines[0]["error"].get<std::string>().find(c.reason), std::string::npos)
+        << c.step << ": " << lines[0].dump();
+  }
 }
 
 TEST(ScenarioParseTest, QuotedValuesStayText) {

@@ -109,6 +109,10 @@ BannerView::BannerView(std::string unitId, BannerSize size, BannerPosition posit
 
 BannerView::~BannerView() { Destroy(); }
 
+ResponseInfo BannerView::GetResponseInfo() const {
+  return fill_ ? ResponseInfo{fill_->adSource, fill_->adId} : ResponseInfo{};
+}
+
 void BannerView::LoadAd(const AdRequest&) {
   std::weak_ptr<bool> alive = alive_;
   AdFillSource::Get().Request(

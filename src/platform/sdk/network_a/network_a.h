@@ -106,6 +106,7 @@ class BannerView {
   void SetPosition(BannerPosition position);
   bool loaded() const { return fill_.has_value(); }
   const std::string& unitId() const { return unitId_; }
+  ResponseInfo GetResponseInfo() const;
 
   Event<> OnBannerAdLoaded;
   Event<std::string> OnBannerAdLoadFailed;

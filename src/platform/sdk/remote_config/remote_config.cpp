@@ -16,11 +16,10 @@ constexpr const char* kLog = "remote-config";
 ResetHook resetRemoteConfig{"RemoteConfig",
                             [] { RemoteConfig::DefaultInstance().ResetForTests(); }};
 
-// The server's answer, checked: {"fetchTime": "...", "values": {"K": {"type": "...",
-// "value": "text"}}}. Entries that break the bounds are left out with a warning; an
-// answer that is not of this shape fails as a whole.
-bool ParseAnswer(const std::string& body, std::map<std::string, std::string>& values,
-                 std::string& fetchTime, std::string& error) {
+}  // namespace
+
+bool ParseRemoteValues(const std::string& body, std::map<std::string, std::string>& values,
+                       std::string& fetchTime, std::string& error) {
   const json answer = json::parse(body, nullptr, false);
   if (answer.is_discarded()) return error = "the answer is not JSON", false;
   if (!answer.is_object() || !answer.contains("values") || !answer["values"].is_object())
@@ -42,7 +41,6 @@ bool ParseAnswer(const std::string& body, std::map<std::string, std::string>& va
   }
   return true;
 }
-}  // namespace
 
 RemoteConfig& RemoteConfig::DefaultInstance() {
   static RemoteConfig instance;
@@ -67,7 +65,7 @@ bool RemoteConfig::Fetch(double timeoutSeconds, const std::atomic<bool>* cancel)
     if (!r.ok())
       error = r.error;
     else
-      ok = ParseAnswer(r.body, values, fetchTime, error);
+      ok = ParseRemoteValues(r.body, values, fetchTime, error);
   }
   std::lock_guard lock(mutex_);
   if (!ok) {

@@ -26,6 +26,13 @@ struct ConfigValue {
   ValueSource source = ValueSource::Static;
 };
 
+// The server's answer to a fetch, checked: {"fetchTime": "...", "values": {"K":
+// {"type": "...", "value": "text"}}}. Entries that break the bounds below are left
+// out with a warning; false, with the reason in error, when the answer is not of
+// this shape.
+bool ParseRemoteValues(const std::string& body, std::map<std::string, std::string>& values,
+                       std::string& fetchTime, std::string& error);
+
 class RemoteConfig {
  public:
   static constexpr size_t kMaxKeys = 1000;
