@@ -5,8 +5,10 @@
 //                         (0 low, 1 medium, 2 high), the ball waiting for its shot.
 //                         Counters: the parts of a frame in ms (begin, shadow, sky,
 //                         opaque, transparent, interface, present), sampled over
-//                         frames with pass timing on before the timed loop, and the
-//                         process's resident memory in MiB.
+//                         frames with pass timing on before the timed loop, the CPU
+//                         time a frame costs all threads together (cpu_ms: on a
+//                         software renderer the work itself, steadier than the wall
+//                         clock on a busy machine), and the resident memory in MiB.
 //   BM_PlainProgram/W/H/S/M/T
 //                         50,000 lit triangles (25 spheres on a ground plane) with S
 //                         MSAA samples, a shadow map of M texels (0: none) and a T-tap
@@ -21,6 +23,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -53,6 +56,15 @@ namespace {
 constexpr float kFrame = 1.f / 60.f;
 constexpr int kWarmUpFrames = 90;
 constexpr int kPassSampleFrames = 20;
+
+// CPU time of the whole process (the GL driver's threads included) in ms: on a
+// software renderer the work a frame costs, however busy the machine is.
+double ProcessCpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return (double(u.ru_utime.tv_sec) + double(u.ru_stime.tv_sec)) * 1e3 +
+         (double(u.ru_utime.tv_usec) + double(u.ru_stime.tv_usec)) * 1e-3;
+}
 
 double ResidentMiB() {
   std::ifstream in("/proc/self/status");
@@ -98,6 +110,36 @@ class WindowedLevel {
     window_ = eng::Window::Open(ws);
     if (!window_) return;
     eng::QualitySettings::SetLevel(quality);
+    // GL_BENCH_SET="scale=0.85,shadows=0,taps=4,map=512,msaa=2,specular=0,rim=1" tries
+    // other values on the chosen level.
+    if (const char* set = std::getenv("GL_BENCH_SET")) {
+      eng::QualityProfile p = eng::QualitySettings::profile();
+      std::string all = set;
+      for (size_t at = 0; at < all.size();) {
+        const size_t end = std::min(all.find(',', at), all.size());
+        const std::string item = all.substr(at, end - at);
+        at = end + 1;
+        const size_t eq = item.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = item.substr(0, eq);
+        const float v = float(std::atof(item.c_str() + eq + 1));
+        if (key == "scale")
+          p.renderScale = v;
+        else if (key == "shadows")
+          p.shadows = v != 0;
+        else if (key == "taps")
+          p.shadowFilterTaps = int(v);
+        else if (key == "map")
+          p.shadowMapSize = int(v);
+        else if (key == "msaa")
+          p.msaaSamples = int(v);
+        else if (key == "specular")
+          p.specular = v != 0;
+        else if (key == "rim")
+          p.rimLight = v != 0;
+      }
+      eng::QualitySettings::SetProfile(quality, p);
+    }
     try {
       eng::Resources::Instantiate("Catalogue/Catalogue");
     } catch (const eng::TemplateError& e) {
@@ -151,7 +193,10 @@ void BM_GameScene(benchmark::State& state) {
     sum.transparent += t.transparent, sum.interface += t.interface, sum.present += t.present;
   }
   game.device()->SetPassTiming(false);
+  const double cpu0 = ProcessCpuMs();
   for (auto _ : state) game.Frame();
+  state.counters["cpu_ms"] =
+      (ProcessCpuMs() - cpu0) / double(std::max<int64_t>(1, state.iterations()));
   const double n = kPassSampleFrames;
   state.counters["begin"] = sum.begin / n;
   state.counters["shadow"] = sum.shadow / n;
@@ -406,7 +451,10 @@ void BM_PlainProgram(benchmark::State& state) {
     glFinish();
   };
   for (int i = 0; i < 10; ++i) frame();
+  const double cpu0 = ProcessCpuMs();
   for (auto _ : state) frame();
+  state.counters["cpu_ms"] =
+      (ProcessCpuMs() - cpu0) / double(std::max<int64_t>(1, state.iterations()));
   state.counters["triangles"] = double(idx.size() / 3);
   state.counters["rss_MiB"] = ResidentMiB();
 

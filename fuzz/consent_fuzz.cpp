@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       status, fuzz::Text(data + (size > 0 ? 1 : 0), size > 0 ? size - 1 : 0), "");
   if (!info.error.empty()) return 0;
   if (info.status.empty() || info.status.size() > 200) __builtin_trap();
-  if (info.form && (info.form->text.size() > 4000 || info.form->accept.empty() ||
-                    info.form->decline.empty()))
+  if (info.form &&
+      (info.form->text.size() > 4000 || info.form->accept.empty() || info.form->decline.empty()))
     __builtin_trap();
   return 0;
 }

@@ -195,9 +195,7 @@ eng::AudioClipPtr SoundBank::Get(std::string_view name) {
   return b.clips.emplace(std::string(name), clip).first->second;
 }
 
-fs::path SoundBank::CacheDirectory() {
-  return eng::Application::persistentDataPath() / "cache" / "audio";
-}
+fs::path SoundBank::CacheDirectory() { return eng::Application::cachePath() / "audio"; }
 
 void SoundBank::SetCacheEnabled(bool enabled) {
   std::lock_guard lock(B().mutex);

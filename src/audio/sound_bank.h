@@ -2,7 +2,7 @@
 // Every clip the game plays, made by the game itself (see sound_names.h for the
 // names). Effects and texture loops are made the first time they are asked for
 // (a few milliseconds each, about 0.1 s for all of them on the very first run;
-// later runs read them from the cache). Music loops take longer: a music clip stays loading
+// later runs read them from the shared cache). Music loops take longer: a music clip stays loading
 // until it is first played (or preloaded), then a background thread makes it (or
 // reads it from the cache under the data directory) and a source told to play it
 // starts as soon as it is ready.
@@ -56,7 +56,9 @@ class SoundBank {
   // Starts making a clip now (music in the background) so it is ready when played.
   static void Preload(std::string_view name);
 
-  // Clips are cached as WAV files here (<data dir>/cache/audio).
+  // Clips are cached as WAV files here (<cache>/audio, see Application::cachePath):
+  // one cache for every run, so headless runs with fresh data directories make each
+  // sound once, not once per run.
   static std::filesystem::path CacheDirectory();
   static void SetCacheEnabled(bool enabled);
   // Blocks until the background thread has nothing left to do.

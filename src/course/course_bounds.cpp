@@ -40,8 +40,10 @@ CourseBounds::Place CourseBounds::Classify(float x, float z, float* floor) const
   const int c = int(std::floor(col + 0.5f)), r = int(std::floor(row + 0.5f));
   if (!course_.inside(c, r)) return Place::Outside;
   switch (course_.at(c, r).kind) {
-    case CellKind::Void: return Place::Void;
-    case CellKind::Gap: return Place::Gap;
+    case CellKind::Void:
+      return Place::Void;
+    case CellKind::Gap:
+      return Place::Gap;
     default:
       if (floor) *floor = course_.Height(course_.LevelAt({col, row}));
       return Place::Course;

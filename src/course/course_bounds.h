@@ -39,7 +39,7 @@ class CourseBounds {
   Place Classify(float x, float z, float* floor = nullptr) const;
 
   CourseDesc course_;
-  float bottom_ = 0;  // the lowest point of anything that collides
+  float bottom_ = 0;      // the lowest point of anything that collides
   bool falling_ = false;  // dropped into a gap and not yet back on a floor
   // Footprints (x0, z0, x1, z1) of the pieces that carry the ball off the grid's
   // own cells: spiral boxes, pipes, free ramps and bridges.

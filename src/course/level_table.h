@@ -18,8 +18,9 @@ inline constexpr int kNormalLevelCount = 50;
 // numbered level's template.
 std::string NormalLevelPath(int level);
 
-// The table for levels 1 .. count, index 0 holding level 1. Throws CourseError
-// naming the file when a course is missing or broken.
+// The table for levels 1 .. count, index 0 holding level 1. A missing or broken
+// course is logged as an error naming the file, and its level gets the course
+// format's defaults (3 shots, 50 coins), so the other levels keep theirs.
 std::vector<LevelShotPair> LevelShotPairs(int count = kNormalLevelCount);
 
 }  // namespace golf

@@ -107,7 +107,14 @@ TEST(SoundBankClips, AreSharedAndFoundByName) {
   EXPECT_EQ(eng::AudioClips::Find("no such sound"), nullptr);
 }
 
-class SoundBankCache : public testing_support::EngineTest {};
+// These tests write odd files into the cache: a cache of their own, not the shared one.
+class SoundBankCache : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    eng::Application::SetCachePath(dataDir / "cache");
+  }
+};
 
 std::filesystem::path CacheFileOf(const std::string& name) {
   return SoundBank::CacheDirectory() / (name + "-v" + std::to_string(SoundBank::kVersion) + ".wav");

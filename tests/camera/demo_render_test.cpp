@@ -9,6 +9,7 @@
 #include "camera/render_demo_scene.h"
 #include "platform/core/screen.h"
 #include "platform/render/camera.h"
+#include "platform/render/quality_settings.h"
 #include "platform/render/render_system.h"
 #include "platform/render/window.h"
 #include "support/engine_test.h"
@@ -77,6 +78,32 @@ TEST_F(DemoRenderTest, DrawsTheCourseWithTheBallWhereTheCameraProjectsIt) {
   EXPECT_GT(grass.g, grass.b + 30);
   const Pixel sky = At(width / 2, height - 2);
   EXPECT_GT(sky.b, sky.r + 20);
+}
+
+// Every level draws the same scene: its own shader variants, its shadow filter, and
+// at low quality the 3D view at a lower resolution scaled up under the interface.
+TEST_F(DemoRenderTest, EachQualityLevelDrawsTheSameScene) {
+  auto window = OpenWindow(false);
+  if (!window) GTEST_SKIP() << "no display or OpenGL context here";
+  RenderDemo(1);
+  for (eng::QualityLevel level :
+       {eng::QualityLevel::Low, eng::QualityLevel::Medium, eng::QualityLevel::High}) {
+    SCOPED_TRACE(eng::QualitySettings::Name(level));
+    eng::QualitySettings::SetLevel(level);
+    Frames(2, 1.f / 60.f);
+    ASSERT_TRUE(eng::RenderSystem::Get()->ReadFrame(pixels, width, height));
+    ASSERT_EQ(width, eng::Screen::width);
+    ASSERT_EQ(height, eng::Screen::height);
+    const eng::Vec3 s = eng::Camera::main()->WorldToScreenPoint(demo.ball->transform().position());
+    const int bx = int(s.x), by = int(s.y);
+    ASSERT_TRUE(bx > 2 && by > 2 && bx < width - 2 && by < height - 2);
+    const Pixel ball = At(bx, by);
+    EXPECT_GT(ball.r + ball.g + ball.b, 3 * 180);
+    const Pixel grass = At(bx, std::max(0, by - int(0.15f * float(height))));
+    EXPECT_GT(grass.g, grass.r + 30);
+    const Pixel sky = At(width / 2, height - 2);
+    EXPECT_GT(sky.b, sky.r + 20);
+  }
 }
 
 TEST_F(DemoRenderTest, OpenGlEsContextRunsTheSameShaders) {

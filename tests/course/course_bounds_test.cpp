@@ -75,7 +75,8 @@ TEST(CourseBounds, TheBallIsOnTheCourseOverLanesAndPiecesOnly) {
 TEST(CourseBounds, ABallFallingFromAGapMayDriftUntilItLandsAgain) {
   const golf::CourseDesc course = golf::ParseCourse(R"({
     "grid": ["_..H._", "_...._", "_.S.._"]
-  })", "island.course.json");
+  })",
+                                                    "island.course.json");
   golf::CourseBounds bounds(course, golf::BuildCourse(course, "tests/island"));
   // Columns run from x = -3 to 3, rows from z = 1.5 (row 0) to -1.5.
   EXPECT_EQ(bounds.Check({-0.5f, 0.2f, 0}), "") << "on the island";

@@ -7,10 +7,15 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "course/course_builder.h"
 #include "course/level_table.h"
+#include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -179,6 +184,30 @@ TEST(LevelTable, OneEntryPerLevelWithTheAllowanceAndRewardOfItsCourse) {
     }
   }
   EXPECT_EQ(golf::NormalLevelPath(12), "Levels Prefabs/level (12");
+}
+
+// One broken course file costs only its own level's entry, not the whole table.
+TEST(LevelTable, ABrokenCourseKeepsTheDefaultsAndTheOthersTheirs) {
+  namespace fs = std::filesystem;
+  const fs::path real = eng::Resources::root();
+  const fs::path root = fs::temp_directory_path() / ("minigolf-table-" + std::to_string(getpid()));
+  fs::create_directories(root / "Levels Prefabs");
+  fs::copy_file(real / (golf::NormalLevelPath(2) + ".course.json"),
+                root / (golf::NormalLevelPath(1) + ".course.json"));
+  std::ofstream(root / (golf::NormalLevelPath(2) + ".course.json")) << R"({"grid": ["S.x"]})";
+  const auto level2 = golf::LoadCourseFile((real / (golf::NormalLevelPath(2) + ".course.json")).string());
+  eng::Resources::SetRoot(root);
+  const auto table = golf::LevelShotPairs(3);
+  eng::Resources::SetRoot(real);
+  std::error_code ec;
+  fs::remove_all(root, ec);
+  ASSERT_EQ(table.size(), 3u);
+  EXPECT_EQ(table[0].allowedShots, level2.allowedShots);
+  EXPECT_EQ(table[0].completionReward, level2.completionReward);
+  for (size_t broken : {1u, 2u}) {  // unreadable, missing
+    EXPECT_EQ(table[broken].allowedShots, 3) << broken;
+    EXPECT_EQ(table[broken].completionReward, 50) << broken;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct AdCase {
   std::vector<std::string> present;  // in the runner's output
   std::vector<std::string> absent;
 };
+
+void PrintTo(const AdCase& c, std::ostream* os) { *os << c.scenario << " against " << c.config; }
 
 // One game run per case, so the runs go in parallel.
 const AdCase kCases[] = {

@@ -1,5 +1,9 @@
 #include "platform/audio/wav_file.h"
 
+#include <unistd.h>
+
+#include <atomic>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -25,6 +29,15 @@ uint32_t Get32(const uint8_t* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
 }
 uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+}  // namespace
+
+namespace {
+// A name of this writer's own beside the file: processes sharing a cache may write
+// the same file at once, and each renames a whole file into place.
+[[gnu::noinline]] fs::path TemporaryName(const fs::path& path) {
+  static std::atomic<unsigned> serial{0};
+  return path.string() + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+}
 }  // namespace
 
 bool WriteWav(const fs::path& path, std::span<const float> x, int channels, int frequency,
@@ -59,7 +72,7 @@ bool WriteWav(const fs::path& path, std::span<const float> x, int channels, int 
   }
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-  const fs::path tmp = path.string() + ".tmp";
+  const fs::path tmp = TemporaryName(path);
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     if (!out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()))) {

@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 struct State {
   fs::path dataPath;
+  fs::path cachePath;
   bool dev = false;
   bool headless = false;
   bool quit = false;
@@ -40,6 +41,14 @@ fs::path DefaultDataPath() {
   if (const char* home = std::getenv("HOME"); home && *home)
     return fs::path(home) / ".local" / "share" / folder;
   return fs::temp_directory_path() / folder;
+}
+
+fs::path DefaultCachePath() {
+  auto absolute = [](const char* v) { return v && *v && fs::path(v).is_absolute(); };
+  if (const char* dir = std::getenv("MINIGOLF_CACHE_DIR"); absolute(dir)) return fs::path(dir);
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); absolute(xdg)) return fs::path(xdg) / "minigolf";
+  if (const char* home = std::getenv("HOME"); absolute(home)) return fs::path(home) / ".cache" / "minigolf";
+  return fs::temp_directory_path() / "minigolf-cache";
 }
 
 bool SpawnBrowser(const std::string& url) {
@@ -66,6 +75,14 @@ const fs::path& Application::persistentDataPath() {
 }
 
 void Application::SetPersistentDataPath(fs::path path) { S().dataPath = std::move(path); }
+
+const fs::path& Application::cachePath() {
+  State& s = S();
+  if (s.cachePath.empty()) s.cachePath = DefaultCachePath();
+  return s.cachePath;
+}
+
+void Application::SetCachePath(fs::path path) { S().cachePath = std::move(path); }
 
 bool Application::isDevelopmentBuild() { return S().dev; }
 void Application::SetDevelopmentBuild(bool dev) { S().dev = dev; }
@@ -121,6 +138,7 @@ void Application::ResetForTests() {
   s.pauseChanged.RemoveAllListeners();
   s.focusChanged.RemoveAllListeners();
   s.opener = nullptr;
+  s.cachePath.clear();
 }
 
 }  // namespace eng

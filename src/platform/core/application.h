@@ -15,6 +15,12 @@ class Application {
   // $XDG_DATA_HOME/minigolf, else ~/.local/share/minigolf; set by --data-dir.
   static const std::filesystem::path& persistentDataPath();
   static void SetPersistentDataPath(std::filesystem::path path);
+  // Where files that can always be made again are kept, shared by every run of the
+  // game on this machine whatever its data directory ($MINIGOLF_CACHE_DIR, else
+  // $XDG_CACHE_HOME/minigolf, else ~/.cache/minigolf). SetCachePath overrides it
+  // (an empty path goes back to the default).
+  static const std::filesystem::path& cachePath();
+  static void SetCachePath(std::filesystem::path path);
 
   static bool isDevelopmentBuild();
   static void SetDevelopmentBuild(bool dev);

@@ -123,7 +123,7 @@ void Canvas::UpdateRootLayout() {
   if (t.localRotation() != quat::Identity()) t.SetLocalRotation(quat::Identity());
 }
 
-void Canvas::ForceUpdateCanvases() { UiSystem::UpdateLayout(); }
+void Canvas::ForceUpdateCanvases() { UiSystem::ForceLayout(); }
 
 GroupState GroupStateOf(const GameObject& object) {
   GroupState s;

@@ -170,6 +170,30 @@ void GridLayoutGroup::Arrange() {
   }
 }
 
+void LayoutGroup::HashLayoutInputs(uint64_t& h) const {
+  const float v[] = {padding.left, padding.right, padding.top, padding.bottom,
+                     float(childAlignment), float(fitContent), float(enabled())};
+  HashLayoutBytes(h, v, sizeof v);
+}
+
+void VerticalLayoutGroup::HashLayoutInputs(uint64_t& h) const {
+  LayoutGroup::HashLayoutInputs(h);
+  const float v[] = {spacing, float(childControlWidth), float(reverseArrangement)};
+  HashLayoutBytes(h, v, sizeof v);
+}
+
+void HorizontalLayoutGroup::HashLayoutInputs(uint64_t& h) const {
+  LayoutGroup::HashLayoutInputs(h);
+  const float v[] = {spacing, float(childControlHeight), float(reverseArrangement)};
+  HashLayoutBytes(h, v, sizeof v);
+}
+
+void GridLayoutGroup::HashLayoutInputs(uint64_t& h) const {
+  LayoutGroup::HashLayoutInputs(h);
+  const float v[] = {cellSize.x, cellSize.y, spacing.x, spacing.y, float(constraintCount)};
+  HashLayoutBytes(h, v, sizeof v);
+}
+
 void LayoutRebuilder::LayoutSubtree(GameObject& root) {
   if (!root.activeInHierarchy()) return;
   if (auto* rt = root.GetComponent<RectTransform>()) {

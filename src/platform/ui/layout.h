@@ -1,7 +1,8 @@
 #pragma once
 // Layout groups place their children in a column, a row or a grid, and can size
-// themselves to fit them (a scroll view's content). Layouts are rebuilt by the UI
-// system every frame before presses are routed and before drawing; call
+// themselves to fit them (a scroll view's content). The UI system rebuilds a
+// canvas's layout before presses are routed and before drawing whenever something
+// it reads changed (HashLayoutInputs); call
 // LayoutRebuilder::ForceRebuildLayoutImmediate after building a list in code to read
 // positions at once.
 
@@ -12,6 +13,12 @@
 namespace eng {
 
 class RectTransform;
+
+// FNV-1a over raw bytes: how the interface tells whether a layout's inputs changed.
+inline void HashLayoutBytes(uint64_t& h, const void* data, size_t n) {
+  const auto* b = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+}
 
 // Overrides the size a layout gives a child, or keeps it out of the layout.
 class LayoutElement : public Component {
@@ -34,6 +41,8 @@ class LayoutGroup : public Component {
   bool fitContent = false;
 
   virtual void Arrange() = 0;
+  // Mixes the group's settings into h (the children are hashed on their own).
+  virtual void HashLayoutInputs(uint64_t& h) const;
 
  protected:
   std::vector<RectTransform*> Children() const;
@@ -48,6 +57,7 @@ class VerticalLayoutGroup : public LayoutGroup {
   bool childControlWidth = false;  // stretch children to the group's width
   bool reverseArrangement = false;
   void Arrange() override;
+  void HashLayoutInputs(uint64_t& h) const override;
 };
 
 class HorizontalLayoutGroup : public LayoutGroup {
@@ -56,6 +66,7 @@ class HorizontalLayoutGroup : public LayoutGroup {
   bool childControlHeight = false;
   bool reverseArrangement = false;
   void Arrange() override;
+  void HashLayoutInputs(uint64_t& h) const override;
 };
 
 class GridLayoutGroup : public LayoutGroup {
@@ -64,6 +75,7 @@ class GridLayoutGroup : public LayoutGroup {
   Vec2 spacing{0, 0};
   int constraintCount = 0;  // columns; 0: as many as fit
   void Arrange() override;
+  void HashLayoutInputs(uint64_t& h) const override;
 };
 
 class LayoutRebuilder {

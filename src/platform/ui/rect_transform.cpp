@@ -3,6 +3,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/reflection.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/layout.h"
 
 namespace eng {
 
@@ -103,6 +104,14 @@ void RectTransform::Apply() {
   if (want != lp) transform().SetLocalPosition(want);
   written_ = want;
   wrote_ = true;
+}
+
+void RectTransform::HashLayoutInputs(uint64_t& h) const {
+  const Vec3 lp = transform().localPosition();
+  const float v[] = {anchorMin.x, anchorMin.y, anchorMax.x, anchorMax.y, pivot.x,  pivot.y,
+                     sizeDelta.x, sizeDelta.y, anchored_.x, anchored_.y, lp.x,     lp.y,
+                     lp.z,        written_.x,  written_.y,  written_.z,  float(wrote_)};
+  HashLayoutBytes(h, v, sizeof v);
 }
 
 void RectTransform::GetWorldCorners(Vec3 out[4]) const {

@@ -64,6 +64,9 @@ class RectTransform : public Component {
   // directly on the transform.
   void SyncFromTransform();
 
+  // Mixes everything the layout reads from this element into h.
+  void HashLayoutInputs(uint64_t& h) const;
+
  private:
   Vec2 AnchorReference() const;  // the point anchoredPosition is measured from
   Vec2 anchored_{0};

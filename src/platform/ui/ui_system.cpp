@@ -1,10 +1,12 @@
 #include "platform/ui/ui_system.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/reset_hooks.h"
+#include "platform/core/screen.h"
 #include "platform/input/input.h"
 #include "platform/render/draw2d.h"
 #include "platform/tween/tween.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
 
 namespace eng {
 
@@ -189,16 +192,81 @@ ResetHook resetUi{"EventSystem", [] { EventSystem::current()->Reset(); }};
 
 }  // namespace
 
-void UiSystem::UpdateLayout() {
+namespace {
+
+// What the layout of a tree reads, hashed: the screen, and for every active element
+// its rectangle, layout group, layout element and text. Taken after a layout, it
+// tells the next frame whether anything moved since.
+void HashSubtree(const GameObject& go, uint64_t& h) {
+  const GameObject* self = &go;
+  HashLayoutBytes(h, &self, sizeof self);
+  for (const auto& c : go.components()) {
+    if (c->lifecycle().destroyed) continue;
+    Component* comp = c.get();
+    if (auto* rt = dynamic_cast<RectTransform*>(comp)) {
+      rt->HashLayoutInputs(h);
+    } else if (auto* g = dynamic_cast<LayoutGroup*>(comp)) {
+      g->HashLayoutInputs(h);
+    } else if (auto* le = dynamic_cast<LayoutElement*>(comp)) {
+      const float v[] = {float(le->enabled()), float(le->ignoreLayout), le->preferredWidth,
+                         le->preferredHeight, le->flexibleWidth};
+      HashLayoutBytes(h, v, sizeof v);
+    } else if (auto* t = dynamic_cast<Text*>(comp)) {
+      const float v[] = {float(t->fontSize), t->lineSpacing, float(t->text.size())};
+      HashLayoutBytes(h, v, sizeof v);
+      HashLayoutBytes(h, t->text.data(), t->text.size());
+    } else if (auto* cv = dynamic_cast<Canvas*>(comp)) {
+      const float v[] = {float(cv->enabled()), cv->scaleFactor()};
+      HashLayoutBytes(h, v, sizeof v);
+    }
+  }
+  uint32_t active = 0;
+  for (const Transform* k : go.transform().children()) {
+    const GameObject& kid = k->gameObject();
+    if (!kid.activeInHierarchy()) continue;
+    ++active;
+    HashSubtree(kid, h);
+  }
+  HashLayoutBytes(h, &active, sizeof active);
+}
+
+uint64_t LayoutSignature(const Canvas& c) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  const int screen[] = {Screen::width, Screen::height};
+  HashLayoutBytes(h, screen, sizeof screen);
+  HashSubtree(c.gameObject(), h);
+  return h;
+}
+
+// The signature of each root canvas after its last layout.
+std::unordered_map<const Canvas*, uint64_t>& Signatures() {
+  static std::unordered_map<const Canvas*, uint64_t> s;
+  return s;
+}
+
+ResetHook resetSignatures{"UI layout signatures", [] { Signatures().clear(); }};
+
+void LayoutRoots(bool force) {
   if (!Engine::Exists()) return;
+  auto& signatures = Signatures();
   for (const Ref<Canvas>& ref : Canvas::all()) {
     Canvas* c = ref.get();
     if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+    auto it = signatures.find(c);
+    if (!force && it != signatures.end() && it->second == LayoutSignature(*c)) continue;
     // Twice, so groups that size themselves to nested groups settle.
     LayoutRebuilder::LayoutSubtree(c->gameObject());
     LayoutRebuilder::LayoutSubtree(c->gameObject());
+    signatures[c] = LayoutSignature(*c);
   }
+  // Canvases gone since (their address may come back as a new canvas).
+  if (signatures.size() > Canvas::all().size() * 2 + 8) signatures.clear();
 }
+
+}  // namespace
+
+void UiSystem::UpdateLayout() { LayoutRoots(false); }
+void UiSystem::ForceLayout() { LayoutRoots(true); }
 
 std::vector<UiDrawItem> UiSystem::DrawList() {
   std::vector<UiDrawItem> out;

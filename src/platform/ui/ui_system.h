@@ -27,8 +27,11 @@ struct UiDrawItem {
 
 class UiSystem {
  public:
-  // Sizes root canvases to the screen and lays out every element.
+  // Sizes root canvases to the screen and lays out every element of the canvases
+  // where something the layout reads changed since their last layout.
   static void UpdateLayout();
+  // The same for every canvas, changed or not.
+  static void ForceLayout();
   // Every visible graphic, bottom to top.
   static std::vector<UiDrawItem> DrawList();
   // Queues the interface for drawing (the renderer asks for it every frame).

@@ -1,11 +1,13 @@
+#include "platform/render/material.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
 #include "platform/core/resources.h"
-#include "platform/render/material.h"
 #include "platform/render/renderer.h"
 #include "support/engine_test.h"
 
@@ -52,6 +54,50 @@ TEST(MaterialTest, PropertiesSetOneByOneResolveToTheDrawState) {
   EXPECT_EQ(m.dstBlend(), eng::BlendFactor::Zero);
   m.renderQueue = 2450;
   EXPECT_EQ(m.EffectiveRenderQueue(), 2450);
+}
+
+// The renderer draws from the resolved state: every way of changing a material must
+// show in it at once, however the state was read before.
+TEST(MaterialTest, TheResolvedDrawStateFollowsEveryChange) {
+  Material m;
+  auto tex = eng::Texture::White();
+  const int smooth = Material::PropertyToID("_Smoothness");
+  EXPECT_EQ(Material::PropertyToID("_Smoothness"), smooth);
+  EXPECT_EQ(Material::PropertyName(smooth), "_Smoothness");
+  struct Step {
+    const char* what;
+    std::function<void(Material&)> change;
+    std::function<bool(const Material::DrawState&)> shows;
+  } steps[] = {
+      {"colour", [](Material& x) { x.SetColor(eng::Color(1, 0, 0, 0.5f)); },
+       [](auto& d) { return d.baseColor.g == 0 && d.baseColor.a == 0.5f; }},
+      {"float by id", [&](Material& x) { x.SetFloat(smooth, 0.75f); },
+       [](auto& d) { return d.smoothness == 0.75f; }},
+      {"culling", [](Material& x) { x.SetFloat("_Cull", 0); }, [](auto& d) { return d.cull == 0; }},
+      {"surface", [](Material& x) { x.SetSurfaceTransparent(true); },
+       [](auto& d) { return d.blending && !d.zWrite && !d.castsShadows; }},
+      {"texture", [&](Material& x) { x.SetMainTexture(tex); },
+       [&](auto& d) { return d.baseMap == tex.get(); }},
+      {"tiling",
+       [](Material& x) {
+         x.SetMainTextureScale({2, 3});
+       },
+       [](auto& d) { return d.baseMapST.x == 2 && d.baseMapST.y == 3; }},
+      {"shader", [](Material& x) { x.SetShader("Unlit"); }, [](auto& d) { return !d.lit; }},
+      {"pass",
+       [](Material& x) {
+         x.SetSurfaceTransparent(false);
+         x.SetShaderPassEnabled("SHADOWCASTER", false);
+       },
+       [](auto& d) { return !d.castsShadows && d.zWrite; }},
+      {"copy", [](Material& x) { x.CopyPropertiesFromMaterial(Material()); },
+       [](auto& d) { return d.lit && d.castsShadows && d.baseMap == nullptr; }},
+  };
+  for (const Step& s : steps) {
+    (void)m.drawState();  // read before the change
+    s.change(m);
+    EXPECT_TRUE(s.shows(m.drawState())) << s.what;
+  }
 }
 
 TEST(MaterialTest, TextureOffsetAndTilingAndCopies) {
@@ -106,7 +152,9 @@ TEST_F(MaterialResourceTest, LoadsSharedResourcesAndInlineMaterials) {
 
   auto* go = scene().CreateGameObject("Wall");
   auto* r = go->AddComponent<eng::MeshRenderer>();
-  eng::SetField(*r, "materials", eng::Json::parse(R"(["Materials/Grass", {"transparent": true, "color": [1, 0, 0, 0.5]}])"));
+  eng::SetField(
+      *r, "materials",
+      eng::Json::parse(R"(["Materials/Grass", {"transparent": true, "color": [1, 0, 0, 0.5]}])"));
   ASSERT_EQ(r->sharedMaterials().size(), 2u);
   EXPECT_EQ(r->sharedMaterials()[0], g);
   EXPECT_TRUE(r->sharedMaterials()[1]->isTransparent());
@@ -115,7 +163,8 @@ TEST_F(MaterialResourceTest, LoadsSharedResourcesAndInlineMaterials) {
 
 TEST_F(MaterialResourceTest, BrokenResourcesAreLoggedNotFatal) {
   Write("Broken", "{ not json");
-  Write("Odd", R"({"floats": {"_Surface": "yes"}, "colors": {"_BaseColor": 7}, "shader": "Fancy"})");
+  Write("Odd",
+        R"({"floats": {"_Surface": "yes"}, "colors": {"_BaseColor": 7}, "shader": "Fancy"})");
   eng::Log::ClearRecent();
   EXPECT_EQ(Material::Load("Materials/Broken"), nullptr);
   EXPECT_EQ(Material::Load("Materials/Missing"), nullptr);
@@ -125,7 +174,8 @@ TEST_F(MaterialResourceTest, BrokenResourcesAreLoggedNotFatal) {
   EXPECT_EQ(odd->GetFloat("_Surface"), 0.f);
   EXPECT_GE(eng::Log::Recent().size(), 4u);
   auto* r = scene().CreateGameObject("X")->AddComponent<eng::MeshRenderer>();
-  EXPECT_THROW(eng::SetField(*r, "materials", eng::Json::array({"Materials/Missing"})), std::runtime_error);
+  EXPECT_THROW(eng::SetField(*r, "materials", eng::Json::array({"Materials/Missing"})),
+               std::runtime_error);
 }
 
 TEST_F(MaterialResourceTest, WritingThroughMaterialMakesAnOwnCopy) {

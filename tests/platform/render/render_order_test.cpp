@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/core/screen.h"
 #include "platform/render/camera.h"
 #include "platform/render/draw2d.h"
 #include "platform/render/null_device.h"
+#include "platform/render/render_settings.h"
 #include "platform/render/render_system.h"
 #include "platform/render/renderer.h"
 #include "support/engine_test.h"
@@ -113,6 +116,36 @@ TEST_F(RenderOrderTest, InactiveCulledAndMaskedObjectsAreNotDrawn) {
   auto* gone = Box("destroyed", 10, std::make_shared<eng::Material>());
   eng::DestroyImmediate(&gone->gameObject());
   EXPECT_EQ(Names(Frame()), std::vector<std::string>{"visible"});
+}
+
+// Shadow casters are what can throw a shadow into the view: objects in sight within
+// the shadow distance, and objects out of sight inside the sun's box (drawn into the
+// shadow map only, so their shadows do not pop in at the screen's edge).
+TEST_F(RenderOrderTest, ShadowCastersAreCulledToTheSunsBoxNotToTheView) {
+  Box("in view", 10, std::make_shared<eng::Material>());
+  Box("behind the camera", -3, std::make_shared<eng::Material>());
+  Box("far away", 300, std::make_shared<eng::Material>());
+  Box("far aside", 0, std::make_shared<eng::Material>())->transform().SetPosition({120, 0, 0});
+  light->GetComponent<eng::Light>()->shadows = eng::LightShadows::Soft;
+  Frames(1);
+  eng::CameraPass pass;
+  auto build = [&] {
+    eng::RenderSystem::Get()->BuildPass(*eng::Camera::main(), 0, pass);
+    std::map<std::string, std::string> seen;  // object -> "drawn" / "shadow only", "+ caster"
+    for (uint32_t i = 0; i < pass.items.size(); ++i)
+      seen[pass.items[i].object->name] = pass.items[i].shadowOnly ? "shadow only" : "drawn";
+    for (uint32_t i : pass.shadowCasters) seen[pass.items[i].object->name] += " + caster";
+    return seen;
+  };
+  using Seen = std::map<std::string, std::string>;
+  EXPECT_EQ(build(), (Seen{{"in view", "drawn + caster"},
+                           {"behind the camera", "shadow only + caster"},
+                           {"far away", "drawn"}}));
+  // What is only in the shadow map is not on screen.
+  EXPECT_EQ(Names(Frame()), (std::vector<std::string>{"in view", "far away"}));
+  // Without shadows nothing is collected for them.
+  eng::RenderSettings::shadows = false;
+  EXPECT_EQ(build(), (Seen{{"in view", "drawn"}, {"far away", "drawn"}}));
 }
 
 TEST_F(RenderOrderTest, SubMeshesDrawWithTheirMaterials) {

@@ -17,7 +17,8 @@ class GraphicsTest : public ui_test::UiTest {
   }
   // An image 400 x 200 with its pivot at its centre: local rect (-200, -100)..(200, 100).
   eng::Image* Bar() {
-    auto* img = ui::CreateImage(canvas->gameObject(), "Bar", ui::Place::Centered({0, 0}, {400, 200}));
+    auto* img =
+        ui::CreateImage(canvas->gameObject(), "Bar", ui::Place::Centered({0, 0}, {400, 200}));
     img->type = eng::ImageType::Filled;
     return img;
   }
@@ -79,12 +80,11 @@ TEST_F(GraphicsTest, RadialFillSweepsFromItsOrigin) {
     eng::Rect bounds;
   };
   const Case cases[] = {
-      {2, true, 0.25f, {0, 0, 100, 100}},      // from the top, clockwise: the top-right quarter
-      {2, false, 0.25f, {-100, 0, 100, 100}},  // anticlockwise: top-left
+      {2, true, 0.25f, {0, 0, 100, 100}},        // from the top, clockwise: the top-right quarter
+      {2, false, 0.25f, {-100, 0, 100, 100}},    // anticlockwise: top-left
       {0, true, 0.25f, {-100, -100, 100, 100}},  // from the bottom, clockwise: bottom-left
       {1, true, 0.5f, {-100, -100, 200, 100}},   // from the right, half: the lower half
-      {2, true, 0.125f, {0, 0, 100, 100}},
-      {2, true, 0.75f, {-100, -100, 200, 200}},
+      {2, true, 0.125f, {0, 0, 100, 100}},      {2, true, 0.75f, {-100, -100, 200, 200}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "origin " << c.origin << " amount " << c.amount);
@@ -144,8 +144,9 @@ TEST_F(GraphicsTest, DrawingQueuesBatchesInSortingOrderWithGroupAlphaAndClip) {
   auto* b = ui::CreateImage(canvas->gameObject(), "B", ui::Place::Centered({0, 0}, {100, 100}));
   b->color = eng::Color(1, 0, 0, 1);
   canvas->gameObject().AddComponent<eng::CanvasGroup>()->alpha = 0.5f;
-  auto* dial = ui::CreateRadialDial(canvas->gameObject(), "Dial", ui::Place::Centered({0, 0}, {100, 100}),
-                                    eng::Color::White(), 0.5f);
+  auto* dial =
+      ui::CreateRadialDial(canvas->gameObject(), "Dial", ui::Place::Centered({0, 0}, {100, 100}),
+                           eng::Color::White(), 0.5f);
   dial->rectTransform().gameObject().AddComponent<eng::RectMask2D>();
   (void)a;
   Frames(1);
@@ -157,7 +158,8 @@ TEST_F(GraphicsTest, DrawingQueuesBatchesInSortingOrderWithGroupAlphaAndClip) {
   bool sawFadedRed = false, sawClip = false;
   for (auto& batch : batches) {
     for (auto& v : batch.vertices)
-      if (v.color.r == 1.f && v.color.g == 0.f) sawFadedRed = sawFadedRed || std::fabs(v.color.a - 0.5f) < 1e-5f;
+      if (v.color.r == 1.f && v.color.g == 0.f)
+        sawFadedRed = sawFadedRed || std::fabs(v.color.a - 0.5f) < 1e-5f;
     if (batch.clip) {
       sawClip = true;
       EXPECT_NEAR(batch.clip->width, 50.f, 1e-3f);  // 100 canvas units at half size
@@ -181,13 +183,15 @@ TEST_F(GraphicsTest, GeneratedSpritesAndLayoutGroups) {
   EXPECT_EQ(eng::UiSprites::Get("icon/unknown"), nullptr);
   EXPECT_NE(eng::UiSprites::Get("builtin/circle"), nullptr);  // the renderer's own
 
-  auto* list = ui::CreateRect(canvas->gameObject(), "List", {{0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1}});
+  auto* list =
+      ui::CreateRect(canvas->gameObject(), "List", {{0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1}});
   auto* group = list->gameObject().AddComponent<eng::VerticalLayoutGroup>();
   group->spacing = 10;
   group->padding = {20, 20, 30, 40};
   group->fitContent = true;
   group->childControlWidth = true;
-  for (int i = 0; i < 3; ++i) ui::CreateRect(list->gameObject(), "Row", ui::Place::Centered({0, 0}, {100, 50}));
+  for (int i = 0; i < 3; ++i)
+    ui::CreateRect(list->gameObject(), "Row", ui::Place::Centered({0, 0}, {100, 50}));
   eng::LayoutRebuilder::ForceRebuildLayoutImmediate(*list);
   EXPECT_FLOAT_EQ(list->size().y, 30 + 3 * 50 + 2 * 10 + 40);
   auto* row2 = list->transform().GetChild(1)->gameObject().GetComponent<eng::RectTransform>();
@@ -195,8 +199,47 @@ TEST_F(GraphicsTest, GeneratedSpritesAndLayoutGroups) {
   EXPECT_NEAR(row2->worldRect().yMax(), S(0, 1920 - 30 - 60).y, 1e-3f);
 }
 
+// The layout runs only when something it reads changed: each kind of change below
+// must still move what depends on it in the next frame.
+TEST_F(GraphicsTest, LayoutFollowsEveryKindOfChangeInTheNextFrame) {
+  auto* list =
+      ui::CreateRect(canvas->gameObject(), "List", {{0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1}});
+  auto* group = list->gameObject().AddComponent<eng::VerticalLayoutGroup>();
+  group->fitContent = true;
+  std::vector<eng::RectTransform*> rows;
+  for (int i = 0; i < 3; ++i)
+    rows.push_back(
+        ui::CreateRect(list->gameObject(), "Row", ui::Place::Centered({0, 0}, {100, 50})));
+  Frames(1);
+  auto top = [&](int i) { return rows[size_t(i)]->worldRect().yMax(); };
+  ASSERT_NEAR(top(2), S(0, 1920 - 100).y, 1e-3f);
+  Frames(3);  // nothing changed: the same places
+  EXPECT_NEAR(top(2), S(0, 1920 - 100).y, 1e-3f);
+
+  rows[0]->sizeDelta.y = 80;  // a field written directly
+  Frames(1);
+  EXPECT_NEAR(top(2), S(0, 1920 - 130).y, 1e-3f);
+  group->spacing = 10;  // the group's settings
+  Frames(1);
+  EXPECT_NEAR(top(2), S(0, 1920 - 150).y, 1e-3f);
+  rows[1]->gameObject().SetActive(false);  // a child leaving the layout
+  Frames(1);
+  EXPECT_NEAR(top(2), S(0, 1920 - 90).y, 1e-3f);
+  auto* le = rows[0]->gameObject().AddComponent<eng::LayoutElement>();  // a size override
+  le->preferredHeight = 20;
+  Frames(1);
+  EXPECT_NEAR(top(2), S(0, 1920 - 30).y, 1e-3f);
+  list->transform().SetLocalPosition(list->transform().localPosition() + eng::Vec3(0, -200, 0));
+  Frames(1);  // moved on the transform: the anchored position follows, and so do the rows
+  EXPECT_NEAR(top(2), S(0, 1920 - 230).y, 1e-3f);
+  eng::Screen::height = 1000;  // the screen
+  Frames(1);
+  EXPECT_NEAR(list->worldRect().yMax(), 1000 - 100, 1e-3f);
+}
+
 TEST_F(GraphicsTest, FadeTweensOnGroupsAndImagesById) {
-  auto* row = ui::CreateImage(canvas->gameObject(), "Reward Row", ui::Place::Centered({0, 0}, {600, 150}));
+  auto* row =
+      ui::CreateImage(canvas->gameObject(), "Reward Row", ui::Place::Centered({0, 0}, {600, 150}));
   row->color.a = 0.f;
   auto* fade = row->gameObject().AddComponent<eng::TweenAnimation>();
   fade->id = "fade";
