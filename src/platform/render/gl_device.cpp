@@ -226,17 +226,28 @@ void main() { fragColor = texture(uTexture, vUV) * vColor; }
 
 GLenum BlendEnum(BlendFactor f) {
   switch (f) {
-    case BlendFactor::Zero: return GL_ZERO;
-    case BlendFactor::One: return GL_ONE;
-    case BlendFactor::DstColor: return GL_DST_COLOR;
-    case BlendFactor::SrcColor: return GL_SRC_COLOR;
-    case BlendFactor::OneMinusDstColor: return GL_ONE_MINUS_DST_COLOR;
-    case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
-    case BlendFactor::OneMinusSrcColor: return GL_ONE_MINUS_SRC_COLOR;
-    case BlendFactor::DstAlpha: return GL_DST_ALPHA;
-    case BlendFactor::OneMinusDstAlpha: return GL_ONE_MINUS_DST_ALPHA;
-    case BlendFactor::SrcAlphaSaturate: return GL_SRC_ALPHA_SATURATE;
-    case BlendFactor::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case BlendFactor::Zero:
+      return GL_ZERO;
+    case BlendFactor::One:
+      return GL_ONE;
+    case BlendFactor::DstColor:
+      return GL_DST_COLOR;
+    case BlendFactor::SrcColor:
+      return GL_SRC_COLOR;
+    case BlendFactor::OneMinusDstColor:
+      return GL_ONE_MINUS_DST_COLOR;
+    case BlendFactor::SrcAlpha:
+      return GL_SRC_ALPHA;
+    case BlendFactor::OneMinusSrcColor:
+      return GL_ONE_MINUS_SRC_COLOR;
+    case BlendFactor::DstAlpha:
+      return GL_DST_ALPHA;
+    case BlendFactor::OneMinusDstAlpha:
+      return GL_ONE_MINUS_DST_ALPHA;
+    case BlendFactor::SrcAlphaSaturate:
+      return GL_SRC_ALPHA_SATURATE;
+    case BlendFactor::OneMinusSrcAlpha:
+      return GL_ONE_MINUS_SRC_ALPHA;
   }
   return GL_ONE;
 }
@@ -277,10 +288,10 @@ struct MeshFeatures {
            uint32_t(fog) << 5 | uint32_t(textured) << 6;
   }
   std::string defines() const {
-    return "#define TEXTURED " + std::to_string(int(textured)) + "\n#define LIT " + std::to_string(int(lit)) + "\n#define SHADOW_TAPS " +
-           std::to_string(shadowTaps) + "\n#define SPECULAR " + std::to_string(int(specular)) +
-           "\n#define RIM " + std::to_string(int(rim)) + "\n#define FOG " +
-           std::to_string(int(fog)) + "\n";
+    return "#define TEXTURED " + std::to_string(int(textured)) + "\n#define LIT " +
+           std::to_string(int(lit)) + "\n#define SHADOW_TAPS " + std::to_string(shadowTaps) +
+           "\n#define SPECULAR " + std::to_string(int(specular)) + "\n#define RIM " +
+           std::to_string(int(rim)) + "\n#define FOG " + std::to_string(int(fog)) + "\n";
   }
 };
 
@@ -484,11 +495,12 @@ struct GLDevice::Impl {
     if (p.fog >= 0)
       glUniform3f(p.fog, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, 1.f);
     // Normal offset in world units, about one and a half shadow texels.
-    const float texelWorld =
-        2.f / std::max(1e-6f, std::fabs(pass.light.lightViewProj[0][0]) * float(std::max(1, shadowSize)));
+    const float texelWorld = 2.f / std::max(1e-6f, std::fabs(pass.light.lightViewProj[0][0]) *
+                                                       float(std::max(1, shadowSize)));
     if (p.normalBias >= 0)
-      glUniform1f(p.normalBias,
-                  shadows ? std::max(0.01f, pass.light.shadowBias * 0.5f + texelWorld * 1.5f) : 0.f);
+      glUniform1f(
+          p.normalBias,
+          shadows ? std::max(0.01f, pass.light.shadowBias * 0.5f + texelWorld * 1.5f) : 0.f);
   }
 
   void DestroyTargets() {
@@ -506,8 +518,10 @@ struct GLDevice::Impl {
     GLuint fbo = 0;
     glGenRenderbuffers(1, &color);
     glBindRenderbuffer(GL_RENDERBUFFER, color);
-    if (samples > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-    else glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    if (samples > 1)
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    else
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
@@ -518,7 +532,8 @@ struct GLDevice::Impl {
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
       else
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                depthRb);
     }
     return fbo;
   }
@@ -555,7 +570,8 @@ struct GLDevice::Impl {
       glGenRenderbuffers(1, &frameDepth);
       glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
       glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                frameDepth);
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
       Log::Error("render", "frame buffer incomplete");
@@ -579,7 +595,8 @@ struct GLDevice::Impl {
         glBindRenderbuffer(GL_RENDERBUFFER, depth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, sw, sh);
         glBindFramebuffer(GL_FRAMEBUFFER, target);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  depth);
       }
     }
   }
@@ -661,11 +678,14 @@ struct GLDevice::Impl {
       glEnableVertexAttribArray(0);
       glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
       glEnableVertexAttribArray(1);
-      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(3 * sizeof(float)));
       glEnableVertexAttribArray(2);
-      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(6 * sizeof(float)));
       glEnableVertexAttribArray(3);
-      glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+      glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(8 * sizeof(float)));
     } else {
       glBindVertexArray(g.vao);
       glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -844,7 +864,8 @@ struct GLDevice::Impl {
       SetMat4(modelLoc, d.model);
       glBindVertexArray(g->vao);
       const uint32_t count = std::min<uint32_t>(
-          d.indexCount, uint32_t(g->indexCount) - std::min<uint32_t>(d.firstIndex, uint32_t(g->indexCount)));
+          d.indexCount,
+          uint32_t(g->indexCount) - std::min<uint32_t>(d.firstIndex, uint32_t(g->indexCount)));
       glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(size_t(d.firstIndex) * sizeof(uint32_t)));
     }
@@ -860,7 +881,8 @@ GLDevice::GLDevice(GLDeviceSettings settings) : impl_(std::make_unique<Impl>()) 
   m.description = std::string(version ? version : "?") + " on " + (renderer ? renderer : "?");
   // The richest mesh variant and the plain one are built now, so that a shader that
   // does not build on this driver stops the device at once.
-  MeshFeatures richest{.textured = true, .lit = true, .shadowTaps = 9, .specular = true, .rim = true, .fog = true};
+  MeshFeatures richest{
+      .textured = true, .lit = true, .shadowTaps = 9, .specular = true, .rim = true, .fog = true};
   MeshFeatures plain{.textured = true, .lit = false};
   if (!m.Link(m.shadow, kShadowVertex, kShadowFragment) ||
       !m.Link(m.sky, kSkyVertex, kSkyFragment) || !m.Link(m.ui, k2DVertex, k2DFragment) ||
@@ -877,11 +899,14 @@ GLDevice::GLDevice(GLDeviceSettings settings) : impl_(std::make_unique<Impl>()) 
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.uiIbo);
   const GLsizei stride = sizeof(Vertex2D);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, position)));
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex2D, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex2D, color)));
   glBindVertexArray(0);
   glUseProgram(m.ui.id);
   glUniform1i(m.ui["uTexture"], 0);
@@ -1073,7 +1098,9 @@ void GLDevice::DrawCamera(const CameraPass& pass) {
       glBindVertexArray(g->vao);
       vao = g->vao;
     }
-    const uint32_t count = std::min<uint32_t>(d.indexCount, uint32_t(g->indexCount) - std::min<uint32_t>(d.firstIndex, uint32_t(g->indexCount)));
+    const uint32_t count = std::min<uint32_t>(
+        d.indexCount,
+        uint32_t(g->indexCount) - std::min<uint32_t>(d.firstIndex, uint32_t(g->indexCount)));
     glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(size_t(d.firstIndex) * sizeof(uint32_t)));
   }

@@ -213,8 +213,10 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, const std:
   if (auto b = j.find("base"); b != j.end() && b->is_string()) {
     if (auto base = Load(b->get<std::string>())) m = std::make_shared<Material>(*base);
   }
-  if (!m) m = std::make_shared<Material>(j.value("shader", std::string("Lit")));
-  else if (j.contains("shader") && j["shader"].is_string()) m->SetShader(j["shader"]);
+  if (!m)
+    m = std::make_shared<Material>(j.value("shader", std::string("Lit")));
+  else if (j.contains("shader") && j["shader"].is_string())
+    m->SetShader(j["shader"]);
   m->id_ = g_nextMaterialId++;
   m->resourcePath_.clear();
   m->name = j.value("name", m->name);
@@ -233,8 +235,10 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, const std:
   if (auto t = j.find("transparent"); t != j.end() && t->is_boolean()) m->SetSurfaceTransparent(*t);
   if (auto fs = j.find("floats"); fs != j.end() && fs->is_object())
     for (auto& [k, v] : fs->items()) {
-      if (v.is_number()) m->SetFloat(k, v.get<float>());
-      else Log::Warning("render", where, ": float '", k, "' is not a number");
+      if (v.is_number())
+        m->SetFloat(k, v.get<float>());
+      else
+        Log::Warning("render", where, ": float '", k, "' is not a number");
     }
   if (auto ts = j.find("textures"); ts != j.end() && ts->is_object())
     for (auto& [k, v] : ts->items()) {
@@ -242,7 +246,8 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, const std:
         if (v.is_string()) {
           m->SetTexture(k, Texture::Get(v.get<std::string>()));
         } else if (v.is_object()) {
-          if (v.contains("texture")) m->SetTexture(k, Texture::Get(v["texture"].get<std::string>()));
+          if (v.contains("texture"))
+            m->SetTexture(k, Texture::Get(v["texture"].get<std::string>()));
           Vec2 o{0}, s{1};
           if (v.contains("offset")) FieldCodec<Vec2>::Read(v["offset"], o, nullptr);
           if (v.contains("scale")) FieldCodec<Vec2>::Read(v["scale"], s, nullptr);

@@ -124,7 +124,9 @@ class Material {
   // The resolved draw state.
   BlendFactor srcBlend() const;
   BlendFactor dstBlend() const;
-  bool blending() const { return !(srcBlend() == BlendFactor::One && dstBlend() == BlendFactor::Zero); }
+  bool blending() const {
+    return !(srcBlend() == BlendFactor::One && dstBlend() == BlendFactor::Zero);
+  }
   bool zWrite() const { return GetFloat("_ZWrite") >= 0.5f; }
   bool castsShadows() const { return GetShaderPassEnabled("SHADOWCASTER") && !isTransparent(); }
 

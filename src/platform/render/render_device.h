@@ -29,7 +29,7 @@ struct DrawItem {
   float distance = 0;  // from the camera, for sorting
   bool castShadows = true;
   bool receiveShadows = true;
-  bool billboard = false;  // geometry already faces the camera (lines, particles)
+  bool billboard = false;            // geometry already faces the camera (lines, particles)
   const Texture* texture = nullptr;  // replaces the material's "_BaseMap" (sprites)
   const GameObject* object = nullptr;
   uint64_t sequence = 0;  // creation order of the renderer, to keep ties stable
@@ -91,8 +91,8 @@ struct CameraPass {
   Color background;
   float farClip = 1000.f;
   LightInfo light;
-  std::vector<DrawItem> items;           // in draw order
-  std::vector<uint32_t> shadowCasters;   // indices into items
+  std::vector<DrawItem> items;          // in draw order
+  std::vector<uint32_t> shadowCasters;  // indices into items
 };
 
 class RenderDevice {

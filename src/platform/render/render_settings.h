@@ -26,8 +26,8 @@ struct RenderSettings {
   static inline float fogEndDistance = 140.f;
 
   // What a quality level sets (quality_settings.h); the high level's values here.
-  static inline bool shadows = true;          // false: no shadow map at all
-  static inline int msaaSamples = 4;          // 1 turns anti-aliasing off
+  static inline bool shadows = true;  // false: no shadow map at all
+  static inline int msaaSamples = 4;  // 1 turns anti-aliasing off
   static inline int shadowMapSize = 2048;
   static inline int shadowFilterTaps = 9;     // 1, 4 or 9 samples of the shadow map
   static inline float shadowDistance = 40.f;  // shadows drawn up to this far from the camera

@@ -272,8 +272,10 @@ std::shared_ptr<Texture> ScreenCapture::CaptureScreenshotAsTexture() {
 }
 
 void ScreenCapture::CaptureScreenshot(const std::string& file) {
-  if (RenderSystem* rs = RenderSystem::Get()) rs->RequestScreenshot(file);
-  else Log::Warning("render", "no renderer running; screenshot '", file, "' skipped");
+  if (RenderSystem* rs = RenderSystem::Get())
+    rs->RequestScreenshot(file);
+  else
+    Log::Warning("render", "no renderer running; screenshot '", file, "' skipped");
 }
 
 }  // namespace eng
