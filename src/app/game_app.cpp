@@ -4,6 +4,8 @@
 
 #include "app/frame_rate_overlay.h"
 #include "app/runner_bindings.h"
+#include "level/level_manager.h"
+#include "level/level_type.h"
 #include "menus/menu_manager.h"
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
@@ -80,7 +82,14 @@ int RunGame(const golf::CommandLine& cl, eng::ScenarioRunner* runner) {
   RegisterStartupScene();
   RegisterMenuScene();
   RegisterGameScene();
-  if (cl.level >= 1 || cl.mode >= 0) {
+  if (cl.match >= 0) {
+    // A match on a chosen course, as the lobby would have started it.
+    SetUpRunServices();
+    SetCommandLineSelection(cl.mode >= 0 ? cl.mode : 0, 1);
+    golf::LevelType::type = golf::LevelType::Type::PVP;
+    golf::LevelManager::matchCourse = cl.match;
+    eng::SceneManager::LoadSceneImmediate(kGameSceneIndex);
+  } else if (cl.level >= 1 || cl.mode >= 0) {
     // A level chosen on the command line opens straight away, with what the start-up
     // scene would have set up.
     SetUpRunServices();

@@ -130,6 +130,7 @@ class Builder {
   void Build(const BumperPiece& p, const std::string&, unsigned);
   void Build(const PropPiece& p, const std::string&, unsigned index);
   void BuildIsland();
+  void BuildMatchWeb(json& children);  // "Enemy Position" and the opponent's web
   const CourseDesc& d_;
   std::string path_, meshPrefix_;
   float S_, st_;

@@ -69,6 +69,7 @@ BuiltCourse Builder::Build() {
                                   {"children", std::move(course_)}});
   root["children"].push_back(
       json{{"name", "Scenery"}, {"static", true}, {"children", std::move(scenery_)}});
+  if (d_.match.present) BuildMatchWeb(root["children"]);
   out_.tmpl = std::move(root);
   bool first = true;
   for (const BuiltPiece& p : out_.pieces) {

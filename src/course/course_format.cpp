@@ -506,6 +506,85 @@ float CourseDesc::LevelAt(GridPoint p) const {
 
 namespace {
 
+// "2:0,1" is area 2, row 0, column 1.
+bool ParseNodeId(const json& v, MatchNodeId& id) {
+  if (!v.is_string()) return false;
+  const std::string s = v.get<std::string>();
+  int a = 0, r = 0, c = 0;
+  char tail = 0;
+  if (std::sscanf(s.c_str(), "%d:%d,%d%c", &a, &r, &c, &tail) != 3) return false;
+  id = {a, r, c};
+  return true;
+}
+
+std::string NodeIdText(const MatchNodeId& id) {
+  return std::to_string(id.area) + ":" + std::to_string(id.row) + "," + std::to_string(id.column);
+}
+
+MatchWeb ParseMatch(Fields& m, const std::string& fileName, JsonLines& lines, const CourseDesc& d) {
+  MatchWeb web;
+  web.present = true;
+  web.enemy = m.Point("enemy");
+  if (!m.has("areas") || !m.raw("areas").is_array() || m.raw("areas").empty())
+    m.Fail("needs 'areas': a list of node areas");
+  int index = 0;
+  for (const json& aj : m.raw("areas")) {
+    Fields f(aj, fileName, "match area " + std::to_string(index), "/match/areas/" + std::to_string(index),
+             lines, &d);
+    MatchArea a;
+    a.from = f.Point("from");
+    a.to = f.Point("to");
+    a.columns = f.Int("columns", 1, 1, 20);
+    a.rows = f.Int("rows", 1, 1, 20);
+    a.radius = f.Positive("radius", a.radius, 5);
+    f.Level(a.level, a.hasLevel);
+    f.has("comment");
+    f.Finish();
+    web.areas.push_back(a);
+    ++index;
+  }
+  auto exists = [&](const MatchNodeId& id) {
+    return id.area >= 0 && id.area < int(web.areas.size()) && id.row >= 0 &&
+           id.row < web.areas[size_t(id.area)].rows && id.column >= 0 &&
+           id.column < web.areas[size_t(id.area)].columns;
+  };
+  if (!m.has("links") || !m.raw("links").is_array()) m.Fail("needs 'links': a list of [from, to, weight]");
+  static const char* kWeights[] = {"Auto", "Min", "Low", "Mid", "High", "Max"};
+  index = 0;
+  for (const json& lj : m.raw("links")) {
+    const std::string where = "link " + std::to_string(index + 1);
+    MatchLink l;
+    if (!lj.is_array() || lj.size() < 2 || lj.size() > 3 || !ParseNodeId(lj[0], l.from) ||
+        !ParseNodeId(lj[1], l.to))
+      m.Fail(where + " must be [\"area:row,column\", \"area:row,column\", weight], got " + Fields::Shown(lj),
+             "links");
+    if (lj.size() == 3) {
+      l.weight = -1;
+      for (int w = 0; w < 6; ++w)
+        if (lj[2].is_string() && lj[2].get<std::string>() == kWeights[w]) l.weight = w;
+      if (l.weight < 0) m.Fail(where + ": the weight must be Auto, Min, Low, Mid, High or Max", "links");
+    }
+    for (const MatchNodeId* id : {&l.from, &l.to})
+      if (!exists(*id)) m.Fail(where + ": there is no node " + NodeIdText(*id), "links");
+    if (l.from == l.to) m.Fail(where + ": a node cannot link to itself", "links");
+    for (const MatchLink& o : web.links)
+      if (o.from == l.from && o.to == l.to)
+        m.Fail(where + ": " + NodeIdText(l.from) + " already links to " + NodeIdText(l.to), "links");
+    web.links.push_back(l);
+    ++index;
+  }
+  // A node without links would aim at itself and the opponent would circle it.
+  for (int a = 0; a < int(web.areas.size()); ++a)
+    for (int r = 0; r < web.areas[size_t(a)].rows; ++r)
+      for (int c = 0; c < web.areas[size_t(a)].columns; ++c) {
+        const MatchNodeId id{a, r, c};
+        bool linked = false;
+        for (const MatchLink& l : web.links) linked = linked || l.from == id;
+        if (!linked) m.Fail("node " + NodeIdText(id) + " has no links", "links");
+      }
+  return web;
+}
+
 CourseDesc Parse(const json& j, const std::string& fileName, JsonLines& lines) {
   CourseDesc d;
   d.file = fileName;
@@ -632,6 +711,12 @@ CourseDesc Parse(const json& j, const std::string& fileName, JsonLines& lines) {
         throw CourseError(where + ", a " + PieceTypeName(target) +
                           "; \"deactivate\" hides only pipes and scenery (use \"transparent\")");
     }
+  }
+  if (top.has("match")) {
+    Fields m(top.raw("match"), fileName, "match", "/match", lines, &d);
+    d.match = ParseMatch(m, fileName, lines, d);
+    m.has("comment");
+    m.Finish();
   }
   top.has("comment");
   top.Finish();

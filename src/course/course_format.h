@@ -166,6 +166,30 @@ struct WaterfallPiece {
 using Piece = std::variant<RotatorPiece, FanPiece, PipePiece, SpiralPiece, PlankPiece, WallPiece,
                            BlockPiece, BumperPiece, PropPiece, PipeZonePiece, WaterfallPiece>;
 
+// The match's way-point web over a course (match courses only): where the opponent's
+// ball starts, rectangular areas of nodes, and the links between nodes.
+struct MatchArea {
+  GridPoint from, to;         // opposite corners, in grid units
+  int columns = 1, rows = 1;  // columns run left to right, rows from the tee's end up
+  float radius = 0.9f;        // world units of each node's trigger sphere
+  float level = 0;            // floor height (steps); the grid's at the centre when absent
+  bool hasLevel = false;
+};
+struct MatchNodeId {
+  int area = 0, row = 0, column = 0;
+  bool operator==(const MatchNodeId&) const = default;
+};
+struct MatchLink {
+  MatchNodeId from, to;
+  int weight = 0;  // AiWeight: 0 Auto, 1 Min .. 5 Max
+};
+struct MatchWeb {
+  bool present = false;
+  GridPoint enemy;
+  std::vector<MatchArea> areas;
+  std::vector<MatchLink> links;
+};
+
 struct CourseDesc {
   std::string file;   // for messages
   std::string title;
@@ -178,6 +202,7 @@ struct CourseDesc {
   std::vector<Cell> cells;   // row-major, row 0 at the top (far end)
   std::vector<Piece> pieces;
   std::vector<std::string> pieceNames;  // "piece 3 (pipe)" for messages and listings
+  MatchWeb match;
 
   const Cell& at(int col, int row) const { return cells[size_t(row) * size_t(width) + size_t(col)]; }
   bool inside(int col, int row) const { return col >= 0 && row >= 0 && col < width && row < depth; }

@@ -24,6 +24,7 @@ eng::ResetHook resetStatics{"LevelManager", [] {
                               LevelManager::instance.reset();
                               LevelManager::currentLevel = 0;
                               LevelManager::totalLevels = 0;
+                              LevelManager::matchCourse = -1;
                               LevelManager::SetlevelReward(0);
                             }};
 
@@ -87,6 +88,7 @@ void LevelManager::CurrentLevel() {
       ChooseLevel(in, [](int lo, int hi) { return eng::Random::Range(lo, hi); });
   LevelType::type = choice.type;
   currentLevel = choice.currentLevel;
+  if (choice.type == LevelType::Type::PVP && matchCourse >= 0 && matchCourse < _aiLevels) currentLevel = matchCourse;
   totalLevels = choice.totalLevels;
   if (IsNumberedKind(choice.type)) {
     if (currentLevel >= 1 && currentLevel <= static_cast<int>(levelShotPair.size())) {

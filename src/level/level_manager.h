@@ -26,6 +26,8 @@ class LevelManager : public eng::Component {
   static inline eng::Ref<LevelManager> instance;
   static inline int currentLevel = 0;
   static inline int totalLevels = 0;
+  // A match course chosen on the command line (--match N); -1 draws one.
+  static inline int matchCourse = -1;
   static int levelReward() { return levelReward_; }
   static void SetlevelReward(int reward) { levelReward_ = reward; }
   static int TotalLevels() { return totalLevels; }

@@ -19,6 +19,8 @@ std::string CommandLine::Usage() {
 
 Play:
   --level N            start the game scene on level N (1-based)
+  --match N            start the game scene on a match against the computer on
+                       match course N (0-based)
   --mode M             mode 0 (orchard), 1 (desert island) or 2 (frosty isle)
   --fullscreen         start full screen (F11 toggles)
   --size WxH           window size in pixels (default 540x960)
@@ -150,6 +152,9 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     } else if (a == "--level") {
       if (!number(i, a, 1, 10000, n)) return std::nullopt;
       c.level = static_cast<int>(n);
+    } else if (a == "--match") {
+      if (!number(i, a, 0, 100, n)) return std::nullopt;
+      c.match = static_cast<int>(n);
     } else if (a == "--mode") {
       if (!number(i, a, 0, 2, n)) return std::nullopt;
       c.mode = static_cast<int>(n);

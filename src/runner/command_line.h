@@ -23,6 +23,7 @@ struct CommandLine {
   std::string demo;        // --demo NAME
   int level = -1;          // --level N (one-based)
   int mode = -1;           // --mode M (0, 1, 2)
+  int match = -1;          // --match N: a match on course N (0-based)
   int width = 540, height = 960;
   int quality = -1;                // --quality low|medium|high (0, 1, 2); -1 chooses by device
   int maxFps = -1;                 // --max-fps N (0: no cap); -1 keeps the default

@@ -1,5 +1,7 @@
 #include "scenes/game_scene.h"
 
+#include "scenes/match_scene_parts.h"
+
 #include "audio/audio_setup.h"
 #include "ball/heads_up_display.h"
 #include "ball/player_controller.h"
@@ -48,6 +50,8 @@ namespace {
 
 constexpr const char* kLog = "scene";
 constexpr const char* kPlayerTemplate = "Player/Player";
+// Match courses: "AI Levels/level 0" onwards.
+constexpr int kMatchCourses = 5;
 
 using eng::Color;
 using eng::GameObject;
@@ -363,7 +367,7 @@ void BuildGameScene(eng::Scene& scene) {
   }
   levelManager->luckyShotLevels = 0;
   levelManager->_miniGameLevels = 0;
-  levelManager->_aiLevels = 0;
+  levelManager->_aiLevels = kMatchCourses;
   levelManager->_initialLevel = 0;
   levelManager->_nextLevel = 0;
   auto* gameManager = holder->AddComponent<GameManager>();
@@ -380,6 +384,7 @@ void BuildGameScene(eng::Scene& scene) {
   const InGamePanels panels = BuildInGamePanels(*gameManager);
   BuildTutorialHints(scene, *holder, *gameManager);
   TapEffect::Create(scene);
+  if (LevelType::type == LevelType::Type::PVP) BuildMatchParts(scene);
 
   // The level controller's scene references.
   gameManager->playerCam = cams.player;

@@ -1,0 +1,153 @@
+#include "scenes/match_scene_parts.h"
+
+#include "level/game_names.h"
+#include "opponent/ai_manager.h"
+#include "opponent/pvp_controller.h"
+#include "opponent/pvp_manager.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_manager.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_builder.h"
+
+namespace golf {
+
+namespace {
+
+using eng::Color;
+using eng::ui::Place;
+
+const Color kInk = Color::Bytes(24, 32, 48, 190);
+const Color kGreen = Color::Bytes(88, 204, 92);
+
+// The opponent's tuning: a strike like the player's full pull, a ball that rolls like
+// the player's, and three presets from steady to wild.
+void AddAiManager(eng::Scene& scene) {
+  auto* m = scene.CreateGameObject("AI Manager")->AddComponent<AiManager>();
+  m->_aiOpponent = {"Player/Opponent"};
+  m->MaxForce = 20.f;
+  m->MaxDistance = 8.f;
+  m->NodeCheckRadius = 4.f;
+  m->DragNormal = 0.8f;
+  m->AngularDragNormal = 1.5f;
+  m->SleepThresholdNormal = 0.05f;
+  m->MaxAngularVelocityNormal = 500.f;
+  m->DragSlide = 0.05f;
+  m->AngularDragSlide = 0.05f;
+  m->SleepThresholdSlide = 0.005f;
+  m->MaxAngularVelocitySlide = 500.f;
+  m->_difficultyPresets = {
+      {{0.f, 0.6f}, {-2.f, 2.f}, {0.8f, 1.4f}},
+      {{0.f, 1.2f}, {-5.f, 5.f}, {1.0f, 1.8f}},
+      {{0.5f, 2.0f}, {-9.f, 9.f}, {1.2f, 2.2f}},
+  };
+}
+
+eng::Image* Avatar(eng::GameObject& parent, const char* name, const Place& place) {
+  eng::Image* back =
+      eng::ui::CreateImage(parent, std::string(name) + " Frame", place, "ui/circle", kInk);
+  back->raycastTarget = false;
+  eng::Image* pic = eng::ui::CreateImage(back->gameObject(), name, Place::Fill(16), "icon/ball");
+  pic->raycastTarget = false;
+  return pic;
+}
+
+}  // namespace
+
+void BuildMatchParts(eng::Scene& scene) {
+  AddAiManager(scene);
+  eng::Canvas* canvas = eng::ui::CreateCanvas("Match Canvas", 4, &scene);
+  eng::ui::FitAnyScreen(*canvas);
+  eng::GameObject& root = canvas->gameObject();
+
+  // The result panel, inactive until the match is decided.
+  eng::GameObject& resultGo =
+      eng::ui::CreateRect(root, "Match Result", Place::Fill())->gameObject();
+  eng::ui::CreateImage(resultGo, "Shade", Place::Fill(), "ui/white", Color::Bytes(10, 14, 24, 200));
+  eng::GameObject& card =
+      eng::ui::CreateImage(resultGo, "Card", Place::Centered({0, 0}, {900, 900}), "ui/rounded",
+                           kInk)
+          ->gameObject();
+  auto* manager = resultGo.AddComponent<PvP_Manager>();
+  manager->_avatars = {"icon/ball", "icon/star", "icon/trophy",
+                       "icon/flag", "icon/gift", "icon/coin"};
+  manager->_avatarColors = {Color::Bytes(255, 255, 255), Color::Bytes(255, 204, 51),
+                            Color::Bytes(120, 200, 255), Color::Bytes(255, 120, 120),
+                            Color::Bytes(170, 130, 255), Color::Bytes(120, 230, 150)};
+  manager->_playerAvatarImage =
+      Avatar(card, "Player Avatar", Place::At({0.25f, 0.6f}, {0, 0}, {220, 220}));
+  manager->_opponentAvatarImage =
+      Avatar(card, "Opponent Avatar", Place::At({0.75f, 0.6f}, {0, 0}, {220, 220}));
+  manager->_coinsText =
+      eng::ui::CreateText(card, "Pot", Place::At({0.5f, 0.38f}, {0, 0}, {600, 100}),
+                          std::to_string(manager->_coins), 72, Color::Bytes(255, 214, 64));
+  auto title = [&](const char* name, const char* text) {
+    eng::Text* t = eng::ui::CreateText(card, name, Place::Top(-60, {860, 120}), text, 84);
+    t->gameObject().SetActive(false);
+    return &t->gameObject();
+  };
+  manager->_playerWin = title("You Win", "YOU WIN!");
+  manager->_opponentWin = title("You Lose", "YOU LOSE");
+  manager->_matchDraw = title("Draw", "DRAW");
+  eng::Button* doubleIt = eng::ui::CreateButton(card, "Double", Place::Bottom(190, {620, 130}),
+                                                "x2 COINS", Color::Bytes(255, 150, 40));
+  eng::Button* home =
+      eng::ui::CreateButton(card, "Home", Place::Bottom(40, {620, 130}), "MENU", kGreen);
+  eng::Ref<PvP_Manager> mref(manager);
+  doubleIt->onClick.AddListener([mref] {
+    if (mref) mref->DoubleReward();
+  });
+  manager->_onDoubleReward.AddListener([d = eng::Ref<eng::GameObject>(&doubleIt->gameObject())] {
+    if (d) d->SetActive(false);
+  });
+  home->onClick.AddListener([] { eng::SceneManager::LoadScene(scenes::kMenu); });
+  // The title and the payout follow the opening of the panel.
+  manager->_onConnectionFailed.AddListener([t = eng::Ref<eng::GameObject>(manager->_matchDraw)] {
+    if (t) {
+      t->SetActive(true);
+      if (auto* text = t->GetComponent<eng::Text>()) text->text = "CONNECTION LOST";
+    }
+  });
+  resultGo.SetActive(false);
+
+  // The heads-up panel: both sides' avatars and strokes, the countdown between them.
+  eng::GameObject& hud =
+      eng::ui::CreateRect(root, "Match HUD", Place::Top(-40, {1000, 260}))->gameObject();
+  eng::ui::CreateImage(hud, "Back", Place::Fill(), "ui/rounded", kInk)->raycastTarget = false;
+  auto* referee = scene.CreateGameObject("PvP Controller")->AddComponent<PvP_Controller>();
+  referee->_pvpManager = manager;
+  referee->_hudScreen = &hud;
+  referee->_playerAvatarImage = Avatar(hud, "Player", Place::At({0.1f, 0.55f}, {0, 0}, {150, 150}));
+  referee->_opponentAvatarImage =
+      Avatar(hud, "Opponent", Place::At({0.9f, 0.55f}, {0, 0}, {150, 150}));
+  referee->_playerShotsText = eng::ui::CreateText(
+      hud, "Player Shots", Place::At({0.3f, 0.5f}, {0, 0}, {300, 80}), "SHOTS : 00", 44);
+  referee->_opponentShotsText = eng::ui::CreateText(
+      hud, "Opponent Shots", Place::At({0.7f, 0.5f}, {0, 0}, {300, 80}), "SHOTS : 00", 44);
+  referee->_timerImage =
+      eng::ui::CreateRadialDial(hud, "Dial", Place::At({0.5f, 0.55f}, {0, 0}, {190, 190}), kGreen);
+  referee->_timerText =
+      eng::ui::CreateText(hud, "Timer", Place::At({0.5f, 0.55f}, {0, 0}, {240, 80}), "02 : 00", 40);
+  hud.SetActive(false);
+
+  // The start overlay: who plays whom; PLAY starts the clock's opponent.
+  eng::GameObject& start = eng::ui::CreateRect(root, "Match Start", Place::Fill())->gameObject();
+  eng::ui::CreateImage(start, "Shade", Place::Fill(), "ui/white", Color::Bytes(10, 14, 24, 170));
+  referee->_playerAvatarImage1 =
+      Avatar(start, "Player", Place::At({0.3f, 0.55f}, {0, 0}, {260, 260}));
+  referee->_opponentAvatarImage1 =
+      Avatar(start, "Opponent", Place::At({0.7f, 0.55f}, {0, 0}, {260, 260}));
+  eng::ui::CreateText(start, "Versus", Place::At({0.5f, 0.55f}, {0, 0}, {200, 120}), "VS", 96);
+  eng::Button* play = eng::ui::CreateButton(
+      start, "Play", Place::At({0.5f, 0.35f}, {0, 0}, {560, 150}), "PLAY", kGreen);
+  play->onClick.AddListener([r = eng::Ref<PvP_Controller>(referee)] {
+    if (r) r->StartMatch();
+  });
+  referee->_startScreen = &start;
+  start.SetActive(false);
+}
+
+}  // namespace golf
