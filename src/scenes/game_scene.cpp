@@ -384,7 +384,7 @@ void BuildGameScene(eng::Scene& scene) {
   const InGamePanels panels = BuildInGamePanels(*gameManager);
   BuildTutorialHints(scene, *holder, *gameManager);
   TapEffect::Create(scene);
-  if (LevelType::type == LevelType::Type::PVP) BuildMatchParts(scene);
+  if (LevelType::type == LevelType::Type::PVP) BuildMatchParts(scene, hud.panel);
 
   // The level controller's scene references.
   gameManager->playerCam = cams.player;

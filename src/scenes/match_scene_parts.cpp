@@ -7,6 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/transform.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
@@ -57,7 +58,11 @@ eng::Image* Avatar(eng::GameObject& parent, const char* name, const Place& place
 
 }  // namespace
 
-void BuildMatchParts(eng::Scene& scene) {
+void BuildMatchParts(eng::Scene& scene, eng::GameObject* levelPanel) {
+  // A match counts its own strokes: the level's number and shot bar make way for its panel.
+  if (levelPanel)
+    for (const char* name : {"Level Badge", "Shots"})
+      if (eng::Transform* t = levelPanel->transform().Find(name)) t->gameObject().SetActive(false);
   AddAiManager(scene);
   eng::Canvas* canvas = eng::ui::CreateCanvas("Match Canvas", 4, &scene);
   eng::ui::FitAnyScreen(*canvas);
@@ -82,7 +87,7 @@ void BuildMatchParts(eng::Scene& scene) {
   manager->_opponentAvatarImage =
       Avatar(card, "Opponent Avatar", Place::At({0.75f, 0.6f}, {0, 0}, {220, 220}));
   manager->_coinsText =
-      eng::ui::CreateText(card, "Pot", Place::At({0.5f, 0.38f}, {0, 0}, {600, 100}),
+      eng::ui::CreateText(card, "Pot", Place::At({0.5f, 0.38f}, {0, 0}, {820, 100}),
                           std::to_string(manager->_coins), 72, Color::Bytes(255, 214, 64));
   auto title = [&](const char* name, const char* text) {
     eng::Text* t = eng::ui::CreateText(card, name, Place::Top(-60, {860, 120}), text, 84);
@@ -105,17 +110,25 @@ void BuildMatchParts(eng::Scene& scene) {
   });
   home->onClick.AddListener([] { eng::SceneManager::LoadScene(scenes::kMenu); });
   // The title and the payout follow the opening of the panel.
-  manager->_onConnectionFailed.AddListener([t = eng::Ref<eng::GameObject>(manager->_matchDraw)] {
+  // A dropped connection calls the match off: the stake comes back, nothing is doubled.
+  manager->_onConnectionFailed.AddListener([t = eng::Ref<eng::GameObject>(manager->_matchDraw),
+                                            d = eng::Ref<eng::GameObject>(&doubleIt->gameObject()),
+                                            pot = eng::Ref<eng::Text>(manager->_coinsText)] {
     if (t) {
       t->SetActive(true);
-      if (auto* text = t->GetComponent<eng::Text>()) text->text = "CONNECTION LOST";
+      if (auto* text = t->GetComponent<eng::Text>()) {
+        text->text = "NO CONNECTION";
+        text->fontSize = 64;
+      }
     }
+    if (d) d->SetActive(false);
+    if (pot) pot->text = "STAKE RETURNED";
   });
   resultGo.SetActive(false);
 
   // The heads-up panel: both sides' avatars and strokes, the countdown between them.
   eng::GameObject& hud =
-      eng::ui::CreateRect(root, "Match HUD", Place::Top(-40, {1000, 260}))->gameObject();
+      eng::ui::CreateRect(root, "Match HUD", Place::Top(-175, {1000, 240}))->gameObject();
   eng::ui::CreateImage(hud, "Back", Place::Fill(), "ui/rounded", kInk)->raycastTarget = false;
   auto* referee = scene.CreateGameObject("PvP Controller")->AddComponent<PvP_Controller>();
   referee->_pvpManager = manager;
@@ -124,13 +137,13 @@ void BuildMatchParts(eng::Scene& scene) {
   referee->_opponentAvatarImage =
       Avatar(hud, "Opponent", Place::At({0.9f, 0.55f}, {0, 0}, {150, 150}));
   referee->_playerShotsText = eng::ui::CreateText(
-      hud, "Player Shots", Place::At({0.3f, 0.5f}, {0, 0}, {300, 80}), "SHOTS : 00", 44);
+      hud, "Player Shots", Place::At({0.28f, 0.5f}, {0, 0}, {250, 80}), "SHOTS : 00", 36);
   referee->_opponentShotsText = eng::ui::CreateText(
-      hud, "Opponent Shots", Place::At({0.7f, 0.5f}, {0, 0}, {300, 80}), "SHOTS : 00", 44);
+      hud, "Opponent Shots", Place::At({0.72f, 0.5f}, {0, 0}, {250, 80}), "SHOTS : 00", 36);
   referee->_timerImage =
-      eng::ui::CreateRadialDial(hud, "Dial", Place::At({0.5f, 0.55f}, {0, 0}, {190, 190}), kGreen);
+      eng::ui::CreateRadialDial(hud, "Dial", Place::At({0.5f, 0.55f}, {0, 0}, {210, 210}), kGreen);
   referee->_timerText =
-      eng::ui::CreateText(hud, "Timer", Place::At({0.5f, 0.55f}, {0, 0}, {240, 80}), "02 : 00", 40);
+      eng::ui::CreateText(hud, "Timer", Place::At({0.5f, 0.55f}, {0, 0}, {170, 70}), "02 : 00", 34);
   hud.SetActive(false);
 
   // The start overlay: who plays whom; PLAY starts the clock's opponent.

@@ -4,11 +4,13 @@
 // dial), and the result panel that pays the pot.
 
 namespace eng {
+class GameObject;
 class Scene;
-}
+}  // namespace eng
 
 namespace golf {
 
-void BuildMatchParts(eng::Scene& scene);
+// levelPanel: the level's own heads-up panel, whose shot bar a match does not use.
+void BuildMatchParts(eng::Scene& scene, eng::GameObject* levelPanel);
 
 }  // namespace golf
