@@ -13,6 +13,7 @@
 #include "platform/core/reset_hooks.h"
 #include "platform/sdk/analytics/analytics.h"
 #include "platform/sdk/remote_config/remote_config.h"
+#include "platform/sdk/services_endpoint.h"
 
 namespace golf {
 
@@ -185,7 +186,11 @@ void RemoteConfigManager::RunChain(const std::shared_ptr<Shared>& shared,
   const std::string status = eng::sdk::Analytics::CheckAndFixDependencies(timeout, &shared->cancel);
   if (shared->cancel) return;
   if (status != "available") {
-    eng::Log::Warning(kLog, "Could not resolve all analytics dependencies: ", status);
+    // Without a services server the phone is simply offline: not worth a warning.
+    if (eng::sdk::ServicesEndpoint::configured())
+      eng::Log::Warning(kLog, "Could not resolve all analytics dependencies: ", status);
+    else
+      eng::Log::Info(kLog, "Could not resolve all analytics dependencies: ", status);
     return;
   }
   eng::Log::Info(kLog, "Analytics and remote config services initialised");
