@@ -59,7 +59,8 @@ void BuildCourse(Scene& s) {
     float at = (i % 9) * 1.5f + 0.75f;
     w->transform().SetPosition(alongX ? Vec3(at, 0.25f, (i % 2) ? 13.05f : -0.05f)
                                       : Vec3((i % 2) ? 14.05f : -0.05f, 0.25f, at));
-    w->AddComponent<BoxCollider>()->SetSize(alongX ? Vec3(1.5f, 0.5f, 0.1f) : Vec3(0.1f, 0.5f, 1.5f));
+    w->AddComponent<BoxCollider>()->SetSize(alongX ? Vec3(1.5f, 0.5f, 0.1f)
+                                                   : Vec3(0.1f, 0.5f, 1.5f));
   }
   MeshLibrary::Add("bench/bowl", BowlMesh());
   GameObject* bowl = s.CreateGameObject("Bowl");

@@ -74,9 +74,12 @@ std::optional<ToolOptions> ReadOptions(const golf::CommandLine& cl) {
     const std::string& a = x[i];
     const bool hasValue = i + 1 < x.size() && !x[i + 1].starts_with("--");
     if (a == "--check-courses" || a == "--find-solutions") continue;
-    if (a == "--write") o.write = true;
-    else if (a == "--verbose") o.verbose = true;
-    else if (a == "--solutions" && hasValue) o.solutions = x[++i];
+    if (a == "--write")
+      o.write = true;
+    else if (a == "--verbose")
+      o.verbose = true;
+    else if (a == "--solutions" && hasValue)
+      o.solutions = x[++i];
     else if (a == "--after" && hasValue)
       o.after = x[++i];
     else if (a == "--course" && hasValue)
@@ -162,18 +165,20 @@ CheckRow CheckLevel(int level, const ToolOptions& o) {
   if (o.verbose) play.out = &std::cout;
   row.result = golf::PlayLevel(level, sc, play);
   const golf::PlayResult& r = row.result;
-  if (!r.error.empty()) row.verdict = r.error;
+  if (!r.error.empty())
+    row.verdict = r.error;
   else if (!r.offCourse.empty())
     row.verdict = "left the course: " + r.offCourse;
   else if (r.allowedShots != row.info.allowedShots)
-    row.verdict = Fmt("the game allows %d shots, the course file %d", r.allowedShots,
-                              row.info.allowedShots);
+    row.verdict =
+        Fmt("the game allows %d shots, the course file %d", r.allowedShots, row.info.allowedShots);
   else if (!r.holed)
-    row.verdict = Fmt("not holed: %d shot(s), the ball ended at (%.2f, %.2f, %.2f), "
-                              "%.2f from the cup%s",
-                              r.shots, double(r.ball.x), double(r.ball.y), double(r.ball.z),
-                              double(eng::Distance(r.ball, r.cup)),
-                              r.scenarioFailed ? "; a step of the solution failed" : "");
+    row.verdict =
+        Fmt("not holed: %d shot(s), the ball ended at (%.2f, %.2f, %.2f), "
+            "%.2f from the cup%s",
+            r.shots, double(r.ball.x), double(r.ball.y), double(r.ball.z),
+            double(eng::Distance(r.ball, r.cup)),
+            r.scenarioFailed ? "; a step of the solution failed" : "");
   else if (!r.solved())
     row.verdict = Fmt("holed in %d shots, %d allowed", r.shots, r.allowedShots);
   return row;
@@ -207,8 +212,10 @@ Outcome Judge(const golf::PlayResult& r) {
   const eng::Vec3 d = r.ball - r.cup;
   o.distance = std::sqrt(d.x * d.x + d.z * d.z);
   if (!o.ok) return o;
-  if (o.holed) o.score = -1000.f + static_cast<float>(r.shots);
-  else o.score = o.distance + 2.f * std::fabs(d.y) + (r.atRest ? 0.f : 5.f);
+  if (o.holed)
+    o.score = -1000.f + static_cast<float>(r.shots);
+  else
+    o.score = o.distance + 2.f * std::fabs(d.y) + (r.atRest ? 0.f : 5.f);
   return o;
 }
 
@@ -331,7 +338,8 @@ Found Search(int level, int allowed, int jobs, const std::string& opening, int o
   for (int shot = openingShots + 1; shot <= allowed; ++shot) {
     std::vector<Strike> strikes;
     for (int a = -90; a <= 90; a += 10)
-      for (float len : {70.f, 110.f, 160.f, 220.f, 300.f}) strikes.push_back(Pull(static_cast<float>(a), len));
+      for (float len : {70.f, 110.f, 160.f, 220.f, 300.f})
+        strikes.push_back(Pull(static_cast<float>(a), len));
     std::vector<Outcome> outcomes = EvaluateAll(level, prefix, shot, strikes, jobs);
     auto best = [&] {
       size_t b = 0;
@@ -349,7 +357,8 @@ Found Search(int level, int allowed, int jobs, const std::string& opening, int o
       for (float da : {-6.f, -3.f, 0.f, 3.f, 6.f})
         for (float dl : {-25.f, -12.f, 0.f, 12.f, 25.f})
           if (da != 0.f || dl != 0.f)
-            fine.push_back(Pull(std::clamp(ang + da, -90.f, 90.f), std::clamp(len + dl, 55.f, 300.f)));
+            fine.push_back(
+                Pull(std::clamp(ang + da, -90.f, 90.f), std::clamp(len + dl, 55.f, 300.f)));
       const std::vector<Outcome> more = EvaluateAll(level, prefix, shot, fine, jobs);
       strikes.insert(strikes.end(), fine.begin(), fine.end());
       outcomes.insert(outcomes.end(), more.begin(), more.end());
@@ -390,8 +399,7 @@ int CheckCourses(const golf::CommandLine& cl) {
     const golf::PlayResult& r = row.result;
     const std::string found = r.holed ? std::to_string(r.shots) : "-";
     const std::string length =
-        r.strikes > 0 ? Fmt("%d / %.1f s", r.strikes, static_cast<double>(r.frames) / 60.0)
-                      : "-";
+        r.strikes > 0 ? Fmt("%d / %.1f s", r.strikes, static_cast<double>(r.frames) / 60.0) : "-";
     const std::string bot = row.botPar > 0 ? std::to_string(row.botPar) : "-";
     std::printf("%-5d  %-18s  %7d  %4d  %7s  %9s  %15s  %-16s  %s\n", level, row.info.title.c_str(),
                 row.info.allowedShots, row.info.par, bot.c_str(), found.c_str(), length.c_str(),
@@ -403,9 +411,10 @@ int CheckCourses(const golf::CommandLine& cl) {
       eng::Log::Error(kLog, "level ", level, ": ", row.verdict);
     }
   }
-  std::printf("%zu level(s) checked, %d failed (solution length: strikes / game time to the "
-              "drop)\n",
-              o->levels.size(), failures);
+  std::printf(
+      "%zu level(s) checked, %d failed (solution length: strikes / game time to the "
+      "drop)\n",
+      o->levels.size(), failures);
   return failures ? 1 : 0;
 }
 

@@ -15,8 +15,8 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/device/device_info.h"
-#include "platform/render/quality_settings.h"
 #include "platform/render/main_loop.h"
+#include "platform/render/quality_settings.h"
 #include "platform/render/window.h"
 #include "scenes/game_scene.h"
 #include "scenes/menu_scene.h"
@@ -72,8 +72,7 @@ int RunGame(const golf::CommandLine& cl, eng::ScenarioRunner* runner) {
     ws.gles = cl.gles;
     window = eng::Window::Open(ws);
     if (!window) {
-      std::fprintf(stderr,
-                   "minigolf: no window could be opened (no display?); try --headless\n");
+      std::fprintf(stderr, "minigolf: no window could be opened (no display?); try --headless\n");
       return 1;
     }
   }

@@ -74,8 +74,10 @@ int main(int argc, char** argv) {
   eng::Application::SetHeadless(cl.headless);
   eng::Application::SetDevelopmentBuild(cl.dev);
   eng::Random::InitState(cl.seed ? *cl.seed : (cl.headless ? 1 : std::random_device{}()));
-  if (!cl.clock.empty()) eng::Clock::SetFixed(*eng::DateTime::Parse(cl.clock));
-  else if (cl.headless) eng::Clock::SetFixed(eng::DateTime::FromParts(2026, 1, 1, 12, 0, 0));
+  if (!cl.clock.empty())
+    eng::Clock::SetFixed(*eng::DateTime::Parse(cl.clock));
+  else if (cl.headless)
+    eng::Clock::SetFixed(eng::DateTime::FromParts(2026, 1, 1, 12, 0, 0));
 
   // The services server: a private one for this run, or the address the player set.
   std::unique_ptr<services::ServicesServer> privateServer;

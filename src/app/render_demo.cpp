@@ -18,7 +18,8 @@ int RunRenderDemo(const golf::CommandLine& cl) {
       demo.skipOpeningBlend = true;
     } else if (cl.extra[i] == "--msaa") {
       char* end = nullptr;
-      const long samples = i + 1 < cl.extra.size() ? std::strtol(cl.extra[i + 1].c_str(), &end, 10) : 0;
+      const long samples =
+          i + 1 < cl.extra.size() ? std::strtol(cl.extra[i + 1].c_str(), &end, 10) : 0;
       if (!end || *end != '\0' || samples < 1 || samples > 16) {
         eng::Log::Error("demo", "--msaa needs 1 to 16 samples");
         return 2;

@@ -36,8 +36,10 @@ void BindRunnerHooks() {
     AdScreen* screen = AdScreen::Main.get();
     if (!screen || !screen->showing()) return nullptr;
     const eng::sdk::FullScreenAdView& ad = *screen->showing();
-    return {{"network", ad.network},   {"format", eng::sdk::FormatName(ad.format)},
-            {"unit", ad.unit},         {"adSource", ad.adSource},
+    return {{"network", ad.network},
+            {"format", eng::sdk::FormatName(ad.format)},
+            {"unit", ad.unit},
+            {"adSource", ad.adSource},
             {"remaining", screen->remaining()}};
   };
   eng::ScenarioHooks::analyticsEvents = []() -> std::vector<std::string> {

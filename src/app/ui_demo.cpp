@@ -1,12 +1,11 @@
 #include "app/ui_demo.h"
 
-#include "app/demo_window.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "app/demo_window.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -46,7 +45,8 @@ eng::Image* Shadowed(eng::GameObject& parent, const std::string& name, const ui:
   shadowPlace.position += Vec2(0, -18);
   shadowPlace.size += Vec2(60, 60);
   if (shadowAlpha > 0.f)
-    ui::CreateImage(parent, name + " Shadow", shadowPlace, "ui/shadow", Color(0.03f, 0.1f, 0.25f, shadowAlpha))
+    ui::CreateImage(parent, name + " Shadow", shadowPlace, "ui/shadow",
+                    Color(0.03f, 0.1f, 0.25f, shadowAlpha))
         ->raycastTarget = false;
   return ui::CreateImage(parent, name, place, sprite, color);
 }
@@ -56,9 +56,10 @@ void Pill(eng::GameObject& parent, const std::string& name, const ui::Place& pla
   auto* pill = ui::CreateImage(parent, name, place, "ui/pill", Color(0.02f, 0.12f, 0.32f, 0.35f));
   pill->raycastTarget = false;
   const float h = place.size.y;
-  auto* ic = ui::CreateImage(pill->gameObject(), "Icon",
-                             {{0, 0.5f}, {0, 0.5f}, {h * 0.55f, 0}, {h * 1.15f, h * 1.15f}, {0.5f, 0.5f}},
-                             icon, iconColor);
+  auto* ic =
+      ui::CreateImage(pill->gameObject(), "Icon",
+                      {{0, 0.5f}, {0, 0.5f}, {h * 0.55f, 0}, {h * 1.15f, h * 1.15f}, {0.5f, 0.5f}},
+                      icon, iconColor);
   ic->raycastTarget = false;
   ic->preserveAspect = true;
   auto* t = ui::CreateText(pill->gameObject(), "Text",
@@ -75,14 +76,14 @@ eng::Toggle* SwitchRow(eng::GameObject& parent, const std::string& name, float y
                        const std::string& icon, const std::string& caption, bool on) {
   auto* row = ui::CreateRect(parent, name, ui::Place::Top(y, {760, 130}));
   auto* iconBack = ui::CreateImage(row->gameObject(), "Icon Back",
-                                   {{0, 0.5f}, {0, 0.5f}, {60, 0}, {112, 112}, {0.5f, 0.5f}}, "ui/circle",
-                                   Color::Bytes(236, 242, 252));
+                                   {{0, 0.5f}, {0, 0.5f}, {60, 0}, {112, 112}, {0.5f, 0.5f}},
+                                   "ui/circle", Color::Bytes(236, 242, 252));
   iconBack->raycastTarget = false;
   auto* ic = ui::CreateImage(iconBack->gameObject(), "Icon", ui::Place::Fill(26), icon, kBlue);
   ic->preserveAspect = true;
   ic->raycastTarget = false;
-  ui::CreateText(row->gameObject(), "Caption", {{0, 0}, {1, 1}, {160, 0}, {-320, 0}, {0, 0.5f}}, caption,
-                 52, kInk, eng::TextAnchor::MiddleLeft);
+  ui::CreateText(row->gameObject(), "Caption", {{0, 0}, {1, 1}, {160, 0}, {-320, 0}, {0, 0.5f}},
+                 caption, 52, kInk, eng::TextAnchor::MiddleLeft);
   return ui::CreateToggle(row->gameObject(), "Switch",
                           {{1, 0.5f}, {1, 0.5f}, {-90, 0}, {180, 96}, {0.5f, 0.5f}}, on, kGreen);
 }
@@ -95,12 +96,15 @@ void BuildUiDemo(eng::Scene& scene) {
 
   // Sky: a deep blue with a lighter top, and soft light spots.
   ui::CreateImage(root, "Sky", ui::Place::Fill(), "ui/white", kSkyBottom)->raycastTarget = false;
-  ui::CreateImage(root, "Sky Light", {{0, 0.25f}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f}}, "ui/gradient", kSkyTop)
+  ui::CreateImage(root, "Sky Light", {{0, 0.25f}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f}},
+                  "ui/gradient", kSkyTop)
       ->raycastTarget = false;
   const struct {
     Vec2 at;
     float size, alpha;
-  } spots[] = {{{140, 1650}, 520, 0.22f}, {{960, 1320}, 640, 0.16f}, {{260, 380}, 700, 0.14f},
+  } spots[] = {{{140, 1650}, 520, 0.22f},
+               {{960, 1320}, 640, 0.16f},
+               {{260, 380}, 700, 0.14f},
                {{900, 180}, 420, 0.18f}};
   for (auto& s : spots)
     ui::CreateImage(root, "Light Spot", ui::Place::At({0, 0}, s.at, {s.size, s.size}), "ui/glow",
@@ -108,8 +112,10 @@ void BuildUiDemo(eng::Scene& scene) {
         ->raycastTarget = false;
 
   // Top bar: level and coins.
-  Pill(root, "Level Pill", {{0, 1}, {0, 1}, {60, -70}, {360, 104}, {0, 1}}, "icon/flag", "LEVEL 05", kPink);
-  Pill(root, "Coin Pill", {{1, 1}, {1, 1}, {-60, -70}, {320, 104}, {1, 1}}, "icon/coin", "1,250", kGold);
+  Pill(root, "Level Pill", {{0, 1}, {0, 1}, {60, -70}, {360, 104}, {0, 1}}, "icon/flag", "LEVEL 05",
+       kPink);
+  Pill(root, "Coin Pill", {{1, 1}, {1, 1}, {-60, -70}, {320, 104}, {1, 1}}, "icon/coin", "1,250",
+       kGold);
 
   // The panel.
   // Panel and shadow in one holder, so they pop in together.
@@ -117,8 +123,9 @@ void BuildUiDemo(eng::Scene& scene) {
   auto* panel = Shadowed(holder->gameObject(), "Panel", ui::Place::Fill(), "ui/panel", kPanel);
   eng::GameObject& p = panel->gameObject();
   auto* header = Shadowed(p, "Header", ui::Place::Top(70, {620, 150}), "ui/button", kOrange, 0.f);
-  auto* title = ui::CreateText(header->gameObject(), "Title", {{0, 0}, {1, 1}, {0, 8}, {0, 0}, {0.5f, 0.5f}},
-                               "PAUSED", 80, Color::White());
+  auto* title =
+      ui::CreateText(header->gameObject(), "Title", {{0, 0}, {1, 1}, {0, 8}, {0, 0}, {0.5f, 0.5f}},
+                     "PAUSED", 80, Color::White());
   auto* ts = title->gameObject().AddComponent<eng::Shadow>();
   ts->effectColor = Color(0.55f, 0.25f, 0.f, 0.55f);
   ts->effectDistance = {0, -5};
@@ -129,25 +136,28 @@ void BuildUiDemo(eng::Scene& scene) {
   dialBack->raycastTarget = false;
   auto* dial = ui::CreateRadialDial(dialBack->gameObject(), "Dial", ui::Place::Fill(), kGreen, 0.f);
   dial->raycastTarget = false;
-  ui::CreateText(dialBack->gameObject(), "Count", {{0, 0.5f}, {1, 0.5f}, {0, 22}, {0, 120}, {0.5f, 0.5f}}, "3/5",
-                 88, kInk);
-  ui::CreateText(dialBack->gameObject(), "Caption", {{0, 0.5f}, {1, 0.5f}, {0, -52}, {0, 50}, {0.5f, 0.5f}},
-                 "SHOTS", 34, kInkSoft);
+  ui::CreateText(dialBack->gameObject(), "Count",
+                 {{0, 0.5f}, {1, 0.5f}, {0, 22}, {0, 120}, {0.5f, 0.5f}}, "3/5", 88, kInk);
+  ui::CreateText(dialBack->gameObject(), "Caption",
+                 {{0, 0.5f}, {1, 0.5f}, {0, -52}, {0, 50}, {0.5f, 0.5f}}, "SHOTS", 34, kInkSoft);
 
   // Sound settings.
   SwitchRow(p, "Sound Row", -500, "icon/sound", "Sound", true);
   SwitchRow(p, "Music Row", -640, "icon/music", "Music", false);
   auto* volRow = ui::CreateRect(p, "Volume Row", ui::Place::Top(-790, {760, 110}));
-  ui::CreateText(volRow->gameObject(), "Caption", {{0, 0}, {0, 1}, {0, 0}, {200, 0}, {0, 0.5f}}, "Volume", 44,
-                 kInkSoft, eng::TextAnchor::MiddleLeft, eng::FontStyle::Normal);
+  ui::CreateText(volRow->gameObject(), "Caption", {{0, 0}, {0, 1}, {0, 0}, {200, 0}, {0, 0.5f}},
+                 "Volume", 44, kInkSoft, eng::TextAnchor::MiddleLeft, eng::FontStyle::Normal);
   auto* slider = ui::CreateSlider(volRow->gameObject(), "Volume Slider",
-                                  {{0, 0.5f}, {1, 0.5f}, {100, 0}, {-200, 76}, {0.5f, 0.5f}}, 0.f, 1.f, 0.7f, kOrange);
+                                  {{0, 0.5f}, {1, 0.5f}, {100, 0}, {-200, 76}, {0.5f, 0.5f}}, 0.f,
+                                  1.f, 0.7f, kOrange);
   (void)slider;
 
   // Resume, then restart and home.
-  auto* resume = ui::CreateButton(p, "Resume Button", ui::Place::Bottom(190, {620, 170}), "RESUME", kGreen, 72);
+  auto* resume = ui::CreateButton(p, "Resume Button", ui::Place::Bottom(190, {620, 170}), "RESUME",
+                                  kGreen, 72);
   (void)resume;
-  ui::CreateIconButton(p, "Restart Button", ui::Place::Bottom(30, {140, 140}), "icon/restart", kBlue)
+  ui::CreateIconButton(p, "Restart Button", ui::Place::Bottom(30, {140, 140}), "icon/restart",
+                       kBlue)
       ->gameObject()
       .GetComponent<eng::RectTransform>()
       ->SetAnchoredPosition({-110, 30});
@@ -168,12 +178,15 @@ void BuildUiDemo(eng::Scene& scene) {
       o->effectDistance = {2, -2};
     }
     star->transform().SetLocalScale(eng::Vec3(0));
-    eng::Tween::Scale(star->transform(), 1.f, 0.45f).SetDelay(0.35f + 0.12f * float(i)).SetEase(eng::Ease::OutBack);
+    eng::Tween::Scale(star->transform(), 1.f, 0.45f)
+        .SetDelay(0.35f + 0.12f * float(i))
+        .SetEase(eng::Ease::OutBack);
   }
 
-  auto* tip = ui::CreateText(root, "Tip", ui::Place::Bottom(70, {1000, 100}),
-                             "Drag back from the ball to aim, let go to putt!", 38,
-                             Color(1, 1, 1, 0.85f), eng::TextAnchor::MiddleCenter, eng::FontStyle::Normal);
+  auto* tip =
+      ui::CreateText(root, "Tip", ui::Place::Bottom(70, {1000, 100}),
+                     "Drag back from the ball to aim, let go to putt!", 38, Color(1, 1, 1, 0.85f),
+                     eng::TextAnchor::MiddleCenter, eng::FontStyle::Normal);
   auto* tipShadow = tip->gameObject().AddComponent<eng::Shadow>();
   tipShadow->effectColor = Color(0, 0.1f, 0.3f, 0.35f);
   tipShadow->effectDistance = {0, -3};
@@ -182,9 +195,10 @@ void BuildUiDemo(eng::Scene& scene) {
   holder->transform().SetLocalScale(eng::Vec3(0.6f));
   eng::Tween::Scale(holder->transform(), 1.f, 0.45f).SetEase(eng::Ease::OutBack);
   eng::Ref<eng::Image> dialRef = dial;
-  eng::Tween::Value(0.f, 0.6f, 0.9f, [dialRef](float v) {
-    if (dialRef) dialRef->SetFillAmount(v);
-  })
+  eng::Tween::Value(0.f, 0.6f, 0.9f,
+                    [dialRef](float v) {
+                      if (dialRef) dialRef->SetFillAmount(v);
+                    })
       .SetDelay(0.3f)
       .SetEase(eng::Ease::OutCubic)
       .SetLink(&dial->gameObject());

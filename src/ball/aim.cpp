@@ -48,8 +48,8 @@ bool HasHorizontalOffset(const Vec3& distanceCovered) {
   return distanceCovered.x != 0.f || distanceCovered.z != 0.f;
 }
 
-Vec3 StrikeImpulse(const Vec3& distanceCovered, float impactForce, bool nearPot,
-                   float nearPotForce, float powerFraction) {
+Vec3 StrikeImpulse(const Vec3& distanceCovered, float impactForce, bool nearPot, float nearPotForce,
+                   float powerFraction) {
   if (!HasHorizontalOffset(distanceCovered)) return Vec3(0);
   const float f = nearPot ? impactForce * nearPotForce : impactForce;
   return -Vec3(distanceCovered.x, 0.f, distanceCovered.z) * f * powerFraction;

@@ -18,7 +18,8 @@ using eng::Vec3;
 
 Mat4 Pose(const Vec3& at, float tiltXDegrees = 0.f) {
   Mat4 m = glm::translate(Mat4(1), at);
-  if (tiltXDegrees != 0.f) m = m * glm::mat4_cast(eng::quat::AngleAxis(tiltXDegrees, eng::vec::right));
+  if (tiltXDegrees != 0.f)
+    m = m * glm::mat4_cast(eng::quat::AngleAxis(tiltXDegrees, eng::vec::right));
   return m;
 }
 

@@ -37,8 +37,7 @@ void CheckGround::Update() {
     any = true;
     const std::string& tag = c->gameObject().tag;
     if (tag == tags::kGround || tag == tags::kObstacle || tag == tags::kWall) {
-      const float d =
-          pc->potArea ? eng::Distance(ball, pc->potArea->transform().position()) : 1e9f;
+      const float d = pc->potArea ? eng::Distance(ball, pc->potArea->transform().position()) : 1e9f;
       rb->SetDrag(playerDrag);
       rb->SetAngularDrag(playerAngularDrag);
       rb->SetMaxAngularVelocity(playerMaxAngularVelocity);

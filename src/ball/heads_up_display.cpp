@@ -53,8 +53,10 @@ void HeadsUpDisplay::Start() {
     fillFullSize_ = {sprite.x * fill.localScale().x, sprite.y * fill.localScale().y};
     fillBottom_ = fill.localPosition().y - fillFullSize_.y * 0.5f;
   }
-  if (LevelManager* lm = LevelManager::instance.get()) shotsAllowed = lm->ShotsAllowed();
-  else eng::Log::Warning(kLog, "no level loader in the scene: no shots allowed");
+  if (LevelManager* lm = LevelManager::instance.get())
+    shotsAllowed = lm->ShotsAllowed();
+  else
+    eng::Log::Warning(kLog, "no level loader in the scene: no shots allowed");
   if (levelText) levelText->SetText(shots_caption::LevelNumber(SaveKeys::Level.Get()));
 }
 
@@ -94,9 +96,15 @@ void HeadsUpDisplay::Update() {
   if (sliderFillImage) {
     eng::Color c = fullShotsColor;
     switch (shots_caption::Bar(shotsAllowed, ShotsPlayed)) {
-      case shots_caption::BarColor::LastShot: c = lastShotColor; break;
-      case shots_caption::BarColor::Half: c = halfShotsColor; break;
-      case shots_caption::BarColor::Full: c = fullShotsColor; break;
+      case shots_caption::BarColor::LastShot:
+        c = lastShotColor;
+        break;
+      case shots_caption::BarColor::Half:
+        c = halfShotsColor;
+        break;
+      case shots_caption::BarColor::Full:
+        c = fullShotsColor;
+        break;
     }
     if (!(sliderFillImage->GetColor() == c)) sliderFillImage->SetColor(c);
   }
@@ -108,8 +116,10 @@ void HeadsUpDisplay::Update() {
     if (meterFillRenderer->sprite != wanted) {
       meterFillRenderer->sprite = wanted;
       if (forceMeterTween) {
-        if (full) forceMeterTween->PlayForward();
-        else forceMeterTween->Rewind();
+        if (full)
+          forceMeterTween->PlayForward();
+        else
+          forceMeterTween->Rewind();
       }
     }
   }

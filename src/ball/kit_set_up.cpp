@@ -98,7 +98,8 @@ void KitSetUp::SetUpPlayer() {
     if (eng::Transform* holder = ball.Find("Trail"))
       Spawn(catalogue->trails[size_t(trail)]->Prefab(), *holder, "trail");
   } else {
-    eng::Log::Warning(kLog, "stored trail ", trail, " is not in the catalogue; the ball has no trail");
+    eng::Log::Warning(kLog, "stored trail ", trail,
+                      " is not in the catalogue; the ball has no trail");
   }
 }
 

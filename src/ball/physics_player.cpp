@@ -37,9 +37,8 @@ void PhysicsPlayer::Retune() {
   if (!body || !pc) return;
   const eng::Vec3 ball = transform().position();
   // The game's own world: its course colliders stand where the preview's copies do.
-  const std::vector<eng::Collider*> under =
-      eng::Physics::OverlapSphere(ball, CheckGround::kProbeRadius, pc->levelArchitecture,
-                                  eng::QueryTriggerInteraction::Ignore);
+  const std::vector<eng::Collider*> under = eng::Physics::OverlapSphere(
+      ball, CheckGround::kProbeRadius, pc->levelArchitecture, eng::QueryTriggerInteraction::Ignore);
   bool any = false;
   for (eng::Collider* c : under) {
     if (&c->gameObject() == &pc->gameObject()) continue;  // the real ball

@@ -66,8 +66,10 @@ void PlayerController::Start() {
   audioManager = GetComponent<AudioManager>();
 
   rb = GetComponent<eng::Rigidbody>();
-  if (rb) rb->SetMaxAngularVelocity(500.f);
-  else eng::Log::Error(kLog, "the ball has no Rigidbody");
+  if (rb)
+    rb->SetMaxAngularVelocity(500.f);
+  else
+    eng::Log::Error(kLog, "the ball has no Rigidbody");
 
   if (dragger) {
     draggerRenderer = dragger->GetComponentInChildren<eng::LineRenderer>(true);
@@ -171,8 +173,10 @@ void PlayerController::SetDraggerColor() {
 
 void PlayerController::StartProjection() {
   if (!trajectory) return;
-  if (isCancelling) trajectory->KillDots();
-  else trajectory->SetTrajectory(impactForce, LerpNormalized(), distanceCovered);
+  if (isCancelling)
+    trajectory->KillDots();
+  else
+    trajectory->SetTrajectory(impactForce, LerpNormalized(), distanceCovered);
 }
 
 void PlayerController::ForceEffect() {
@@ -220,10 +224,13 @@ eng::MeshRenderer* PlayerController::playerRenderer() {
   if (!playerRenderer_) {
     eng::Transform* gfx = transform().Find("GFx");
     eng::Transform* visible = nullptr;
-    if (gfx && gfx->gameObject().activeSelf()) visible = gfx;
-    else if (transform().childCount() > 0) visible = transform().GetChild(transform().childCount() - 1);
+    if (gfx && gfx->gameObject().activeSelf())
+      visible = gfx;
+    else if (transform().childCount() > 0)
+      visible = transform().GetChild(transform().childCount() - 1);
     // A kit's ball model may keep its renderer on a child of the model.
-    if (visible) playerRenderer_ = visible->gameObject().GetComponentInChildren<eng::MeshRenderer>();
+    if (visible)
+      playerRenderer_ = visible->gameObject().GetComponentInChildren<eng::MeshRenderer>();
   }
   return playerRenderer_.get();
 }
@@ -247,8 +254,8 @@ eng::Routine PlayerController::MoveClub() {
     eng::Transform& d = dragger->transform();
     const Vec3 ball = transform().position();
     d.LookAt(ball);
-    d.SetPosition(aim::SwingStep(d.position(), ball, draggerSpeed, LerpNormalized(),
-                                 eng::Time::deltaTime));
+    d.SetPosition(
+        aim::SwingStep(d.position(), ball, draggerSpeed, LerpNormalized(), eng::Time::deltaTime));
     if (draggerRenderer) {
       draggerRenderer->SetPositionCount(2);
       draggerRenderer->SetPosition(1, d.position());
@@ -287,8 +294,10 @@ void PlayerController::MovePlayer() {
   shotReady = false;  // the struck ball is moving, whatever the last frame said
   lookingForward = false;
   if (effects) effects->HitEffect();
-  if (IsPvp()) StartCoroutine(WaitForShot());
-  else if (hud) hud->ShotsPlayed += 1;
+  if (IsPvp())
+    StartCoroutine(WaitForShot());
+  else if (hud)
+    hud->ShotsPlayed += 1;
 }
 
 void PlayerController::ShotEnd() {

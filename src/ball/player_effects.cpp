@@ -103,7 +103,8 @@ eng::ParticleSystem* PlayerEffects::SparkEffect(const eng::Collision& collision)
   if (AudioManager* a = audioManager.get()) {
     if (collision.CompareTag(tags::kWall))
       a->PlayWallSound(k);
-    else a->PlayObstacleSound(k);
+    else
+      a->PlayObstacleSound(k);
   }
   return ps;
 }

@@ -114,9 +114,9 @@ void ReadyCircleMovement::PlayerReady() {
     transform().SetLocalScale({finalCircleSize, finalCircleSize, 1.f});
     return;
   }
-  const float k =
-      pc.cancelOffset > 0.f ? std::clamp((pc.cancelOffset - length) / pc.cancelOffset, 0.f, 1.f)
-                            : 0.f;
+  const float k = pc.cancelOffset > 0.f
+                      ? std::clamp((pc.cancelOffset - length) / pc.cancelOffset, 0.f, 1.f)
+                      : 0.f;
   const float size = initialCircleSize + (finalCircleSize - initialCircleSize) * k;
   transform().SetLocalScale({size, size, 1.f});
   float scan = 0.f;

@@ -41,8 +41,7 @@ void TrajectoryProjection::Start() {
 }
 
 void TrajectoryProjection::BuildProjectionScene() {
-  eng::Scene& scene =
-      eng::SceneManager::CreateScene(kSceneName, eng::LocalPhysicsMode::Physics3D);
+  eng::Scene& scene = eng::SceneManager::CreateScene(kSceneName, eng::LocalPhysicsMode::Physics3D);
   projectionScene = &scene;
   physicsProjectionScene = eng::GetPhysicsScene(scene);
   CopyCourse();
@@ -76,8 +75,7 @@ void TrajectoryProjection::CopyCourse() {
         originals.push_back(go);
   for (eng::GameObject* original : originals) {
     eng::GameObject* copy = CopyForPreview(*original);
-    if (copy && !copy->isStatic)
-      dynamicObjects.emplace_back(original, copy);
+    if (copy && !copy->isStatic) dynamicObjects.emplace_back(original, copy);
   }
 }
 

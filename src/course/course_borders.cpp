@@ -198,9 +198,8 @@ void Builder::BuildCup() {
       {json{{"name", "Pot Area"}, {"tag", tags::kPotArea}, {"static", true}},
        json{{"name", "Flag"},
             {"position", V(Vec3(0, -depth, 0))},
-            {"components",
-             json::array({Filter(FlagMesh(depth + 1.5f)), Renderer({"pole", "flag"}),
-                          json{{"type", "FlagMovement"}, {"flagSpeed", 0.02f}}})}},
+            {"components", json::array({Filter(FlagMesh(depth + 1.5f)), Renderer({"pole", "flag"}),
+                                        json{{"type", "FlagMovement"}, {"flagSpeed", 0.02f}}})}},
        FlagSparkles(rc)});
 }
 
@@ -230,10 +229,10 @@ json Builder::FlagSparkles(float cupRadius) {
       {"children", json::array({json{{"name", "Sparkles"},
                                      {"rotation", V(Vec3(-90, 0, 0))},
                                      {"components", json::array({sparkle})}}})},
-      {"components", json::array({json{{"type", "SphereCollider"},
-                                       {"radius", cupRadius * 1.5f},
-                                       {"isTrigger", true}},
-                                  json{{"type", "flag_particle_destroy"}, {"tag_", tags::kPlayer}}})}};
+      {"components",
+       json::array(
+           {json{{"type", "SphereCollider"}, {"radius", cupRadius * 1.5f}, {"isTrigger", true}},
+            json{{"type", "flag_particle_destroy"}, {"tag_", tags::kPlayer}}})}};
 }
 
 std::shared_ptr<eng::MeshData> Builder::CupWithSkirt(float radius, float depth, float skirt) const {

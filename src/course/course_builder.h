@@ -35,14 +35,14 @@ struct CourseMetrics {
   static constexpr float kCupDepth = 0.6f;    // a ball at rest in it sits 0.4 below the rim
   static constexpr float kRailHeight = 0.3f;  // borders above the fairway
   static constexpr float kRailThickness = 0.2f;
-  static constexpr float kBaseY = -0.5f;      // bottom of the fairway blocks
+  static constexpr float kBaseY = -0.5f;  // bottom of the fairway blocks
   static constexpr float kContainerScale = 10.f;
 };
 
 struct BuiltPiece {
-  std::string name;   // object name in the template
-  std::string kind;   // "fairway", "slope", "border", "cup", "pipe", ...
-  std::string tag;    // "" for scenery
+  std::string name;  // object name in the template
+  std::string kind;  // "fairway", "slope", "border", "cup", "pipe", ...
+  std::string tag;   // "" for scenery
   bool isStatic = true;
   eng::Vec3 min{0}, max{0};  // world bounds
 };

@@ -145,7 +145,7 @@ constexpr float kMaxAngle = 3600.f;                    // degrees
 constexpr float kMaxLength = 50.f;                     // cells or world units
 constexpr size_t kMaxPathPoints = 200;
 constexpr float kMaxPipeLength = 400.f;  // cells
-constexpr size_t kMaxPieces = 1000;                  // pieces a zone may name
+constexpr size_t kMaxPieces = 1000;      // pieces a zone may name
 
 // Reads the keys of one JSON object, rejecting keys nobody asked for so that a
 // misspelt key is reported instead of silently ignored. Messages start with the
@@ -379,7 +379,8 @@ Piece ParsePiece(Fields& f, const std::string& type) {
     p.bridge = type == "bridge";
     p.from = f.Point("from");
     p.to = f.Point("to");
-    if (p.from.col == p.to.col && p.from.row == p.to.row) f.Fail("'from' and 'to' are the same point");
+    if (p.from.col == p.to.col && p.from.row == p.to.row)
+      f.Fail("'from' and 'to' are the same point");
     if (type == "ramp") {
       p.fromLevel = f.Number("fromLevel", 0, kMinLevel, kMaxLevel);
       p.toLevel = f.Number("toLevel", 0, kMinLevel, kMaxLevel);
@@ -396,7 +397,8 @@ Piece ParsePiece(Fields& f, const std::string& type) {
     WallPiece p;
     p.from = f.Point("from");
     p.to = f.Point("to");
-    if (p.from.col == p.to.col && p.from.row == p.to.row) f.Fail("'from' and 'to' are the same point");
+    if (p.from.col == p.to.col && p.from.row == p.to.row)
+      f.Fail("'from' and 'to' are the same point");
     f.Level(p.level, p.hasLevel);
     p.height = f.Positive("height", p.height, 20);
     p.thickness = f.Positive("thickness", p.thickness, 5);
@@ -437,13 +439,15 @@ Piece ParsePiece(Fields& f, const std::string& type) {
     p.height = f.Positive("height", p.height, 20);
     const std::string hiding = f.String("hiding", "transparent");
     if (hiding != "transparent" && hiding != "deactivate")
-      f.Fail("'hiding' must be \"transparent\" or \"deactivate\", got \"" + hiding + "\"", "hiding");
+      f.Fail("'hiding' must be \"transparent\" or \"deactivate\", got \"" + hiding + "\"",
+             "hiding");
     p.deactivate = hiding == "deactivate";
     if (!f.has("hides") || !f.raw("hides").is_array() || f.raw("hides").empty())
       f.Fail("'hides' must list the numbers of the pieces to hide", "hides");
     if (f.raw("hides").size() > kMaxPieces) f.Fail("'hides' lists too many pieces", "hides");
     for (const json& n : f.raw("hides")) {
-      if (!n.is_number_integer() || n.get<long long>() < 1 || n.get<long long>() > static_cast<long long>(kMaxPieces))
+      if (!n.is_number_integer() || n.get<long long>() < 1 ||
+          n.get<long long>() > static_cast<long long>(kMaxPieces))
         f.Fail("each of 'hides' must be a piece number from 1, got " + Fields::Shown(n), "hides");
       p.hides.push_back(n.get<int>());
     }
@@ -460,8 +464,8 @@ Piece ParsePiece(Fields& f, const std::string& type) {
     return p;
   }
   static const std::pair<const char*, PropKind> kProps[] = {
-      {"tree", PropKind::Tree},   {"pine", PropKind::Pine},       {"bush", PropKind::Bush},
-      {"rock", PropKind::Rock},   {"flowers", PropKind::Flowers}, {"fence", PropKind::Fence},
+      {"tree", PropKind::Tree}, {"pine", PropKind::Pine},       {"bush", PropKind::Bush},
+      {"rock", PropKind::Rock}, {"flowers", PropKind::Flowers}, {"fence", PropKind::Fence},
       {"lamp", PropKind::Lamp}};
   for (auto& [name, kind] : kProps) {
     if (type != name) continue;
@@ -496,10 +500,18 @@ float CourseDesc::LevelAt(GridPoint p) const {
   const float v = p.row + 0.5f - float(r);  // 0 north .. 1 south
   float t = 0;
   switch (cl.dir) {
-    case Dir::North: t = 1 - v; break;
-    case Dir::South: t = v; break;
-    case Dir::East: t = u; break;
-    case Dir::West: t = 1 - u; break;
+    case Dir::North:
+      t = 1 - v;
+      break;
+    case Dir::South:
+      t = v;
+      break;
+    case Dir::East:
+      t = u;
+      break;
+    case Dir::West:
+      t = 1 - u;
+      break;
   }
   return float(cl.level) + std::clamp(t, 0.f, 1.f);
 }
@@ -529,8 +541,8 @@ MatchWeb ParseMatch(Fields& m, const std::string& fileName, JsonLines& lines, co
     m.Fail("needs 'areas': a list of node areas");
   int index = 0;
   for (const json& aj : m.raw("areas")) {
-    Fields f(aj, fileName, "match area " + std::to_string(index), "/match/areas/" + std::to_string(index),
-             lines, &d);
+    Fields f(aj, fileName, "match area " + std::to_string(index),
+             "/match/areas/" + std::to_string(index), lines, &d);
     MatchArea a;
     a.from = f.Point("from");
     a.to = f.Point("to");
@@ -548,7 +560,8 @@ MatchWeb ParseMatch(Fields& m, const std::string& fileName, JsonLines& lines, co
            id.row < web.areas[size_t(id.area)].rows && id.column >= 0 &&
            id.column < web.areas[size_t(id.area)].columns;
   };
-  if (!m.has("links") || !m.raw("links").is_array()) m.Fail("needs 'links': a list of [from, to, weight]");
+  if (!m.has("links") || !m.raw("links").is_array())
+    m.Fail("needs 'links': a list of [from, to, weight]");
   static const char* kWeights[] = {"Auto", "Min", "Low", "Mid", "High", "Max"};
   index = 0;
   for (const json& lj : m.raw("links")) {
@@ -556,20 +569,23 @@ MatchWeb ParseMatch(Fields& m, const std::string& fileName, JsonLines& lines, co
     MatchLink l;
     if (!lj.is_array() || lj.size() < 2 || lj.size() > 3 || !ParseNodeId(lj[0], l.from) ||
         !ParseNodeId(lj[1], l.to))
-      m.Fail(where + " must be [\"area:row,column\", \"area:row,column\", weight], got " + Fields::Shown(lj),
+      m.Fail(where + " must be [\"area:row,column\", \"area:row,column\", weight], got " +
+                 Fields::Shown(lj),
              "links");
     if (lj.size() == 3) {
       l.weight = -1;
       for (int w = 0; w < 6; ++w)
         if (lj[2].is_string() && lj[2].get<std::string>() == kWeights[w]) l.weight = w;
-      if (l.weight < 0) m.Fail(where + ": the weight must be Auto, Min, Low, Mid, High or Max", "links");
+      if (l.weight < 0)
+        m.Fail(where + ": the weight must be Auto, Min, Low, Mid, High or Max", "links");
     }
     for (const MatchNodeId* id : {&l.from, &l.to})
       if (!exists(*id)) m.Fail(where + ": there is no node " + NodeIdText(*id), "links");
     if (l.from == l.to) m.Fail(where + ": a node cannot link to itself", "links");
     for (const MatchLink& o : web.links)
       if (o.from == l.from && o.to == l.to)
-        m.Fail(where + ": " + NodeIdText(l.from) + " already links to " + NodeIdText(l.to), "links");
+        m.Fail(where + ": " + NodeIdText(l.from) + " already links to " + NodeIdText(l.to),
+               "links");
     web.links.push_back(l);
     ++index;
   }
@@ -638,19 +654,51 @@ CourseDesc Parse(const json& j, const std::string& fileName, JsonLines& lines) {
       const char ch = c < int(rows[size_t(r)].size()) ? rows[size_t(r)][size_t(c)] : ' ';
       Cell cell;
       switch (ch) {
-        case ' ': cell.kind = CellKind::Void; break;
-        case '_': cell.kind = CellKind::Gap; break;
-        case '.': cell.kind = CellKind::Fairway; break;
-        case 'S': cell.kind = CellKind::Start; ++starts; break;
-        case 'H': cell.kind = CellKind::Cup; ++cups; break;
-        case '#': cell.kind = CellKind::Block; break;
-        case 'o': cell.kind = CellKind::Bumper; break;
-        case '=': cell.kind = CellKind::BridgeX; break;
-        case '|': cell.kind = CellKind::BridgeZ; break;
-        case '^': cell.kind = CellKind::Slope; cell.dir = Dir::North; break;
-        case '>': cell.kind = CellKind::Slope; cell.dir = Dir::East; break;
-        case 'v': cell.kind = CellKind::Slope; cell.dir = Dir::South; break;
-        case '<': cell.kind = CellKind::Slope; cell.dir = Dir::West; break;
+        case ' ':
+          cell.kind = CellKind::Void;
+          break;
+        case '_':
+          cell.kind = CellKind::Gap;
+          break;
+        case '.':
+          cell.kind = CellKind::Fairway;
+          break;
+        case 'S':
+          cell.kind = CellKind::Start;
+          ++starts;
+          break;
+        case 'H':
+          cell.kind = CellKind::Cup;
+          ++cups;
+          break;
+        case '#':
+          cell.kind = CellKind::Block;
+          break;
+        case 'o':
+          cell.kind = CellKind::Bumper;
+          break;
+        case '=':
+          cell.kind = CellKind::BridgeX;
+          break;
+        case '|':
+          cell.kind = CellKind::BridgeZ;
+          break;
+        case '^':
+          cell.kind = CellKind::Slope;
+          cell.dir = Dir::North;
+          break;
+        case '>':
+          cell.kind = CellKind::Slope;
+          cell.dir = Dir::East;
+          break;
+        case 'v':
+          cell.kind = CellKind::Slope;
+          cell.dir = Dir::South;
+          break;
+        case '<':
+          cell.kind = CellKind::Slope;
+          cell.dir = Dir::West;
+          break;
         default:
           throw CourseError(rowPlace("grid", r, c) + ": unknown cell '" + Printable(ch) +
                             "' (use space . _ S H # o = | ^ > v <)");
@@ -699,11 +747,14 @@ CourseDesc Parse(const json& j, const std::string& fileName, JsonLines& lines) {
     const auto* zone = std::get_if<PipeZonePiece>(&d.pieces[i]);
     if (!zone) continue;
     for (int n : zone->hides) {
-      const std::string where = fileName + ": " + d.pieceNames[i] + ": 'hides' names piece " + std::to_string(n);
+      const std::string where =
+          fileName + ": " + d.pieceNames[i] + ": 'hides' names piece " + std::to_string(n);
       if (n > int(d.pieces.size()))
-        throw CourseError(where + ", but the course has " + std::to_string(d.pieces.size()) + " pieces");
+        throw CourseError(where + ", but the course has " + std::to_string(d.pieces.size()) +
+                          " pieces");
       const Piece& target = d.pieces[size_t(n - 1)];
-      if (std::holds_alternative<PipeZonePiece>(target) || std::holds_alternative<WaterfallPiece>(target))
+      if (std::holds_alternative<PipeZonePiece>(target) ||
+          std::holds_alternative<WaterfallPiece>(target))
         throw CourseError(where + ", a " + PieceTypeName(target) + ", which draws nothing to hide");
       // Taking a piece's drawing away must not take away what the ball rolls on.
       if (zone->deactivate && !std::holds_alternative<PipePiece>(target) &&
@@ -772,13 +823,20 @@ const char* PieceTypeName(const Piece& piece) {
     const char* operator()(const WaterfallPiece&) const { return "waterfall"; }
     const char* operator()(const PropPiece& p) const {
       switch (p.kind) {
-        case PropKind::Tree: return "tree";
-        case PropKind::Pine: return "pine";
-        case PropKind::Bush: return "bush";
-        case PropKind::Rock: return "rock";
-        case PropKind::Flowers: return "flowers";
-        case PropKind::Fence: return "fence";
-        case PropKind::Lamp: return "lamp";
+        case PropKind::Tree:
+          return "tree";
+        case PropKind::Pine:
+          return "pine";
+        case PropKind::Bush:
+          return "bush";
+        case PropKind::Rock:
+          return "rock";
+        case PropKind::Flowers:
+          return "flowers";
+        case PropKind::Fence:
+          return "fence";
+        case PropKind::Lamp:
+          return "lamp";
       }
       return "prop";
     }

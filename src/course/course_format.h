@@ -55,7 +55,7 @@ struct GridPoint {
 
 struct RotatorPiece {  // a bar or windmill turned by obj_rotation
   GridPoint at;
-  float level = 0;     // floor height under it (steps); taken from the grid when absent
+  float level = 0;  // floor height under it (steps); taken from the grid when absent
   bool hasLevel = false;
   char axis = 'y';     // 'y': a sweeping bar; 'z': a windmill facing the player; 'x'
   float length = 2.f;  // tip to tip, in cells
@@ -69,10 +69,10 @@ struct FanPiece {  // blades spun by torque (FanRotation)
   GridPoint at;
   float level = 0;
   bool hasLevel = false;
-  float radius = 1.f;   // blade tip radius, in cells
+  float radius = 1.f;  // blade tip radius, in cells
   int blades = 4;
-  float torque = 40.f;  // rotationSpeed
-  float maxSpeed = 3.f; // radians per second
+  float torque = 40.f;   // rotationSpeed
+  float maxSpeed = 3.f;  // radians per second
 };
 
 struct PathPoint {
@@ -86,21 +86,21 @@ struct PipePiece {
 };
 
 struct SpiralPiece {
-  GridPoint at;            // centre of the helix
-  float top = 4, bottom = 0;  // steps
+  GridPoint at;                      // centre of the helix
+  float top = 4, bottom = 0;         // steps
   float inner = 0.5f, outer = 1.5f;  // radii in cells
-  float start = 270.f;     // compass angle of the entry at the top (0 = North, 90 = East)
+  float start = 270.f;               // compass angle of the entry at the top (0 = North, 90 = East)
   float turns = 1.5f;
-  bool clockwise = true;   // seen from above
+  bool clockwise = true;          // seen from above
   float leadIn = 0, leadOut = 0;  // straight chutes before the entry and after the exit, cells
 };
 
 struct PlankPiece {  // "ramp" and "bridge": an inclined or level plank between two points
   GridPoint from, to;
   float fromLevel = 0, toLevel = 0;
-  float width = 1.f;   // cells
+  float width = 1.f;  // cells
   bool rails = true;
-  bool bridge = false; // wooden deck instead of fairway
+  bool bridge = false;  // wooden deck instead of fairway
 };
 
 struct WallPiece {
@@ -146,9 +146,9 @@ struct PipeZonePiece {
   GridPoint from, to;  // opposite corners, in grid units
   float level = 0;
   bool hasLevel = false;
-  float height = 1.5f;             // world units above the floor
-  bool deactivate = false;         // false: see-through
-  std::vector<int> hides;          // piece numbers, counted from 1 in file order
+  float height = 1.5f;      // world units above the floor
+  bool deactivate = false;  // false: see-through
+  std::vector<int> hides;   // piece numbers, counted from 1 in file order
 };
 
 // Falling water: a sheet standing on the floor whose streaks scroll downwards.
@@ -157,10 +157,10 @@ struct WaterfallPiece {
   GridPoint at;
   float level = 0;
   bool hasLevel = false;
-  float width = 1.5f;   // cells
-  float height = 2.f;   // world units
-  float facing = 180.f; // compass angle the sheet faces (180: towards the player)
-  float speed = 0.5f;   // scroll speed of the streaks
+  float width = 1.5f;    // cells
+  float height = 2.f;    // world units
+  float facing = 180.f;  // compass angle the sheet faces (180: towards the player)
+  float speed = 0.5f;    // scroll speed of the streaks
 };
 
 using Piece = std::variant<RotatorPiece, FanPiece, PipePiece, SpiralPiece, PlankPiece, WallPiece,
@@ -191,20 +191,22 @@ struct MatchWeb {
 };
 
 struct CourseDesc {
-  std::string file;   // for messages
+  std::string file;  // for messages
   std::string title;
   int par = 2;
   int allowedShots = 3;
   int completionReward = 50;
-  float cell = 1.f;   // world units per grid cell
-  float step = 0.25f; // world units per height step
+  float cell = 1.f;          // world units per grid cell
+  float step = 0.25f;        // world units per height step
   int width = 0, depth = 0;  // grid columns and rows
   std::vector<Cell> cells;   // row-major, row 0 at the top (far end)
   std::vector<Piece> pieces;
   std::vector<std::string> pieceNames;  // "piece 3 (pipe)" for messages and listings
   MatchWeb match;
 
-  const Cell& at(int col, int row) const { return cells[size_t(row) * size_t(width) + size_t(col)]; }
+  const Cell& at(int col, int row) const {
+    return cells[size_t(row) * size_t(width) + size_t(col)];
+  }
   bool inside(int col, int row) const { return col >= 0 && row >= 0 && col < width && row < depth; }
   // Cell outside the grid counts as void.
   Cell get(int col, int row) const { return inside(col, row) ? at(col, row) : Cell{}; }

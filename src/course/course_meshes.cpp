@@ -87,8 +87,10 @@ void BakeShade(MeshData& m) {
     // Within the lowest 40 cm of the piece, from 0.7 at its foot to 1.
     const float rise = std::clamp((m.positions[i].y - low) / 0.4f, 0.f, 1.f);
     float shade = 0.7f + 0.3f * rise * (2.f - rise);
-    if (n > 0.7f) shade = std::max(shade, 0.97f);
-    else if (n < -0.7f) shade = 0.72f;
+    if (n > 0.7f)
+      shade = std::max(shade, 0.97f);
+    else if (n < -0.7f)
+      shade = 0.72f;
     m.colors[i] = eng::Color(shade, shade, shade, 1.f);
   }
 }
@@ -198,7 +200,8 @@ std::shared_ptr<MeshData> Tube(const std::vector<Vec3>& line, float r, float wal
     for (size_t i = 0; i + 1 < n; ++i) {
       for (int k = 0; k < kSides; ++k) {
         const uint32_t a = idx[i * row + uint32_t(k)], c = idx[(i + 1) * row + uint32_t(k)];
-        const uint32_t a1 = idx[i * row + uint32_t(k) + 1], c1 = idx[(i + 1) * row + uint32_t(k) + 1];
+        const uint32_t a1 = idx[i * row + uint32_t(k) + 1],
+                       c1 = idx[(i + 1) * row + uint32_t(k) + 1];
         if (inward) {
           b.Index(a, a1, c);
           b.Index(a1, c1, c);
@@ -220,8 +223,10 @@ std::shared_ptr<MeshData> Tube(const std::vector<Vec3>& line, float r, float wal
     for (int k = 0; k < kSides; ++k) {
       const Vec3 i0 = ringPoint(end, k, r), i1 = ringPoint(end, (k + 1) % kSides, r);
       const Vec3 o0 = ringPoint(end, k, r + wall), o1 = ringPoint(end, (k + 1) % kSides, r + wall);
-      if (end == 0) b.Quad(i0, o0, o1, i1);
-      else b.Quad(i0, i1, o1, o0);
+      if (end == 0)
+        b.Quad(i0, o0, o1, i1);
+      else
+        b.Quad(i0, i1, o1, o0);
     }
   }
   b.BeginSlot();
@@ -247,7 +252,8 @@ std::shared_ptr<MeshData> CupTile(float tile, float radius, float depth) {
   for (int i = 0; i < kSeg; ++i) {
     const float a0 = 2 * kPi * float(i) / kSeg, a1 = 2 * kPi * float(i + 1) / kSeg;
     // Liner, seen from inside the cup.
-    b.Quad(Ring(a0, radius, 0), Ring(a1, radius, 0), Ring(a1, radius, -depth), Ring(a0, radius, -depth));
+    b.Quad(Ring(a0, radius, 0), Ring(a1, radius, 0), Ring(a1, radius, -depth),
+           Ring(a0, radius, -depth));
     b.Tri(Vec3(0, -depth, 0), Ring(a0, radius, -depth), Ring(a1, radius, -depth));
   }
   return b.Finish();
@@ -273,7 +279,8 @@ void Blob(MeshBuilder& b, const Vec3& c, const Vec3& radii, unsigned seed, float
       const float th = 2 * kPi * (float(lo) + (la % 2) * 0.5f) / kLon;
       float k = 1.f + jitter * (Noise(seed, unsigned(la * 31 + lo)) - 0.5f) * 2.f;
       if (la == 0 || la == kLat) k = 1.f;
-      pts.push_back(c + Vec3(std::sin(phi) * std::sin(th) * radii.x * k, std::cos(phi) * radii.y * k,
+      pts.push_back(c + Vec3(std::sin(phi) * std::sin(th) * radii.x * k,
+                             std::cos(phi) * radii.y * k,
                              std::sin(phi) * std::cos(th) * radii.z * k));
     }
   }
@@ -282,10 +289,13 @@ void Blob(MeshBuilder& b, const Vec3& c, const Vec3& radii, unsigned seed, float
     for (int lo = 0; lo < kLon; ++lo) {
       // Odd rows are shifted by half a step: alternate the diagonal to follow it.
       const int s = la % 2;
-      const Vec3 a = P(la, lo), b1 = P(la, lo + 1), c1 = P(la + 1, lo + 1 - s), d = P(la + 1, lo - s);
+      const Vec3 a = P(la, lo), b1 = P(la, lo + 1), c1 = P(la + 1, lo + 1 - s),
+                 d = P(la + 1, lo - s);
       if (la > 0) b.Tri(a, d, b1);
-      if (la + 1 < kLat) b.Tri(b1, d, c1);
-      else b.Tri(b1, d, c1);
+      if (la + 1 < kLat)
+        b.Tri(b1, d, c1);
+      else
+        b.Tri(b1, d, c1);
     }
   }
 }
@@ -340,7 +350,8 @@ std::shared_ptr<MeshData> Flowers(unsigned seed) {
     heads.push_back(base + Vec3(0, h, 0));
   }
   b.BeginSlot();
-  for (size_t i = 0; i < heads.size(); ++i) Blob(b, heads[i], Vec3(0.06f), seed + unsigned(i), 0.1f);
+  for (size_t i = 0; i < heads.size(); ++i)
+    Blob(b, heads[i], Vec3(0.06f), seed + unsigned(i), 0.1f);
   return b.Finish();
 }
 
@@ -352,7 +363,8 @@ std::shared_ptr<MeshData> Fence(float length) {
     b.data().Append(*m, glm::translate(eng::Mat4(1), c));
   };
   b.BeginSlot();  // one slot, wood; Append() adds to the open slot
-  for (int i = 0; i < posts; ++i) box(Vec3(length * float(i) / float(posts - 1), 0.25f, 0), Vec3(0.08f, 0.5f, 0.08f));
+  for (int i = 0; i < posts; ++i)
+    box(Vec3(length * float(i) / float(posts - 1), 0.25f, 0), Vec3(0.08f, 0.5f, 0.08f));
   box(Vec3(length * 0.5f, 0.36f, 0), Vec3(length, 0.05f, 0.04f));
   box(Vec3(length * 0.5f, 0.18f, 0), Vec3(length, 0.05f, 0.04f));
   return b.Finish();

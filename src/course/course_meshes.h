@@ -19,7 +19,7 @@ class MeshBuilder {
  public:
   // Starts the next material slot.
   void BeginSlot();
-  void Tri(const Vec3& a, const Vec3& b, const Vec3& c);            // flat, counter-clockwise
+  void Tri(const Vec3& a, const Vec3& b, const Vec3& c);                  // flat, counter-clockwise
   void Quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d);  // a b c d ccw
   // A vertex with its own normal (smooth surfaces); returns its index.
   uint32_t Vertex(const Vec3& p, const Vec3& n, eng::Vec2 uv = {0, 0});
@@ -42,21 +42,21 @@ std::shared_ptr<MeshData> Cylinder(float radius, float height, int segments);
 // A tube whose inside the ball rolls through: rings along a centre line. With
 // colliderOnly the mesh is only the inner surface; otherwise slot 0 is the outer
 // shell and rims, slot 1 the inner surface.
-std::shared_ptr<MeshData> Tube(const std::vector<Vec3>& centreLine, float innerRadius,
-                               float wall, bool colliderOnly);
+std::shared_ptr<MeshData> Tube(const std::vector<Vec3>& centreLine, float innerRadius, float wall,
+                               bool colliderOnly);
 // The cup set into a square tile: the tile's top with a round opening, the liner
 // and the bottom. Slots: 0 the grass top, 1 the liner and bottom.
 std::shared_ptr<MeshData> CupTile(float tile, float radius, float depth);
 // A pole with a pennant. Slots: 0 the pole, 1 the cloth.
 std::shared_ptr<MeshData> Flag(float height);
 // Props. Slots in order of the names.
-std::shared_ptr<MeshData> Tree(unsigned seed);      // trunk, crown
-std::shared_ptr<MeshData> Pine(unsigned seed);      // trunk, needles
-std::shared_ptr<MeshData> Bush(unsigned seed);      // leaves
-std::shared_ptr<MeshData> Rock(unsigned seed);      // stone
-std::shared_ptr<MeshData> Flowers(unsigned seed);   // stems, petals
-std::shared_ptr<MeshData> Fence(float length);      // wood
-std::shared_ptr<MeshData> Lamp();                   // post, light
+std::shared_ptr<MeshData> Tree(unsigned seed);     // trunk, crown
+std::shared_ptr<MeshData> Pine(unsigned seed);     // trunk, needles
+std::shared_ptr<MeshData> Bush(unsigned seed);     // leaves
+std::shared_ptr<MeshData> Rock(unsigned seed);     // stone
+std::shared_ptr<MeshData> Flowers(unsigned seed);  // stems, petals
+std::shared_ptr<MeshData> Fence(float length);     // wood
+std::shared_ptr<MeshData> Lamp();                  // post, light
 // A lumpy low-poly ball (bushes, crowns, rocks).
 void Blob(MeshBuilder& b, const Vec3& centre, const Vec3& radii, unsigned seed, float jitter);
 

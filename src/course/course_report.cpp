@@ -60,8 +60,8 @@ std::string ToText(const CourseReport& r) {
                 r.resourcePath.c_str(), r.title.c_str(), r.par, r.allowedShots, r.completionReward,
                 size.x, size.y, size.z);
   o << head;
-  o << "  bounds " << F(r.min) << " .. " << F(r.max) << ", start " << F(r.start) << ", cup " << F(r.cup)
-    << "\n  pieces:";
+  o << "  bounds " << F(r.min) << " .. " << F(r.max) << ", start " << F(r.start) << ", cup "
+    << F(r.cup) << "\n  pieces:";
   for (auto& [k, n] : r.kinds) o << ' ' << k << " " << n;
   o << "\n  tags:";
   for (auto& [t, n] : r.tags) o << ' ' << t << " " << n;

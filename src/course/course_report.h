@@ -16,10 +16,10 @@ struct CourseReport {
   std::string title;
   int par = 0, allowedShots = 0, completionReward = 0;
   int gridWidth = 0, gridDepth = 0;
-  eng::Vec3 min{0}, max{0};           // bounds of everything that collides
+  eng::Vec3 min{0}, max{0};  // bounds of everything that collides
   eng::Vec3 start{0}, cup{0};
-  std::map<std::string, int> kinds;   // piece kind -> count
-  std::map<std::string, int> tags;    // collider tag -> objects
+  std::map<std::string, int> kinds;  // piece kind -> count
+  std::map<std::string, int> tags;   // collider tag -> objects
   int movingPieces = 0;
 };
 

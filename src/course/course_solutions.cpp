@@ -141,7 +141,9 @@ struct PlayedCourse {
 
 }  // namespace
 
-fs::path DefaultSolutionDir() { return fs::path(MG_SOURCE_DIR) / "tests" / "scenarios" / "solutions"; }
+fs::path DefaultSolutionDir() {
+  return fs::path(MG_SOURCE_DIR) / "tests" / "scenarios" / "solutions";
+}
 
 fs::path SolutionPath(const fs::path& dir, int level) {
   return dir / ("level_" + std::to_string(level) + ".txt");

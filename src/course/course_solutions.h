@@ -40,19 +40,19 @@ struct PlayOptions {
 };
 
 struct PlayResult {
-  bool started = false;        // the level loaded with a ball on it
-  bool holed = false;          // the ball dropped into the cup
-  bool scenarioFailed = false; // a step of the scenario failed
-  int shots = 0;               // shots counted by the heads-up display
-  int allowedShots = 0;        // the level's allowance as the game counts it
-  int strikes = 0;             // drag steps in the scenario
-  long frames = 0;             // frames played
-  long holedFrame = -1;        // frame at which the ball was holed
-  eng::Vec3 ball{0};           // where the ball ended
-  eng::Vec3 cup{0};            // the cup's rim centre
-  bool atRest = false;         // the ball ended asleep
-  uint64_t pathHash = 0;       // the ball's position in every frame
-  std::string error;           // why the run could not be judged
+  bool started = false;         // the level loaded with a ball on it
+  bool holed = false;           // the ball dropped into the cup
+  bool scenarioFailed = false;  // a step of the scenario failed
+  int shots = 0;                // shots counted by the heads-up display
+  int allowedShots = 0;         // the level's allowance as the game counts it
+  int strikes = 0;              // drag steps in the scenario
+  long frames = 0;              // frames played
+  long holedFrame = -1;         // frame at which the ball was holed
+  eng::Vec3 ball{0};            // where the ball ended
+  eng::Vec3 cup{0};             // the cup's rim centre
+  bool atRest = false;          // the ball ended asleep
+  uint64_t pathHash = 0;        // the ball's position in every frame
+  std::string error;            // why the run could not be judged
   // How the ball first left the course ("frame 312: passed over a rail ..."), empty
   // while it stayed on. The run stops there.
   std::string offCourse;

@@ -7,10 +7,12 @@ using nlohmann::json;
 json Material(const std::string& slot) { return "Materials/Course/" + slot; }
 
 namespace {
-json Phys(float dynamicFriction, float staticFriction, float bounciness, const char* frictionCombine,
-          const char* bounceCombine) {
-  return json{{"dynamicFriction", dynamicFriction}, {"staticFriction", staticFriction},
-              {"bounciness", bounciness},           {"frictionCombine", frictionCombine},
+json Phys(float dynamicFriction, float staticFriction, float bounciness,
+          const char* frictionCombine, const char* bounceCombine) {
+  return json{{"dynamicFriction", dynamicFriction},
+              {"staticFriction", staticFriction},
+              {"bounciness", bounciness},
+              {"frictionCombine", frictionCombine},
               {"bounceCombine", bounceCombine}};
 }
 }  // namespace

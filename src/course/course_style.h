@@ -16,12 +16,12 @@ namespace golf::style {
 nlohmann::json Material(const std::string& slot);
 
 // Physics materials.
-nlohmann::json Turf();      // fairway: grips, no bounce
-nlohmann::json Rail();      // borders and walls: lively bounce
-nlohmann::json Bumper();    // round posts: strong bounce
-nlohmann::json Stone();     // blocks
-nlohmann::json Slick();     // pipes and spirals: low friction
-nlohmann::json Cup();       // the cup: dead, grips
-nlohmann::json Paddle();    // fan blades and rotating bars
+nlohmann::json Turf();    // fairway: grips, no bounce
+nlohmann::json Rail();    // borders and walls: lively bounce
+nlohmann::json Bumper();  // round posts: strong bounce
+nlohmann::json Stone();   // blocks
+nlohmann::json Slick();   // pipes and spirals: low friction
+nlohmann::json Cup();     // the cup: dead, grips
+nlohmann::json Paddle();  // fan blades and rotating bars
 
 }  // namespace golf::style

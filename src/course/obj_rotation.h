@@ -19,7 +19,7 @@ class obj_rotation : public eng::Component {
   bool rotate_y = false;
   bool rotate_z = false;
   bool clockwise = true;
-  float offset = 0.f;           // the current angle, degrees
+  float offset = 0.f;  // the current angle, degrees
 
   void Update() override;
 };

@@ -10,11 +10,13 @@
 namespace golf {
 
 namespace {
-eng::TypeRegistration<EndGame> reg("EndGame", [](auto& t) { t.Field("rewardText", &EndGame::rewardText); });
+eng::TypeRegistration<EndGame> reg("EndGame",
+                                   [](auto& t) { t.Field("rewardText", &EndGame::rewardText); });
 }  // namespace
 
 void EndGame::OnEnable() {
-  total_ = CoinsController::instance ? CoinsController::instance->coins : CoinsSaveSystem::LoadCoins();
+  total_ =
+      CoinsController::instance ? CoinsController::instance->coins : CoinsSaveSystem::LoadCoins();
   step_ = total_ / 1000;
   shown_ = 0;
   counting_ = true;

@@ -9,7 +9,9 @@ namespace golf {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -38,8 +40,8 @@ bool IsLevelInList(std::string_view key, const std::string& listText, int level)
   size_t start = 0;
   while (true) {
     const size_t comma = list.find(',', start);
-    const std::string_view piece =
-        list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    const std::string_view piece = list.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     if (const auto n = ParseWholeNumber(piece); n && *n == level) {
       eng::Log::Info("ads", "Level No Check: ", piece);
       return true;

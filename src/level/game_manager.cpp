@@ -126,9 +126,7 @@ eng::GameObject* ScreenshotTarget(const eng::Ref<eng::GameObject>& panel) {
   return panel.get();
 }
 
-int PlaysAvailable() {
-  return SaveKeys::FreeShotCount.Get() + SaveKeys::LuckyShotCount.Get();
-}
+int PlaysAvailable() { return SaveKeys::FreeShotCount.Get() + SaveKeys::LuckyShotCount.Get(); }
 
 }  // namespace
 
@@ -159,8 +157,10 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::SetPlayerActive() {
-  if (LevelType::type == Type::LUCKY_SHOT && !luckyShotStarted) StartCoroutine(LSActivation());
-  else StartCoroutine(PlayerActivationDelay());
+  if (LevelType::type == Type::LUCKY_SHOT && !luckyShotStarted)
+    StartCoroutine(LSActivation());
+  else
+    StartCoroutine(PlayerActivationDelay());
 }
 
 eng::Routine GameManager::LSActivation() {
@@ -218,8 +218,10 @@ void GameManager::CheckShots() {
 
   if (played == allowed && ready && !outOfShots) {
     outOfShots = true;
-    if (IsOpen(pausePanel)) StartCoroutine(WaitForPausePanel());
-    else StartCoroutine(OutOfShotsDelay());
+    if (IsOpen(pausePanel))
+      StartCoroutine(WaitForPausePanel());
+    else
+      StartCoroutine(OutOfShotsDelay());
   }
 }
 
@@ -243,7 +245,8 @@ eng::Routine GameManager::OutOfShotsDelay() {
     outOfShots = false;
     co_return;
   }
-  for (auto* ref : {&inventory, &playerCam, &overlookCam, &freeHandCam, &pauseButton, &levelUIPanel})
+  for (auto* ref :
+       {&inventory, &playerCam, &overlookCam, &freeHandCam, &pauseButton, &levelUIPanel})
     widgets::SetActive(*ref, false);
   if (newRewarded) newRewarded->Activation(false);
   StartCoroutine(NextPanelActive());
@@ -276,9 +279,12 @@ bool GameManager::ExcludeLevelPause() const {
 void GameManager::DisplayWinText() {
   if (!displayWinTexts) return;
   const int played = ShotsPlayed();
-  if (played == 1) displayWinTexts->DisplayPerfectText();
-  else if (played == ShotsAllowed()) displayWinTexts->DisplayGreatText();
-  else displayWinTexts->DisplayNiceText();
+  if (played == 1)
+    displayWinTexts->DisplayPerfectText();
+  else if (played == ShotsAllowed())
+    displayWinTexts->DisplayGreatText();
+  else
+    displayWinTexts->DisplayNiceText();
 }
 
 void GameManager::WinGame() { StartCoroutine(WinSequence()); }
@@ -321,7 +327,8 @@ eng::Routine GameManager::WinSequence() {
 
   if (LevelManager::currentLevel < LevelManager::totalLevels) {
     UnlockNextLevel();
-  } else if (menu.selectedMode < menu.totalModes - 1 && !links::IsModeUnlocked(menu.selectedMode + 1)) {
+  } else if (menu.selectedMode < menu.totalModes - 1 &&
+             !links::IsModeUnlocked(menu.selectedMode + 1)) {
     links::UnlockMode(menu.selectedMode + 1);
   }
 
@@ -380,7 +387,8 @@ eng::Routine GameManager::DisplayReward() {
   widgets::PlayTween(popAnimation.get(), "pop");
 }
 
-void GameManager::DisplayRewardAmount(int oldrewardAmount, int newrewardAmount, float initialDelay) {
+void GameManager::DisplayRewardAmount(int oldrewardAmount, int newrewardAmount,
+                                      float initialDelay) {
   // A new count (the doubled reward) takes over from one still running.
   if (IsRunning(rewardCountRoutine_)) StopCoroutine(rewardCountRoutine_);
   rewardCountRoutine_ = StartCoroutine(
@@ -501,7 +509,8 @@ eng::Routine GameManager::LuckyShotDelay() {
 
 void GameManager::StartingLuckyShots() {
   const std::string text = LuckyShotsAvailableText(PlaysAvailable());
-  for (auto* t : {&LShotsCountText, &LShotsCountText2, &LShotsCountText3}) widgets::SetText(t->get(), text);
+  for (auto* t : {&LShotsCountText, &LShotsCountText2, &LShotsCountText3})
+    widgets::SetText(t->get(), text);
 }
 
 void GameManager::FSAvailable() {

@@ -27,7 +27,8 @@ inline constexpr const char* kPlayerCamera = "Player Camera";
 inline constexpr const char* kOverlookCamera = "Overlook Camera";
 inline constexpr const char* kGameManager = "Game Manager";
 inline constexpr const char* kEnvironment = "Environment";  // the surroundings of the course
-inline constexpr const char* kEnemyPosition = "Enemy Position";  // where a match course sets the opponent's ball
+inline constexpr const char* kEnemyPosition =
+    "Enemy Position";  // where a match course sets the opponent's ball
 }  // namespace objects
 
 // Build indices of the scenes, in the order the game opens them.

@@ -55,9 +55,7 @@ int LevelManager::NextMiniGameLevel() const {
   return SaveKeys::NextMiniGameLevel.Get(_initialLevel);
 }
 
-void LevelManager::SetNextMiniGameLevel(int level) {
-  SaveKeys::NextMiniGameLevel.Set(level);
-}
+void LevelManager::SetNextMiniGameLevel(int level) { SaveKeys::NextMiniGameLevel.Set(level); }
 
 void LevelManager::Awake() {
   instance = this;
@@ -88,7 +86,8 @@ void LevelManager::CurrentLevel() {
       ChooseLevel(in, [](int lo, int hi) { return eng::Random::Range(lo, hi); });
   LevelType::type = choice.type;
   currentLevel = choice.currentLevel;
-  if (choice.type == LevelType::Type::PVP && matchCourse >= 0 && matchCourse < _aiLevels) currentLevel = matchCourse;
+  if (choice.type == LevelType::Type::PVP && matchCourse >= 0 && matchCourse < _aiLevels)
+    currentLevel = matchCourse;
   totalLevels = choice.totalLevels;
   if (IsNumberedKind(choice.type)) {
     if (currentLevel >= 1 && currentLevel <= static_cast<int>(levelShotPair.size())) {

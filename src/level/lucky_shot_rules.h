@@ -15,7 +15,7 @@ struct LuckyShotResult {
 
 struct LuckyShotRings {
   float smallRadius = 0, mediumRadius = 0, bigRadius = 0;  // inner, middle, outer
-  int smallReward = 0, medReward = 0, bigReward = 0;      // outer, middle, inner ring coins
+  int smallReward = 0, medReward = 0, bigReward = 0;       // outer, middle, inner ring coins
 };
 
 // The first ring that holds the ball decides; a ball exactly on a radius is inside it.

@@ -1,10 +1,10 @@
 #include "level/progress_links.h"
 
-#include "platform/core/log.h"
+#include "ball/player_controller.h"
 #include "persistence/coins_save_system.h"
 #include "persistence/level_save_system.h"
 #include "persistence/mode_save_system.h"
-#include "ball/player_controller.h"
+#include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/renderer.h"
@@ -34,7 +34,8 @@ void FreezeBall(eng::GameObject* player, eng::Vec3& velocity, eng::Vec3& angular
     if (eng::MeshRenderer* r = pc->playerRenderer()) r->SetEnabled(false);
 }
 
-void ThawBall(eng::GameObject* player, const eng::Vec3& velocity, const eng::Vec3& angularVelocity) {
+void ThawBall(eng::GameObject* player, const eng::Vec3& velocity,
+              const eng::Vec3& angularVelocity) {
   if (!player) return;
   if (auto* pc = player->GetComponent<PlayerController>())
     if (eng::MeshRenderer* r = pc->playerRenderer()) r->SetEnabled(true);
@@ -60,7 +61,8 @@ int KitCoinMultiplier(int kitIndex) {
   const SO_Reference* catalogue = SO_Reference::instance.get();
   if (!catalogue || kitIndex < 0 || kitIndex >= static_cast<int>(catalogue->kits.size()) ||
       !catalogue->kits[kitIndex]) {
-    eng::Log::Warning(kLog, "kit ", kitIndex, " is not in the catalogue; paying without a multiplier");
+    eng::Log::Warning(kLog, "kit ", kitIndex,
+                      " is not in the catalogue; paying without a multiplier");
     return 1;
   }
   return catalogue->kits[kitIndex]->coinMultiplier;
@@ -73,11 +75,14 @@ void AddCoins(int coins) {
   }
   // Every scene that pays has a coin controller; a scene built without one still
   // pays, with the controller's own saturation.
-  eng::Log::Warning(kLog, "no coin controller in this scene; paying ", coins, " coins into the stored balance");
+  eng::Log::Warning(kLog, "no coin controller in this scene; paying ", coins,
+                    " coins into the stored balance");
   CoinsSaveSystem::SaveCoins(eng::SaturatingAdd(CoinsSaveSystem::LoadCoins(), coins));
 }
 
-void UnlockLevel(int modeIndex, int levelIndex) { LevelSaveSystem().UnlockLevel(modeIndex, levelIndex); }
+void UnlockLevel(int modeIndex, int levelIndex) {
+  LevelSaveSystem().UnlockLevel(modeIndex, levelIndex);
+}
 bool IsModeUnlocked(int modeIndex) { return ModeSaveSystem::CheckMode(modeIndex); }
 void UnlockMode(int modeIndex) { ModeSaveSystem::UnlockMode(modeIndex); }
 

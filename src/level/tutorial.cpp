@@ -1,7 +1,7 @@
 #include "level/tutorial.h"
 
-#include "level/game_manager.h"
 #include "ball/player_controller.h"
+#include "level/game_manager.h"
 #include "menus/panel_widgets.h"
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"

@@ -21,8 +21,10 @@ int RewardCount::Advance() {
   }
   const int next = shown_ + step_;
   // Counting down (a smaller target) stops on the target the same way.
-  if ((step_ > 0 && next > to_) || (step_ < 0 && next < to_)) shown_ = to_;
-  else shown_ = next;
+  if ((step_ > 0 && next > to_) || (step_ < 0 && next < to_))
+    shown_ = to_;
+  else
+    shown_ = next;
   return shown_;
 }
 

@@ -45,7 +45,8 @@ eng::Routine GameSceneHelper::LevelStart() {
     // The lucky shot opens on the rings from behind and above.
     if (eng::GameObject* pot = eng::GameObject::FindWithTag(tags::kPotArea); pot && overlookCam) {
       const eng::Vec3 p = pot->transform().position();
-      overlookCam->transform().SetPositionAndRotation({p.x, p.y + 5, p.z + 30}, eng::Quat(1, 0, 0, 0));
+      overlookCam->transform().SetPositionAndRotation({p.x, p.y + 5, p.z + 30},
+                                                      eng::Quat(1, 0, 0, 0));
     }
     if (skipButton) skipButton->SetActive(false);
     blend = 3.f;

@@ -21,8 +21,9 @@ eng::TypeRegistration<LoadNewScene> reg("LoadNewScene", [](auto& t) {
 });
 struct Names {
   Names() {
-    eng::EnumNames<LoadNewScene::LoadingType>::names = {{LoadNewScene::LoadingType::DEFAULT, "DEFAULT"},
-                                                        {LoadNewScene::LoadingType::CUSTOM, "CUSTOM"}};
+    eng::EnumNames<LoadNewScene::LoadingType>::names = {
+        {LoadNewScene::LoadingType::DEFAULT, "DEFAULT"},
+        {LoadNewScene::LoadingType::CUSTOM, "CUSTOM"}};
   }
 } names;
 

@@ -1,9 +1,9 @@
 #include "menus/menu_controller.h"
 
-#include "course/text_counter.h"
 #include <algorithm>
 
 #include "audio/audio_manager.h"
+#include "course/text_counter.h"
 // The display's inline accessor needs the complete ball controller first.
 #include "ball/heads_up_display.h"
 #include "ball/player_controller.h"
@@ -19,11 +19,10 @@
 #include "menus/game_scene_helper.h"
 #include "menus/load_new_scene.h"
 #include "menus/menu_manager.h"
-#include "platform/ui/text.h"
 #include "menus/new_rewarded.h"
+#include "menus/panel_widgets.h"
 #include "menus/quick_play.h"
 #include "menus/rewards_manager.h"
-#include "menus/panel_widgets.h"
 #include "persistence/save_keys.h"
 #include "platform/camera/camera_brain.h"
 #include "platform/core/clock.h"
@@ -35,6 +34,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/tween/tween_animation.h"
+#include "platform/ui/text.h"
 #include "services/ads/ads_manager.h"
 #include "services/remote_config/remote_config_manager.h"
 
@@ -87,21 +87,33 @@ void MenuController::Start() {
   gameManager = GetComponent<GameManager>();
   if (LevelType::type == Type::LUCKY_SHOT || Tutorial::IsTutorial) return;
   switch (MenuManager::Ensure().selectedMode) {
-    case 0: Remote().SetScreen("green_orchard_gameplay_screen"); break;
-    case 1: Remote().SetScreen("desert_island_gameplay_screen"); break;
-    case 2: Remote().SetScreen("frosty_isle_gameplay_screen"); break;
-    default: break;
+    case 0:
+      Remote().SetScreen("green_orchard_gameplay_screen");
+      break;
+    case 1:
+      Remote().SetScreen("desert_island_gameplay_screen");
+      break;
+    case 2:
+      Remote().SetScreen("frosty_isle_gameplay_screen");
+      break;
+    default:
+      break;
   }
 }
 
 // ---- rewarded offers -----------------------------------------------------------
 
-void MenuController::GetExtraShotCall() { RequestRewarded([this] { ExtraShot(); }); }
-void MenuController::SkipLevelCall() { RequestRewarded([this] { SkipLevel(); }); }
+void MenuController::GetExtraShotCall() {
+  RequestRewarded([this] { ExtraShot(); });
+}
+void MenuController::SkipLevelCall() {
+  RequestRewarded([this] { SkipLevel(); });
+}
 
 void MenuController::GetDoubleRewardCall() {
   if (LevelType::type == Type::MINI_GAME) {
-    AdsManager::Ensure().ShowRewarded(-1, true, nullptr, nullptr, nullptr, [this] { DoubleReward(); });
+    AdsManager::Ensure().ShowRewarded(-1, true, nullptr, nullptr, nullptr,
+                                      [this] { DoubleReward(); });
     return;
   }
   RequestRewarded([this] { DoubleReward(); });
@@ -159,8 +171,8 @@ void MenuController::NextRandomLevel() {
     return;
   }
   LogEvent("winpanel_level_" + std::to_string(LevelManager::currentLevel) + "_continue");
-  const bool ad = AdsManager::Ensure().CanShow_Ads() && !NextLevelExcluded() &&
-                  Remote().GetBool("LevelWinAd");
+  const bool ad =
+      AdsManager::Ensure().CanShow_Ads() && !NextLevelExcluded() && Remote().GetBool("LevelWinAd");
   RandomLevel();
   if (ad) RequestInterstitial();
 }
@@ -202,8 +214,10 @@ void MenuController::NextLevel() {
 
 void MenuController::RestartScene() {
   eng::Time::timeScale = 1;
-  if (gameManager) gameManager->ReloadScene();
-  else eng::SceneManager::LoadScene(kGameScene);
+  if (gameManager)
+    gameManager->ReloadScene();
+  else
+    eng::SceneManager::LoadScene(kGameScene);
   Remote().SetScreen("gameplay_loading_screen");
 }
 
@@ -247,8 +261,8 @@ void MenuController::ExtraShotRewind() {
     widgets::SetActive(gameManager->uiCam, false);
     // Play goes on with the two extra shots.
     widgets::SetActive(gameManager->outOfShotsPanel, false);
-    for (auto* ref : {&gameManager->playerCam, &gameManager->pauseButton, &gameManager->levelUIPanel,
-                      &gameManager->inventory})
+    for (auto* ref : {&gameManager->playerCam, &gameManager->pauseButton,
+                      &gameManager->levelUIPanel, &gameManager->inventory})
       widgets::SetActive(*ref, true);
     return;
   }
@@ -258,7 +272,9 @@ void MenuController::ExtraShotRewind() {
   analyticsLoseEvents();
 }
 
-void MenuController::ExtraShotNoThanksEvent() { LogEvent("level_" + Level() + "_outofshots_nothanks"); }
+void MenuController::ExtraShotNoThanksEvent() {
+  LogEvent("level_" + Level() + "_outofshots_nothanks");
+}
 void MenuController::analyticsLoseEvents() { LogEvent("level_" + Level() + "_lose"); }
 
 void MenuController::SkipTransition() {
@@ -276,7 +292,8 @@ void MenuController::SkipTransition() {
   widgets::SetActive(gameManager->skipTransitionButton, false);
   gameManager->playerActive = true;
   const Type type = LevelType::type;
-  if (type == Type::LUCKY_SHOT || type == Type::MINI_GAME || type == Type::PVP || Tutorial::IsTutorial)
+  if (type == Type::LUCKY_SHOT || type == Type::MINI_GAME || type == Type::PVP ||
+      Tutorial::IsTutorial)
     return;
   for (auto* ref : {&gameManager->inventory, &gameManager->pauseButton, &gameManager->levelUIPanel})
     widgets::SetActive(*ref, true);

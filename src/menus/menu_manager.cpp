@@ -72,7 +72,9 @@ void MenuManager::MainScreen_Play() {
   Remote().SetScreen("modeselection_screen");
 }
 
-void MenuManager::MainMenuAd() { AdsManager::Ensure().ShowInterstitial(-1, true, nullptr, nullptr, nullptr); }
+void MenuManager::MainMenuAd() {
+  AdsManager::Ensure().ShowInterstitial(-1, true, nullptr, nullptr, nullptr);
+}
 
 void MenuManager::DailyReward_Collected() { Remote().LogEvent("daily_reward_collected"); }
 

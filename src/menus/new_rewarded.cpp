@@ -27,7 +27,8 @@ void NewRewarded::ActivateShotsButton(PlayerController*) {
 
 eng::Routine NewRewarded::ShowShotsButtonWhenReady() {
   co_await eng::NextFrame{};
-  co_await eng::WaitUntil{[] { return GameManager::instance && GameManager::instance->ShotReady(); }};
+  co_await eng::WaitUntil{
+      [] { return GameManager::instance && GameManager::instance->ShotReady(); }};
   widgets::SetActive(_shotsButton, true);
 }
 

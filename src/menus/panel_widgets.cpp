@@ -2,10 +2,10 @@
 
 #include "platform/core/game_object.h"
 #include "platform/render/texture.h"
+#include "platform/tween/tween_animation.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
-#include "platform/tween/tween_animation.h"
 
 namespace golf::widgets {
 
@@ -37,8 +37,10 @@ void SetPicture(eng::GameObject* object, std::shared_ptr<eng::Texture> picture) 
 
 void SetPicture(eng::GameObject* object, const std::string& textureName) {
   if (!object) return;
-  if (auto* image = object->GetComponent<eng::Image>()) image->SetSpriteName(textureName);
-  else if (auto* raw = object->GetComponent<eng::RawImage>()) raw->texture = eng::Texture::Get(textureName);
+  if (auto* image = object->GetComponent<eng::Image>())
+    image->SetSpriteName(textureName);
+  else if (auto* raw = object->GetComponent<eng::RawImage>())
+    raw->texture = eng::Texture::Get(textureName);
 }
 float SliderValue(const eng::GameObject* object, float fallback) {
   const eng::Slider* slider = object ? object->GetComponent<eng::Slider>() : nullptr;
@@ -46,7 +48,8 @@ float SliderValue(const eng::GameObject* object, float fallback) {
 }
 
 void SetSliderValue(eng::GameObject* object, float value) {
-  if (auto* slider = object ? object->GetComponent<eng::Slider>() : nullptr) slider->SetValueWithoutNotify(value);
+  if (auto* slider = object ? object->GetComponent<eng::Slider>() : nullptr)
+    slider->SetValueWithoutNotify(value);
 }
 
 void PlayTween(eng::GameObject* object, const std::string& id) {

@@ -60,7 +60,8 @@ eng::Routine PPAcceptance::FirstRun() {
 eng::Routine PPAcceptance::LaterRun() {
   // The advertisement facade's start-up gate (bounded: it always ends).
   AdsManager::Ensure().StartAdLoadingGate();
-  co_await eng::WaitUntil{[] { return !AdsManager::Instance || AdsManager::Instance->adLoadingFinished(); }};
+  co_await eng::WaitUntil{
+      [] { return !AdsManager::Instance || AdsManager::Instance->adLoadingFinished(); }};
   if (!eng::SceneManager::HasBuildScene(sceneToLoad)) {
     eng::Log::Error("scenes", "the start-up scene asks for scene ", sceneToLoad,
                     ", which is not in the build");

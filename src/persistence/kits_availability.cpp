@@ -59,7 +59,8 @@ bool KitsAvailability::CheckAvailableKit(std::string_view kitCode) {
   if (!kits) {
     // Without a catalogue the record cannot be built or repaired; answer from what
     // is stored and leave it untouched, so no purchase is dropped.
-    Log::Warning(kLog, "no kit catalogue is loaded; kit \"", kitCode, "\" answered from the stored record");
+    Log::Warning(kLog, "no kit catalogue is loaded; kit \"", kitCode,
+                 "\" answered from the stored record");
     const KitAvailable* e = stored ? Find(*stored, kitCode) : nullptr;
     return e && e->isAvailable;
   }

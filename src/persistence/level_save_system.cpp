@@ -18,7 +18,8 @@ namespace {
 constexpr const char* kLog = "save";
 
 void Write(const fs::path& file, bool open) {
-  eng::DataFiles::WriteTextAtomic(file, eng::JsonRecord::Write(LevelSaveSystem::LevelAvailability{open}));
+  eng::DataFiles::WriteTextAtomic(file,
+                                  eng::JsonRecord::Write(LevelSaveSystem::LevelAvailability{open}));
 }
 
 enum class FileState { Missing, Blank, Record };
@@ -37,9 +38,10 @@ FileState Read(const fs::path& file, bool& open) {
     return FileState::Record;
   }
   eng::DataFiles::KeepDamagedCopy(file);
-  eng::Log::Warning(kLog, "level file ", file.filename().string(), " is damaged (", why,
-                    "); it takes the answer of the next level like an empty file; a copy is kept as ",
-                    file.filename().string(), ".damaged");
+  eng::Log::Warning(
+      kLog, "level file ", file.filename().string(), " is damaged (", why,
+      "); it takes the answer of the next level like an empty file; a copy is kept as ",
+      file.filename().string(), ".damaged");
   return FileState::Blank;
 }
 
@@ -54,8 +56,8 @@ fs::path LevelSaveSystem::Folder() {
 fs::path LevelSaveSystem::LevelFile(int modeIndex, int levelIndex) {
   fs::path file = Folder();
   // levelIndex + 1 in 64 bits: an index is used unchanged, even the largest.
-  file += "/level" + std::to_string(modeIndex) + "_" + std::to_string(static_cast<long long>(levelIndex) + 1) +
-          "Data.json";
+  file += "/level" + std::to_string(modeIndex) + "_" +
+          std::to_string(static_cast<long long>(levelIndex) + 1) + "Data.json";
   return file;
 }
 

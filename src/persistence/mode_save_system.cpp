@@ -22,8 +22,8 @@ void Store(const ModeSaveSystem::ModeUnlocked& record) {
 // The stored record, created or grown to the mode count first.
 ModeSaveSystem::ModeUnlocked Current() {
   const size_t total = size_t(std::max(1, ModeSaveSystem::TotalModes()));
-  auto stored = ReadStoredRecord<ModeSaveSystem::ModeUnlocked>(SaveKeys::ModesData,
-                                                               "starting again with only the first mode");
+  auto stored = ReadStoredRecord<ModeSaveSystem::ModeUnlocked>(
+      SaveKeys::ModesData, "starting again with only the first mode");
   if (!stored) {
     ModeSaveSystem::ModeUnlocked fresh;
     fresh.isModeUnlocked.assign(total, false);
@@ -59,7 +59,8 @@ void ModeSaveSystem::UnlockMode(int index) {
   }
   if (CheckMode(index)) return;
   ModeUnlocked record = Current();
-  if (size_t(index) >= record.isModeUnlocked.size()) record.isModeUnlocked.resize(size_t(index) + 1, false);
+  if (size_t(index) >= record.isModeUnlocked.size())
+    record.isModeUnlocked.resize(size_t(index) + 1, false);
   record.isModeUnlocked[size_t(index)] = true;
   Store(record);
 }

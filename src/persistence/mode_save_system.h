@@ -18,7 +18,9 @@ class ModeSaveSystem {
 
   struct ModeUnlocked {
     std::vector<bool> isModeUnlocked;
-    static auto JsonMembers() { return std::tuple{eng::JsonMember("isModeUnlocked", &ModeUnlocked::isModeUnlocked)}; }
+    static auto JsonMembers() {
+      return std::tuple{eng::JsonMember("isModeUnlocked", &ModeUnlocked::isModeUnlocked)};
+    }
   };
 
   // Index 0 answers true at once. Otherwise the record is created (mode 0 only)

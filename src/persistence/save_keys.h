@@ -83,7 +83,9 @@ struct BasicDateTimeKey {
   K key;
 
   eng::DateTime Get() const { return ReadStoredDateTime(key); }
-  void Set(const eng::DateTime& value) const { eng::StoredSettings::SetString(key, value.ToString()); }
+  void Set(const eng::DateTime& value) const {
+    eng::StoredSettings::SetString(key, value.ToString());
+  }
   bool Exists() const { return eng::StoredSettings::HasKey(key); }
 };
 
@@ -95,23 +97,28 @@ using ComposedDateTimeKey = BasicDateTimeKey<std::string>;
 namespace SaveKeys {
 
 // Records of the save stores (text, JSON), flushed on every change.
-inline constexpr RecordKey PlayerCoins{"Player Coins"};     // {"coins":500}; created with 500 on first read
-inline constexpr RecordKey KitsAvailable{"Kits Available"};  // {"kitAvailable":[{"kitCode":..,"isAvailable":..}]}
-inline constexpr RecordKey ModesData{"Modes Data"};          // {"isModeUnlocked":[true,false,false]}
+inline constexpr RecordKey PlayerCoins{
+    "Player Coins"};  // {"coins":500}; created with 500 on first read
+inline constexpr RecordKey KitsAvailable{
+    "Kits Available"};  // {"kitAvailable":[{"kitCode":..,"isAvailable":..}]}
+inline constexpr RecordKey ModesData{"Modes Data"};  // {"isModeUnlocked":[true,false,false]}
 
 // Progress.
-inline constexpr IntKey PostUpdateLevel{"Post Update Level", 0};  // levels per mode at the last menu start
-inline constexpr IntKey Level{"level", 1};                        // running level number across all modes
-inline constexpr IntKey NextMiniGameLevel{"NextMiniGameLevel", 0};  // absent: the level manager's initialLevel
-inline constexpr IntKey RunCount{"Run Count", 0};                 // 0: start-up plays the tutorial
-inline constexpr IntKey ModeCheck{"modecheck", 0};                // never written; always 0
+inline constexpr IntKey PostUpdateLevel{"Post Update Level",
+                                        0};  // levels per mode at the last menu start
+inline constexpr IntKey Level{"level", 1};   // running level number across all modes
+inline constexpr IntKey NextMiniGameLevel{"NextMiniGameLevel",
+                                          0};       // absent: the level manager's initialLevel
+inline constexpr IntKey RunCount{"Run Count", 0};   // 0: start-up plays the tutorial
+inline constexpr IntKey ModeCheck{"modecheck", 0};  // never written; always 0
 
 // Kit and trail choice and unlocking.
 inline constexpr IntKey SelectedKit{"SelectedKit", 0};      // index of the equipped kit
 inline constexpr IntKey SelectedTrail{"SelectedTrail", 0};  // position of the equipped trail
 inline constexpr IntKey TrailPopUpped{"trailPopUpped", 0};
-ComposedIntKey KitAds(std::string_view kitCode);      // "kit_" + code + "_ads": adverts watched towards the kit
-ComposedIntKey TrailAds(std::string_view trailKey);   // "trail_" + key + "_ads"
+ComposedIntKey KitAds(
+    std::string_view kitCode);  // "kit_" + code + "_ads": adverts watched towards the kit
+ComposedIntKey TrailAds(std::string_view trailKey);    // "trail_" + key + "_ads"
 ComposedIntKey TrailOwned(std::string_view trailKey);  // "trail_" + key: 1 when owned
 
 // Lucky shot.

@@ -29,7 +29,9 @@ struct KitAvailable {
 
 struct KitsData {
   std::vector<KitAvailable> kitAvailable;
-  static auto JsonMembers() { return std::tuple{eng::JsonMember("kitAvailable", &KitsData::kitAvailable)}; }
+  static auto JsonMembers() {
+    return std::tuple{eng::JsonMember("kitAvailable", &KitsData::kitAvailable)};
+  }
 };
 
 }  // namespace golf

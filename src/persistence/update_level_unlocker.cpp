@@ -19,7 +19,8 @@ eng::TypeRegistration<UpdateLevelUnlocker> reg("UpdateLevelUnlocker", [](auto& t
 void UpdateLevelUnlocker::Start() {
   MenuManager* menu = MenuManager::instance.get();
   if (!menu) {
-    eng::Log::Warning("save", "no menu manager in the scene; level progress was not checked for an update");
+    eng::Log::Warning("save",
+                      "no menu manager in the scene; level progress was not checked for an update");
     return;
   }
   UnlockAfterUpdate(menu->totalLevels, menu->totalModes);

@@ -1,14 +1,12 @@
 #include "scenes/game_scene.h"
 
-#include "scenes/match_scene_parts.h"
-
 #include "audio/audio_setup.h"
 #include "ball/heads_up_display.h"
 #include "ball/player_controller.h"
 #include "camera/camera_movement.h"
+#include "course/biomes_tex_change.h"
 #include "course/course_builder.h"
 #include "course/level_table.h"
-#include "course/biomes_tex_change.h"
 #include "course/mode_props.h"
 #include "course/mode_set_up.h"
 #include "course/shore_water.h"
@@ -41,6 +39,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_builder.h"
 #include "platform/ui/ui_sprites.h"
+#include "scenes/match_scene_parts.h"
 #include "services/device/render_pipeline_settings.h"
 #include "store/coins_controller.h"
 
@@ -248,10 +247,12 @@ GameObject* BuildEnvironment(eng::Scene& scene) {
       sea->deepColor = Color::Bytes(44, 84, 116);
       sea->surfColor = Color::Bytes(240, 246, 250);
       break;
-    default: break;
+    default:
+      break;
   }
   // The scenery's colours: the palette's scheme is picked for the mode as the level starts.
-  env->AddComponent<Biomes_TexChange>()->ColorPallet_Material = eng::Material::Load(kPaletteMaterial);
+  env->AddComponent<Biomes_TexChange>()->ColorPallet_Material =
+      eng::Material::Load(kPaletteMaterial);
   return env;
 }
 
@@ -269,7 +270,8 @@ void AddModeSetUp(GameObject& holder) {
   setUp->forestMaterial = grass.forest;
   setUp->desertMaterial = grass.desert;
   setUp->snowMaterial = grass.snow;
-  for (const char* slot : {"terrain", "cliff", "border", "tee"}) setUp->extraLooks.push_back(look(slot));
+  for (const char* slot : {"terrain", "cliff", "border", "tee"})
+    setUp->extraLooks.push_back(look(slot));
 }
 
 // ---- the ball ---------------------------------------------------------------------

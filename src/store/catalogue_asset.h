@@ -97,12 +97,15 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<golf::CatalogueRecord<T>>
     return v->source;
   }
   static void Read(const Json& j, std::shared_ptr<T>& v, const RefContext*) {
-    if (j.is_null()) v = nullptr;
-    else if (j.is_string()) v = golf::CatalogueAssets<T>::Load(j.get<std::string>());
-    else if (j.is_object()) v = T::FromJson(j, std::string("inline ") + std::string(T::kAssetKind));
-    else throw FieldError(std::string("expected a resource path or an inline ") +
-                              std::string(T::kAssetKind),
-                          j);
+    if (j.is_null())
+      v = nullptr;
+    else if (j.is_string())
+      v = golf::CatalogueAssets<T>::Load(j.get<std::string>());
+    else if (j.is_object())
+      v = T::FromJson(j, std::string("inline ") + std::string(T::kAssetKind));
+    else
+      throw FieldError(
+          std::string("expected a resource path or an inline ") + std::string(T::kAssetKind), j);
   }
 };
 

@@ -34,7 +34,6 @@ class CoinsController : public eng::Component {
   // coins = the stored balance (500 on a fresh installation), without display.
   void PopulateCoins();
   void SingletonController();
-
 };
 
 }  // namespace golf

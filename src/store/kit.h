@@ -32,12 +32,12 @@ class Kit {
   // Picture resource names (eng::Sprite::Get) for kit selection and the store.
   std::string lockedImage;
   std::string unlockedImage;
-  eng::TemplateRef clubPrefab;  // used when clubType is GAMEOBJECT
-  eng::TemplateRef ballPrefab;  // used when ballType is GAMEOBJECT
+  eng::TemplateRef clubPrefab;                  // used when clubType is GAMEOBJECT
+  eng::TemplateRef ballPrefab;                  // used when ballType is GAMEOBJECT
   std::shared_ptr<eng::Material> clubMaterial;  // MATERIAL kits, and when tried on
   std::shared_ptr<eng::Material> ballMaterial;
-  float force = 0.f;      // 0..MAX_FORCE, shown as bars
-  float guideline = 0.f;  // 0..MAX_TRAJECTORY
+  float force = 0.f;       // 0..MAX_FORCE, shown as bars
+  float guideline = 0.f;   // 0..MAX_TRAJECTORY
   float bounciness = 0.f;  // rating only
   float roughness = 0.f;   // rating only
   int coinMultiplier = 1;  // multiplies the coins of a won normal level

@@ -32,6 +32,8 @@ std::shared_ptr<Trail> Trail::FromJson(const nlohmann::json& j, const std::strin
   return t;
 }
 
-std::shared_ptr<Trail> Trail::Load(const std::string& path) { return CatalogueAssets<Trail>::Load(path); }
+std::shared_ptr<Trail> Trail::Load(const std::string& path) {
+  return CatalogueAssets<Trail>::Load(path);
+}
 
 }  // namespace golf

@@ -15,13 +15,13 @@ class Trail {
  public:
   static constexpr std::string_view kAssetKind = "Trail";
 
-  const std::string& Name() const { return name_; }  // display name
-  const std::string& Key() const { return key_; }    // unique; part of its stored keys
-  int Price() const { return price_; }                // in coins
-  int Ads() const { return ads_; }                    // rewarded adverts that unlock it
-  bool Initial() const { return initial_; }           // owned from the start
-  const std::string& Icon() const { return icon_; }      // picture name: offer inside a level
-  const std::string& Render() const { return render_; }  // picture name: card and detail panel
+  const std::string& Name() const { return name_; }           // display name
+  const std::string& Key() const { return key_; }             // unique; part of its stored keys
+  int Price() const { return price_; }                        // in coins
+  int Ads() const { return ads_; }                            // rewarded adverts that unlock it
+  bool Initial() const { return initial_; }                   // owned from the start
+  const std::string& Icon() const { return icon_; }           // picture name: offer inside a level
+  const std::string& Render() const { return render_; }       // picture name: card and detail panel
   const eng::TemplateRef& Prefab() const { return prefab_; }  // the effect, placed under "Trail"
 
   // "trail_" + Key + "_ads"; assigning writes without a flush.

@@ -23,11 +23,11 @@ void ExpectNear(const Vec3& a, const Vec3& b, const char* what) {
 
 struct DragCase {
   const char* name;
-  Vec2 end;             // pointer, the press being at (500, 500); screen y grows upwards
-  Vec3 local;           // expected offset before turning and clamping
-  Vec3 world;           // expected distanceCovered at heading 0
-  float power;          // expected power fraction
-  bool cancelling;      // inside a cancel zone of 0.5
+  Vec2 end;         // pointer, the press being at (500, 500); screen y grows upwards
+  Vec3 local;       // expected offset before turning and clamping
+  Vec3 world;       // expected distanceCovered at heading 0
+  float power;      // expected power fraction
+  bool cancelling;  // inside a cancel zone of 0.5
 };
 
 TEST(AimDrag, PointerToOffsetTable) {
@@ -42,8 +42,12 @@ TEST(AimDrag, PointerToOffsetTable) {
       {"long pull is clamped", {500, 100}, {0, 0, -8}, {0, 0, -3}, 1.f, false},
       // 300 left, 400 down = 10 units along (-0.6, -0.8): clamped keeps the direction.
       {"long diagonal keeps direction", {200, 100}, {-6, 0, -8}, {-1.8f, 0, -2.4f}, 1.f, false},
-      {"tiny pull is in the cancel zone", {505, 490}, {0.1f, 0, -0.2f}, {0.1f, 0, -0.2f},
-       std::sqrt(0.05f) / 3.f, true},
+      {"tiny pull is in the cancel zone",
+       {505, 490},
+       {0.1f, 0, -0.2f},
+       {0.1f, 0, -0.2f},
+       std::sqrt(0.05f) / 3.f,
+       true},
       {"no movement", {500, 500}, {0, 0, 0}, {0, 0, 0}, 0.f, true},
   };
   for (const DragCase& c : cases) {
@@ -78,9 +82,9 @@ TEST(AimDrag, FullPowerStartsAtPointNinetyNine) {
 
 struct HeadingCase {
   const char* name;
-  float heading;       // camera yaw, degrees
-  Vec2 end;            // press at (500, 500)
-  Vec3 impulseDir;     // expected unit direction of the strike in the world
+  float heading;    // camera yaw, degrees
+  Vec2 end;         // press at (500, 500)
+  Vec3 impulseDir;  // expected unit direction of the strike in the world
 };
 
 TEST(AimStrike, ImpulseDirectionUnderTurnedCamera) {
@@ -94,8 +98,7 @@ TEST(AimStrike, ImpulseDirectionUnderTurnedCamera) {
       {"camera forward, pull left", 0.f, {400, 500}, {1, 0, 0}},
       {"camera looks +X, pull left", 90.f, {400, 500}, {0, 0, -1}},
       {"camera at 45, pull down", 45.f, {500, 400}, {std::sqrt(0.5f), 0, std::sqrt(0.5f)}},
-      {"camera forward, pull down-left", 0.f, {400, 400},
-       {std::sqrt(0.5f), 0, std::sqrt(0.5f)}},
+      {"camera forward, pull down-left", 0.f, {400, 400}, {std::sqrt(0.5f), 0, std::sqrt(0.5f)}},
   };
   for (const HeadingCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -106,8 +109,7 @@ TEST(AimStrike, ImpulseDirectionUnderTurnedCamera) {
     EXPECT_NEAR(impulse.y, 0.f, kEps);
     ExpectNear(eng::Normalized(impulse), c.impulseDir, "direction");
     // The turn keeps the length, so the power does not depend on the camera.
-    EXPECT_NEAR(eng::Magnitude(d.distanceCovered), eng::Magnitude(d.originalDistanceCovered),
-                kEps);
+    EXPECT_NEAR(eng::Magnitude(d.distanceCovered), eng::Magnitude(d.originalDistanceCovered), kEps);
   }
 }
 
@@ -129,8 +131,7 @@ TEST(AimStrike, ImpulseSizeTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ExpectNear(aim::StrikeImpulse(c.offset, 20.f, c.nearPot, 0.5f, c.power), c.impulse,
-               "impulse");
+    ExpectNear(aim::StrikeImpulse(c.offset, 20.f, c.nearPot, 0.5f, c.power), c.impulse, "impulse");
   }
   EXPECT_FALSE(aim::HasHorizontalOffset({0, 1, 0}));
   EXPECT_TRUE(aim::HasHorizontalOffset({0, 0, -0.01f}));

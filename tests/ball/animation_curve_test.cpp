@@ -17,7 +17,7 @@ TEST(AnimationCurve, EvaluateTable) {
     float t, value;
   };
   const Case cases[] = {
-      {&line, -1.f, 0.f}, {&line, 0.25f, 0.5f}, {&line, 0.5f, 1.f}, {&line, 2.f, 2.f},
+      {&line, -1.f, 0.f},   {&line, 0.25f, 0.5f},      {&line, 0.5f, 1.f},  {&line, 2.f, 2.f},
       {&eased, 0.5f, 0.5f}, {&eased, 0.25f, 0.15625f}, {&eased, 1.5f, 1.f},
   };
   for (const Case& c : cases) EXPECT_NEAR(c.curve->Evaluate(c.t), c.value, 1e-5f) << c.t;

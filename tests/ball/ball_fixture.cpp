@@ -106,7 +106,8 @@ void BallTest::Shot(Vec2 delta) {
 }
 
 void BallTest::WaitForSwing() {
-  for (int i = 0; i < 120 && pc->draggerRenderer && pc->draggerRenderer->gameObject().activeInHierarchy(); ++i)
+  for (int i = 0;
+       i < 120 && pc->draggerRenderer && pc->draggerRenderer->gameObject().activeInHierarchy(); ++i)
     Frames(1);
   Frames(1);
 }

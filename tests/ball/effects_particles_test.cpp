@@ -37,10 +37,10 @@ TEST_F(ParticleEffectsTest, SparkScalesWithHorizontalSpeedUpToForty) {
     float lifetime, speed, size;
   };
   const Case cases[] = {
-      {{40, 0, 0}, 3.f, 22.5f, 0.75f},     // k = 1
-      {{30, 9, 40}, 3.f, 22.5f, 0.75f},    // horizontal 50: still k = 1
-      {{0, 0, -20}, 2.f, 13.75f, 0.5f},    // k = 0.5
-      {{0, -30, 0}, 1.f, 5.f, 0.25f},      // falling straight down: k = 0
+      {{40, 0, 0}, 3.f, 22.5f, 0.75f},   // k = 1
+      {{30, 9, 40}, 3.f, 22.5f, 0.75f},  // horizontal 50: still k = 1
+      {{0, 0, -20}, 2.f, 13.75f, 0.5f},  // k = 0.5
+      {{0, -30, 0}, 1.f, 5.f, 0.25f},    // falling straight down: k = 0
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.velocity.x << "," << c.velocity.y << "," << c.velocity.z);
@@ -79,13 +79,13 @@ TEST_F(ParticleEffectsTest, DustOnlyFromABounceAndScaledByItsSpeed) {
     float lifetime, size, speed;
   };
   const Case cases[] = {
-      {20.f, true, 0.25f, 1.f, 10.f},     // k = 1
-      {35.f, true, 0.25f, 1.f, 10.f},     // k clamped to 1
-      {10.f, true, 0.2f, 0.75f, 7.5f},    // k = 0.5
-      {1.f, true, 0.155f, 0.525f, 5.25f}, // the bounce limit itself
-      {0.99f, false, 0, 0, 0},            // below the limit
+      {20.f, true, 0.25f, 1.f, 10.f},      // k = 1
+      {35.f, true, 0.25f, 1.f, 10.f},      // k clamped to 1
+      {10.f, true, 0.2f, 0.75f, 7.5f},     // k = 0.5
+      {1.f, true, 0.155f, 0.525f, 5.25f},  // the bounce limit itself
+      {0.99f, false, 0, 0, 0},             // below the limit
       {0.f, false, 0, 0, 0},
-      {-6.f, false, 0, 0, 0},             // still falling
+      {-6.f, false, 0, 0, 0},  // still falling
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.up);

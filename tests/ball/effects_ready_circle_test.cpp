@@ -75,8 +75,8 @@ TEST_F(ReadyCircleTest, HiddenWhileRollingThenGrowsFromInitialSizeAndEndsOpaque)
   EXPECT_FLOAT_EQ(Alpha(), 1.f);
   EXPECT_FALSE(circle->isCircleGrowerRunning);
   // Growth takes about (final - initial) / speed seconds at 60 frames a second.
-  const float expected = (circle->finalCircleSize - circle->initialCircleSize) /
-                         circle->circleGrowingSpeed * 60.f;
+  const float expected =
+      (circle->finalCircleSize - circle->initialCircleSize) / circle->circleGrowingSpeed * 60.f;
   EXPECT_NEAR(float(frames), expected, 3.f);
   // A finished growth stays finished: full size, opaque, nothing restarted.
   for (int i = 0; i < 10; ++i) {
@@ -110,8 +110,9 @@ TEST_F(ReadyCircleTest, SizeAndAlphaFollowThePull) {
     EXPECT_NEAR(Size(), size, 1e-3f);
     EXPECT_FLOAT_EQ(circle->transform().localScale().y, Size());
     // Opacity grows with the size: at the initial size it is nearly the initial opacity.
-    const float expectedAlpha = circle->initialCircleOpacity +
-                                (circle->finalCircleOpacity - circle->initialCircleOpacity) * c.size;
+    const float expectedAlpha =
+        circle->initialCircleOpacity +
+        (circle->finalCircleOpacity - circle->initialCircleOpacity) * c.size;
     EXPECT_NEAR(Alpha(), expectedAlpha, 0.02f);
     EXPECT_NEAR(Alpha(), AlphaAt(Size()), 1e-5f);
   }
@@ -163,7 +164,8 @@ TEST_F(ReadyCircleTest, LiesOnTheGroundUnderTheBallTurnedWithTheViewAndSpins) {
     EXPECT_NEAR(at.y, ball.y - circle->groundOffset, 1e-4f);
     const Vec3 right = circle->transform().right();
     Frames(1);
-    const float turned = std::acos(std::clamp(glm::dot(right, circle->transform().right()), -1.f, 1.f));
+    const float turned =
+        std::acos(std::clamp(glm::dot(right, circle->transform().right()), -1.f, 1.f));
     EXPECT_NEAR(glm::degrees(turned), circle->circleRotationSpeed / 60.f, 0.05f);
   }
 }

@@ -99,8 +99,9 @@ TEST_F(HeadsUpDisplayTest, MeterTweenPlaysOnceAtFullPowerAndRewindsWhenLeft) {
   HoldAt({0, -full * 1.2f}, 30);  // held at full power
   EXPECT_EQ(hud->meterFillRenderer->sprite, hud->fullForceSprite);
   EXPECT_EQ(starts, 1);
-  EXPECT_GT(hud->meterFillRenderer->transform().localScale().y * hud->fullForceSprite->worldSize().y,
-            halfHeight * hud->notFullForceSprite->worldSize().y);
+  EXPECT_GT(
+      hud->meterFillRenderer->transform().localScale().y * hud->fullForceSprite->worldSize().y,
+      halfHeight * hud->notFullForceSprite->worldSize().y);
   HoldAt({0, -full * 0.5f}, 2);
   EXPECT_EQ(hud->meterFillRenderer->sprite, hud->notFullForceSprite);
   EXPECT_FALSE(hud->forceMeterTween->IsPlaying());

@@ -2,10 +2,11 @@
 // shot constants every kit shares, a kit that replaces the ball and club with its
 // own models, kits and trails tried on during a level, and selections the
 // catalogue does not have.
+#include "ball/kit_set_up.h"
+
 #include <gtest/gtest.h>
 
 #include "ball/ball_fixture.h"
-#include "ball/kit_set_up.h"
 #include "ball/trajectory_projection.h"
 #include "level/tutorial.h"
 #include "menus/menu_manager.h"
@@ -43,7 +44,9 @@ class KitSetUpTest : public ball_testing::BallTest {
     BallTest::TearDown();
   }
   const golf::Kit& KitAt(int i) const { return *catalogue->kits[size_t(i)]; }
-  eng::MeshRenderer* DefaultBall() const { return gfx->gameObject().GetComponent<eng::MeshRenderer>(); }
+  eng::MeshRenderer* DefaultBall() const {
+    return gfx->gameObject().GetComponent<eng::MeshRenderer>();
+  }
   eng::MeshRenderer* DefaultClub() const {
     return dragger->GetChild(0)->gameObject().GetComponent<eng::MeshRenderer>();
   }
@@ -89,7 +92,8 @@ TEST_F(KitSetUpTest, TutorialWearsTheFirstKitWhateverIsSelected) {
   ASSERT_GT(selected, 0);
   golf::MenuManager::Ensure().selectedKit = selected;
   golf::Tutorial::IsTutorial = true;
-  auto* circle = player->transform().Find("Ready Circle")->gameObject().GetComponent<eng::SpriteRenderer>();
+  auto* circle =
+      player->transform().Find("Ready Circle")->gameObject().GetComponent<eng::SpriteRenderer>();
   const eng::Color circleBefore = circle->color;
   kit->SetUpPlayer();
 
@@ -118,7 +122,8 @@ TEST_F(KitSetUpTest, ModelKitReplacesBallAndClubAndTintsTheCircle) {
   EXPECT_NE(kitBall->gameObject().GetComponentInChildren<eng::MeshRenderer>(), nullptr);
   EXPECT_FALSE(dragger->GetChild(0)->gameObject().activeSelf());
   EXPECT_EQ(dragger->childCount(), draggerChildren + 1);
-  auto* circle = player->transform().Find("Ready Circle")->gameObject().GetComponent<eng::SpriteRenderer>();
+  auto* circle =
+      player->transform().Find("Ready Circle")->gameObject().GetComponent<eng::SpriteRenderer>();
   if (chosen.changeReadyCircleColor) {
     EXPECT_EQ(circle->color, chosen.readyCircleColor);
   }
@@ -167,7 +172,8 @@ TEST_F(KitSetUpTest, SelectionsTheCatalogueLacksAreLoggedAndHarmless) {
   golf::SaveKeys::SelectedTrail.Set(-4);
   kit->SetUpPlayer();
   EXPECT_TRUE(gfx->gameObject().activeSelf());
-  EXPECT_EQ(DefaultBall()->sharedMaterial(), KitAt(0).ballMaterial) << "falls back to the first kit";
+  EXPECT_EQ(DefaultBall()->sharedMaterial(), KitAt(0).ballMaterial)
+      << "falls back to the first kit";
   EXPECT_EQ(trail->childCount(), 0);
   EXPECT_FLOAT_EQ(pc->impactForce, 20.f);
 

@@ -100,8 +100,8 @@ TEST_F(PlayerControllerTest, DragClampsToDraggerDistanceAndShowsFullPowerFromPoi
   EXPECT_EQ(pc->club->transform().localPosition(), Vec3(0));
   EXPECT_EQ(ball->color(), pc->playerOriginalColor);
   EXPECT_EQ(pc->draggerRenderer->positionCount(), 2);
-  EXPECT_NEAR(pc->draggerRenderer->GetPosition(0).y, player->transform().position().y - golf::aim::kAimLineDrop,
-              1e-4f);
+  EXPECT_NEAR(pc->draggerRenderer->GetPosition(0).y,
+              player->transform().position().y - golf::aim::kAimLineDrop, 1e-4f);
 
   // 0.99 of the way (a hair over, against rounding of the pixels): full-power
   // feedback already.
@@ -151,8 +151,18 @@ TEST_F(PlayerControllerTest, PressDoesNothingWhileTheBallCannotBePlayed) {
   const Case cases[] = {
       {"a panel is open", [&] { panel->SetActive(true); }, [&] { panel->SetActive(false); }},
       {"ball in hand", [&] { pc->ToggleFreeHand(true); }, [&] { pc->ToggleFreeHand(false); }},
-      {"the ball is rolling", [&] { rb->SetVelocity({0, 0, 3}); Frames(1); }, [] {}},
-      {"a rewind jump is in flight", [&] { pc->Rewind(); Frames(2); }, [&] { Frames(60); }},
+      {"the ball is rolling",
+       [&] {
+         rb->SetVelocity({0, 0, 3});
+         Frames(1);
+       },
+       [] {}},
+      {"a rewind jump is in flight",
+       [&] {
+         pc->Rewind();
+         Frames(2);
+       },
+       [&] { Frames(60); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -204,8 +214,8 @@ TEST_F(PlayerControllerTest, RewindJumpsBackOrInPlaceAndReportsTheLanding) {
     const char* name;
     bool withSavedPosition;
   };
-  for (const Case& c : {Case{"empty stack: jump in place", false},
-                        Case{"back to the saved position", true}}) {
+  for (const Case& c :
+       {Case{"empty stack: jump in place", false}, Case{"back to the saved position", true}}) {
     SCOPED_TRACE(c.name);
     WaitUntilReady();
     const Vec3 here = player->transform().position();

@@ -17,7 +17,7 @@ TEST(ShotsCaption, CaptionAndBarTable) {
   };
   const Case cases[] = {
       {5, 0, "Shots 5/5", sc::BarColor::Full},
-      {5, 2, "Shots 3/5", sc::BarColor::Full},      // 2 is not more than 5 / 2
+      {5, 2, "Shots 3/5", sc::BarColor::Full},  // 2 is not more than 5 / 2
       {5, 3, "Shots 2/5", sc::BarColor::Half},
       {5, 4, "Shots 1/5", sc::BarColor::LastShot},
       {5, 5, "Shots 0/5", sc::BarColor::LastShot},

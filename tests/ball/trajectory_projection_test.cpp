@@ -2,6 +2,8 @@
 // the copy of the course in the preview's own physics scene, the impulse factor for
 // the line's length, the line itself, and the fan followed into the copy.
 
+#include "ball/trajectory_projection.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "ball/player_controller.h"
-#include "ball/trajectory_projection.h"
 #include "level/level_manager.h"
 #include "menus/menu_manager.h"
 #include "platform/core/engine.h"

@@ -2,8 +2,9 @@
 // give the same ball path (in one process and in a fresh one), and a replay that
 // does not hole the ball within the allowance, or takes it off the course on the
 // way, is not taken for a solution.
-#include <gtest/gtest.h>
+#include "course/course_solutions.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,7 +14,6 @@
 #include <sstream>
 #include <string>
 
-#include "course/course_solutions.h"
 #include "platform/core/log.h"
 #include "platform/runner/scenario.h"
 
@@ -57,8 +57,9 @@ TEST(CourseSolutionReplay, SameStateEveryTimeAndTheStoredPath) {
   // The same test program, started afresh, plays only the replay above.
   const fs::path exe = fs::read_symlink("/proc/self/exe");
   const fs::path out = fs::temp_directory_path() / ("minigolf-replay-" + std::to_string(getpid()));
-  const std::string command = std::string(kChildOut) + "='" + out.string() + "' '" + exe.string() +
-                              "' --gtest_filter=CourseSolutionReplay.FreshProcessReplay > /dev/null 2>&1";
+  const std::string command =
+      std::string(kChildOut) + "='" + out.string() + "' '" + exe.string() +
+      "' --gtest_filter=CourseSolutionReplay.FreshProcessReplay > /dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   std::ifstream in(out);
   std::string fresh;
@@ -84,7 +85,8 @@ TEST(CourseSolutionReplay, ReplaysThatAreNotSolutions) {
       {"a gentle tap up the lane", golf::ShotSteps(1, 0, -60), false, 1},
       // The step waiting for the shot to be counted times out.
       {"a pull inside the cancel zone strikes nothing", golf::ShotSteps(1, 0, -20), true, 0},
-      {"waiting for a drop that never comes", golf::ShotSteps(1, 0, -60) + golf::HoledStep(), true, 1},
+      {"waiting for a drop that never comes", golf::ShotSteps(1, 0, -60) + golf::HoledStep(), true,
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

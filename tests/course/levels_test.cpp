@@ -4,11 +4,9 @@
 // copies (made as roots, local scale times 10) stand where the course stands.
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -18,9 +16,9 @@
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/layer_mask.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/physics/layer_mask.h"
 #include "support/engine_test.h"
 
 namespace {
@@ -41,7 +39,8 @@ class Levels : public testing_support::EngineTest {
  protected:
   GameObject* Load(int level) {
     holder = scene().CreateGameObject("Level Holder");
-    GameObject* root = eng::Resources::Instantiate(golf::NormalLevelPath(level), &holder->transform());
+    GameObject* root =
+        eng::Resources::Instantiate(golf::NormalLevelPath(level), &holder->transform());
     Frames(1);
     return root;
   }
@@ -49,7 +48,8 @@ class Levels : public testing_support::EngineTest {
 };
 
 TEST_F(Levels, EveryLevelHasATeeACupAndKnownTagsOnTheCourseLayer) {
-  const std::set<std::string> known = {"Ground", "Obstacle", "Wall", "Spiral", "Pipe", "Fan", "Hole"};
+  const std::set<std::string> known = {"Ground", "Obstacle", "Wall", "Spiral",
+                                       "Pipe",   "Fan",      "Hole"};
   for (int level = 1; level <= golf::kNormalLevelCount; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
     GameObject* root = Load(level);
@@ -74,9 +74,8 @@ TEST_F(Levels, EveryLevelHasATeeACupAndKnownTagsOnTheCourseLayer) {
       }
       if (go->CompareTag("Pot Area")) ++potAreas;
       const auto colliders = go->GetComponents<eng::Collider>();
-      const bool onlyTriggers = std::all_of(colliders.begin(), colliders.end(), [](eng::Collider* c) {
-        return c->isTrigger();
-      });
+      const bool onlyTriggers = std::all_of(colliders.begin(), colliders.end(),
+                                            [](eng::Collider* c) { return c->isTrigger(); });
       if (!colliders.empty()) {
         // Trigger zones (flag effects, pipe zones) are not played on: any tag will do, and
         // they keep out of the way of presses on the ball.
@@ -95,7 +94,8 @@ TEST_F(Levels, EveryLevelHasATeeACupAndKnownTagsOnTheCourseLayer) {
       // inside another would be copied twice.
       if (CopiedByPreview(go->tag)) {
         for (eng::Transform* t = go->transform().parent(); t; t = t->parent()) {
-          EXPECT_FALSE(CopiedByPreview(t->gameObject().tag)) << go->name << " sits inside " << t->gameObject().name;
+          EXPECT_FALSE(CopiedByPreview(t->gameObject().tag))
+              << go->name << " sits inside " << t->gameObject().name;
         }
       }
     }
@@ -107,14 +107,15 @@ TEST_F(Levels, EveryLevelHasATeeACupAndKnownTagsOnTheCourseLayer) {
     eng::Transform* tee = root->transform().Find("Player Position");
     ASSERT_NE(tee, nullptr);
     eng::RaycastHit hit;
-    ASSERT_TRUE(eng::Physics::Raycast(tee->position(), eng::vec::down, &hit, 1.f, 1 << golf::kCourseLayer));
+    ASSERT_TRUE(
+        eng::Physics::Raycast(tee->position(), eng::vec::down, &hit, 1.f, 1 << golf::kCourseLayer));
     EXPECT_EQ(hit.gameObject()->tag, "Ground");
     EXPECT_NEAR(hit.distance, golf::CourseMetrics::kBallRadius, 0.05f);
     GameObject* cup = nullptr;
     for (GameObject* go : all)
       if (go->CompareTag("Hole")) cup = go;
-    ASSERT_TRUE(eng::Physics::Raycast(cup->transform().position() + Vec3(0, 0.5f, 0), eng::vec::down, &hit, 2.f,
-                                      1 << golf::kCourseLayer));
+    ASSERT_TRUE(eng::Physics::Raycast(cup->transform().position() + Vec3(0, 0.5f, 0),
+                                      eng::vec::down, &hit, 2.f, 1 << golf::kCourseLayer));
     EXPECT_EQ(hit.gameObject(), cup);
     EXPECT_NEAR(hit.distance, 0.5f + golf::CourseMetrics::kCupDepth, 0.01f);
 
@@ -195,7 +196,8 @@ TEST(LevelTable, ABrokenCourseKeepsTheDefaultsAndTheOthersTheirs) {
   fs::copy_file(real / (golf::NormalLevelPath(2) + ".course.json"),
                 root / (golf::NormalLevelPath(1) + ".course.json"));
   std::ofstream(root / (golf::NormalLevelPath(2) + ".course.json")) << R"({"grid": ["S.x"]})";
-  const auto level2 = golf::LoadCourseFile((real / (golf::NormalLevelPath(2) + ".course.json")).string());
+  const auto level2 =
+      golf::LoadCourseFile((real / (golf::NormalLevelPath(2) + ".course.json")).string());
   eng::Resources::SetRoot(root);
   const auto table = golf::LevelShotPairs(3);
   eng::Resources::SetRoot(real);

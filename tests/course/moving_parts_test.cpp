@@ -129,7 +129,8 @@ TEST_F(MovingParts, AFanSpunByItsTorqueReachesAndHoldsItsTopSpeedWithoutMoving) 
   float reachedAt = -1;
   for (int i = 0; i < 240; ++i) {
     Frames(1);
-    if (reachedAt < 0 && rb->angularVelocity().y >= spin->maxSpeed * 0.98f) reachedAt = eng::Time::time;
+    if (reachedAt < 0 && rb->angularVelocity().y >= spin->maxSpeed * 0.98f)
+      reachedAt = eng::Time::time;
   }
   ASSERT_GT(reachedAt, 0.f) << "top speed " << rb->angularVelocity().y;
   EXPECT_LT(reachedAt, 2.f);
@@ -173,7 +174,7 @@ TEST_F(MovingParts, ABallDroppedOrRolledIntoTheCupSettlesDeepBelowTheRim) {
 TEST_F(MovingParts, ABallRollsDownThePipeAndTheSpiralOntoTheGreenBelow) {
   struct Case {
     int level;
-    golf::GridPoint start;   // cell the ball starts on, rolling north
+    golf::GridPoint start;  // cell the ball starts on, rolling north
     float speed;
     golf::GridPoint target;  // a cell of the green it must reach
   };
@@ -185,7 +186,8 @@ TEST_F(MovingParts, ABallRollsDownThePipeAndTheSpiralOntoTheGreenBelow) {
     GameObject* root = Level(c.level);
     const Vec3 s = course.World(c.start);
     const float top = course.Height(course.LevelAt(c.start));
-    GameObject* ball = Ball(Vec3(s.x, top + golf::CourseMetrics::kBallRadius + 0.01f, s.z), Vec3(0, 0, c.speed));
+    GameObject* ball =
+        Ball(Vec3(s.x, top + golf::CourseMetrics::kBallRadius + 0.01f, s.z), Vec3(0, 0, c.speed));
     auto* rb = ball->GetComponent<eng::Rigidbody>();
     float lowest = 1e9f;
     for (int i = 0; i < 900; ++i) {
@@ -193,7 +195,8 @@ TEST_F(MovingParts, ABallRollsDownThePipeAndTheSpiralOntoTheGreenBelow) {
       lowest = std::min(lowest, ball->transform().position().y);
       // As the ball's ground probe does: no damping inside pipes and spirals.
       bool free = false;
-      for (eng::Collider* col : eng::Physics::OverlapSphere(ball->transform().position(), 0.22f, 1 << golf::kCourseLayer))
+      for (eng::Collider* col : eng::Physics::OverlapSphere(ball->transform().position(), 0.22f,
+                                                            1 << golf::kCourseLayer))
         free = free || col->CompareTag("Spiral") || col->CompareTag("Pipe");
       rb->SetDrag(free ? 0.f : 0.3f);
       rb->SetAngularDrag(free ? 0.f : 0.8f);

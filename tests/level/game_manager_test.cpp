@@ -1,10 +1,11 @@
 // The level controller in a small game scene: the ball's shot counters and
 // readiness are set by hand, the panels are plain objects.
+#include "level/game_manager.h"
+
 #include <gtest/gtest.h>
 
-#include "ball/player_controller.h"
 #include "ball/heads_up_display.h"
-#include "level/game_manager.h"
+#include "ball/player_controller.h"
 #include "level/level_manager.h"
 #include "level/level_type.h"
 #include "level/tutorial.h"
@@ -210,9 +211,9 @@ TEST_F(GameManagerTest, LevelKindsWithoutAShotLimit) {
     bool tutorial;
     bool runsOut;
   } cases[] = {
-      {"normal", Type::NORMAL, false, true},   {"exclusive", Type::EXCLUSIVE, false, true},
-      {"bonus", Type::BONUS, false, false},    {"mini-game", Type::MINI_GAME, false, false},
-      {"match", Type::PVP, false, false},      {"tutorial", Type::NORMAL, true, false},
+      {"normal", Type::NORMAL, false, true}, {"exclusive", Type::EXCLUSIVE, false, true},
+      {"bonus", Type::BONUS, false, false},  {"mini-game", Type::MINI_GAME, false, false},
+      {"match", Type::PVP, false, false},    {"tutorial", Type::NORMAL, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -281,7 +282,8 @@ TEST_F(WinTest, PaysMultiplierTimesRewardAndBonusAndCountsItUp) {
     if (t != "Coins" && (shown.empty() || shown.back() != t)) shown.push_back(t);
   }
   ASSERT_EQ(shown.size(), 140u);
-  for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], std::to_string(2 * (i + 1)) + " Coins");
+  for (size_t i = 0; i < shown.size(); ++i)
+    EXPECT_EQ(shown[i], std::to_string(2 * (i + 1)) + " Coins");
   EXPECT_EQ(TextOf(gm->rewardText), "100");
   EXPECT_EQ(TextOf(gm->bonusText), "40");
 }
@@ -381,7 +383,8 @@ TEST_F(LuckyShotTest, RestingBallIsScoredByRingAndPaid) {
     float distance;
     const char* code;
     int coins;
-  } cases[] = {{0.5f, "L", 250}, {1.f, "L", 250}, {1.5f, "M", 100}, {2.9f, "S", 50}, {3.5f, "X", 0}};
+  } cases[] = {
+      {0.5f, "L", 250}, {1.f, "L", 250}, {1.5f, "M", 100}, {2.9f, "S", 50}, {3.5f, "X", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.distance);
     LevelType::type = Type::LUCKY_SHOT;

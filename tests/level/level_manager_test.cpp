@@ -1,10 +1,11 @@
 // The level loader in a scene: which course it creates, the shots it allows, where
 // the ball starts, and the mini-game schedule across reloads.
+#include "level/level_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "level/level_manager.h"
 #include "level/level_type.h"
 #include "level/tutorial.h"
 #include "menus/menu_manager.h"
@@ -20,10 +21,11 @@ using Type = LevelType::Type;
 using eng::Json;
 
 Json Course(const std::string& name, eng::Vec3 start) {
-  return Json{{"name", name},
-              {"children", Json::array({Json{{"name", "Fairway"}},
-                                        Json{{"name", "Player Position"},
-                                             {"position", Json::array({start.x, start.y, start.z})}}})}};
+  return Json{
+      {"name", name},
+      {"children", Json::array({Json{{"name", "Fairway"}},
+                                Json{{"name", "Player Position"},
+                                     {"position", Json::array({start.x, start.y, start.z})}}})}};
 }
 
 class LevelManagerTest : public testing_support::EngineTest {
@@ -43,8 +45,10 @@ class LevelManagerTest : public testing_support::EngineTest {
     for (int n : {1, 3, 5})
       eng::Resources::AddTemplate("Minigames Prefabs/Minigame" + std::to_string(n) + " Variant",
                                   Course("Mini " + std::to_string(n), {0, 0, float(n)}));
-    eng::Resources::AddTemplate("Luckyshot Level Prefabs/luckyshot_01", Course("Lucky 1", {0, 5, 0}));
-    eng::Resources::AddTemplate("Luckyshot Level Prefabs/luckyshot_02", Course("Lucky 2", {0, 6, 0}));
+    eng::Resources::AddTemplate("Luckyshot Level Prefabs/luckyshot_01",
+                                Course("Lucky 1", {0, 5, 0}));
+    eng::Resources::AddTemplate("Luckyshot Level Prefabs/luckyshot_02",
+                                Course("Lucky 2", {0, 6, 0}));
     eng::Resources::AddTemplate("AI Levels/level 0", Course("Match 0", {0, 0, -1}));
     player = eng::GameObject::Create("Player");
   }
@@ -164,7 +168,8 @@ TEST_F(LevelManagerTest, MissingCourseOrStartPointLeavesTheBallInPlace) {
   EXPECT_FALSE(none.loadedLevel);
   bool reported = false;
   for (const auto& m : eng::Log::Recent())
-    if (m.level == eng::LogLevel::Error && m.text.find("Levels Prefabs/level (4") != std::string::npos)
+    if (m.level == eng::LogLevel::Error &&
+        m.text.find("Levels Prefabs/level (4") != std::string::npos)
       reported = true;
   EXPECT_TRUE(reported);
 }

@@ -3,10 +3,10 @@
 // level lost after running out of shots.
 #include <gtest/gtest.h>
 
-#include "support/game_program.h"
-
 #include <filesystem>
 #include <string>
+
+#include "support/game_program.h"
 
 namespace {
 

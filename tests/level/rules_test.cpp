@@ -37,11 +37,10 @@ TEST(WinRewardTest, CounterStepsAndEnd) {
   const struct {
     int from, to, step, frames;
   } cases[] = {
-      {0, 280, 2, 140},   // the win above
-      {0, 150, 1, 150},
-      {0, 255, 2, 128},   // last step is cut to land on 255
-      {0, 99, 0, 1},      // below 100: at once
-      {120, 240, 1, 120}, // doubled reward counts from the first pay-out
+      {0, 280, 2, 140},                      // the win above
+      {0, 150, 1, 150},   {0, 255, 2, 128},  // last step is cut to land on 255
+      {0, 99, 0, 1},                         // below 100: at once
+      {120, 240, 1, 120},                    // doubled reward counts from the first pay-out
       {0, 0, 0, 0},
   };
   for (const auto& c : cases) {
@@ -68,22 +67,15 @@ TEST(ExclusionListTest, ListedLevelsOnly) {
     int level;
     bool excluded;
   } cases[] = {
-      {"4,7", 4, true},
-      {"4,7", 7, true},
-      {"4,7", 5, false},
-      {"  4,7  ", 7, true},  // blanks around the text
-      {"4, 7", 7, true},     // blanks around a piece
-      {"", 0, false},        // empty list excludes nothing, not even level 0
-      {"   ", 1, false},
-      {"4,,7", 0, false},    // an empty piece is not a number
-      {"x,4", 4, true},      // a bad piece does not hide the good ones
-      {"4x,7", 4, false},
-      {"4.0", 4, false},
-      {"+4", 4, true},
-      {"-3", -3, true},
-      {"99999999999", 0, false},  // out of range
-      {"12", 1, false},
-      {"1,2,3", 3, true},
+      {"4,7", 4, true},     {"4,7", 7, true},          {"4,7", 5, false},
+      {"  4,7  ", 7, true},                      // blanks around the text
+      {"4, 7", 7, true},                         // blanks around a piece
+      {"", 0, false},                            // empty list excludes nothing, not even level 0
+      {"   ", 1, false},    {"4,,7", 0, false},  // an empty piece is not a number
+      {"x,4", 4, true},                          // a bad piece does not hide the good ones
+      {"4x,7", 4, false},   {"4.0", 4, false},         {"+4", 4, true},
+      {"-3", -3, true},     {"99999999999", 0, false},  // out of range
+      {"12", 1, false},     {"1,2,3", 3, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("'") + c.list + "' level " + std::to_string(c.level));
@@ -104,7 +96,7 @@ TEST(LuckyShotRulesTest, RingScoring) {
     const char* code;
     int coins;
   } cases[] = {
-      {0.f, "L", 250}, {1.f, "L", 250},  // exactly on the inner radius counts as inner
+      {0.f, "L", 250},   {1.f, "L", 250},  // exactly on the inner radius counts as inner
       {1.01f, "M", 100}, {2.f, "M", 100}, {2.5f, "S", 50}, {3.f, "S", 50}, {3.01f, "X", 0},
   };
   for (const auto& c : cases) {
@@ -131,8 +123,8 @@ TEST(LuckyShotRulesTest, FreePlayCountdownThenGrant) {
   const struct {
     int64_t elapsed;
     const char* text;
-  } countdown[] = {{0, "00 : 30 : 00"}, {1, "00 : 29 : 59"}, {61, "00 : 28 : 59"},
-                   {1799, "00 : 00 : 01"}};
+  } countdown[] = {
+      {0, "00 : 30 : 00"}, {1, "00 : 29 : 59"}, {61, "00 : 28 : 59"}, {1799, "00 : 00 : 01"}};
   for (const auto& c : countdown) {
     const auto step = StepFreePlayTimer(0, next, now.AddSeconds(c.elapsed), taken, granted);
     EXPECT_EQ(step.action, Action::ShowCountdown);

@@ -1,13 +1,14 @@
 // The in-game panels on a level controller: every interface reference is filled,
 // and the buttons take the player where they say.
+#include "menus/in_game_panels.h"
+
 #include <gtest/gtest.h>
 
-#include "ball/player_controller.h"
 #include "ball/heads_up_display.h"
+#include "ball/player_controller.h"
 #include "level/display_win_texts.h"
 #include "level/game_manager.h"
 #include "level/level_manager.h"
-#include "menus/in_game_panels.h"
 #include "menus/load_new_scene.h"
 #include "menus/menu_controller.h"
 #include "menus/menu_manager.h"
@@ -57,10 +58,10 @@ TEST_F(InGamePanelsTest, EveryInterfaceReferenceIsFilledAndPanelsStartClosed) {
     ASSERT_TRUE(*ref);
     EXPECT_FALSE((*ref)->activeSelf()) << (*ref)->name;
   }
-  for (auto* ref : {&gm->pauseButton, &gm->rewardText, &gm->bonusText, &gm->soundSlider, &gm->musicSlider,
-                    &gm->rewardsParent, &gm->popAnimation, &gm->LuckyShotImage, &gm->LShotsCountText,
-                    &gm->LShotsCountText2, &gm->LShotsCountText3, &gm->doubleButton, &gm->LSRewardText,
-                    &gm->skipTransitionButton})
+  for (auto* ref : {&gm->pauseButton, &gm->rewardText, &gm->bonusText, &gm->soundSlider,
+                    &gm->musicSlider, &gm->rewardsParent, &gm->popAnimation, &gm->LuckyShotImage,
+                    &gm->LShotsCountText, &gm->LShotsCountText2, &gm->LShotsCountText3,
+                    &gm->doubleButton, &gm->LSRewardText, &gm->skipTransitionButton})
     EXPECT_TRUE(*ref);
   EXPECT_TRUE(gm->displayWinTexts);
   EXPECT_TRUE(gm->newRewarded);

@@ -48,7 +48,8 @@ class SaveTest : public testing_support::EngineTest {
   }
 
   golf::MenuManager& Menu(int totalModes, int totalLevels = 12) {
-    if (!golf::MenuManager::instance) eng::GameObject::Create("Menu Manager")->AddComponent<golf::MenuManager>();
+    if (!golf::MenuManager::instance)
+      eng::GameObject::Create("Menu Manager")->AddComponent<golf::MenuManager>();
     golf::MenuManager& menu = *golf::MenuManager::instance;
     menu.totalModes = totalModes;
     menu.totalLevels = totalLevels;

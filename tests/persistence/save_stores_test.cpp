@@ -57,7 +57,8 @@ TEST_F(SaveTest, FreshInstallationCreatesEachRecordOnFirstRead) {
   EXPECT_FALSE(fs::exists(LevelSaveSystem::Folder()));
 
   EXPECT_FALSE(LevelSaveSystem().CheckLevelAvailability(0, 1));
-  EXPECT_EQ(LevelPath(0, 1), eng::Application::persistentDataPath() / "LevelsData" / "level0_2Data.json");
+  EXPECT_EQ(LevelPath(0, 1),
+            eng::Application::persistentDataPath() / "LevelsData" / "level0_2Data.json");
   EXPECT_EQ(ReadFile(LevelPath(0, 1)), kClosed);
   LevelSaveSystem().UnlockLevel(0, 1);
   EXPECT_EQ(ReadFile(LevelPath(0, 1)), kOpen);
@@ -71,8 +72,9 @@ TEST_F(SaveTest, FreshInstallationCreatesEachRecordOnFirstRead) {
   EXPECT_EQ(Stored("Modes Data"), R"({"isModeUnlocked":[true,false,false]})");
 
   EXPECT_TRUE(KitsAvailability::CheckAvailableKit("rookie"));
-  EXPECT_EQ(Stored("Kits Available"),
-            R"({"kitAvailable":[{"kitCode":"classic","isAvailable":true},{"kitCode":"rookie","isAvailable":true},{"kitCode":"meadow","isAvailable":false}]})");
+  EXPECT_EQ(
+      Stored("Kits Available"),
+      R"({"kitAvailable":[{"kitCode":"classic","isAvailable":true},{"kitCode":"rookie","isAvailable":true},{"kitCode":"meadow","isAvailable":false}]})");
   EXPECT_FALSE(KitsAvailability::CheckAvailableKit("meadow"));
 
   // Every record change was flushed: a killed process keeps them all.
@@ -122,21 +124,33 @@ TEST_F(SaveTest, EmptyLevelFilesTakeTheAnswerOfTheNextLevel) {
     std::vector<std::pair<int, std::string>> after;
   } cases[] = {
       {"empty, next missing: both closed, next created",
-       {{3, ""}}, 3, false, {{3, kClosed}, {4, kClosed}}},
+       {{3, ""}},
+       3,
+       false,
+       {{3, kClosed}, {4, kClosed}}},
       {"a chain of blanks ending in an open level opens them all",
-       {{3, ""}, {4, "  \n"}, {5, ""}, {6, kOpen}}, 3, true,
+       {{3, ""}, {4, "  \n"}, {5, ""}, {6, kOpen}},
+       3,
+       true,
        {{3, kOpen}, {4, kOpen}, {5, kOpen}, {6, kOpen}}},
       {"a chain ending in a closed level",
-       {{3, ""}, {4, ""}, {5, kClosed}}, 3, false, {{3, kClosed}, {4, kClosed}, {5, kClosed}}},
+       {{3, ""}, {4, ""}, {5, kClosed}},
+       3,
+       false,
+       {{3, kClosed}, {4, kClosed}, {5, kClosed}}},
       {"the chain starts where asked: earlier blanks are left alone",
-       {{2, ""}, {3, kOpen}}, 3, true, {{2, ""}, {3, kOpen}}},
+       {{2, ""}, {3, kOpen}},
+       3,
+       true,
+       {{2, ""}, {3, kOpen}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LevelSaveSystem().ResetLevelProgress();
     for (auto& [level, text] : c.files) WriteFile(LevelPath(1, level), text);
     EXPECT_EQ(LevelSaveSystem().CheckLevelAvailability(1, c.asked), c.answer);
-    for (auto& [level, text] : c.after) EXPECT_EQ(ReadFile(LevelPath(1, level)), text) << "level " << level;
+    for (auto& [level, text] : c.after)
+      EXPECT_EQ(ReadFile(LevelPath(1, level)), text) << "level " << level;
     EXPECT_FALSE(fs::exists(LevelPath(0, c.asked))) << "other modes are untouched";
   }
   LevelSaveSystem().ResetLevelProgress();
@@ -203,8 +217,9 @@ TEST_F(SaveTest, KitRecordIsRebuiltWhenTheCatalogueGrowsAndDropsRemovedKitsOnlyT
   // A new kit rebuilds in catalogue order: stored availability kept, new kits from
   // the catalogue, the removed kit dropped.
   EXPECT_TRUE(KitsAvailability::CheckAvailableKit("lava"));
-  EXPECT_EQ(Stored("Kits Available"),
-            R"({"kitAvailable":[{"kitCode":"classic","isAvailable":true},{"kitCode":"lava","isAvailable":true},{"kitCode":"sunset","isAvailable":true},{"kitCode":"neon","isAvailable":false}]})");
+  EXPECT_EQ(
+      Stored("Kits Available"),
+      R"({"kitAvailable":[{"kitCode":"classic","isAvailable":true},{"kitCode":"lava","isAvailable":true},{"kitCode":"sunset","isAvailable":true},{"kitCode":"neon","isAvailable":false}]})");
   EXPECT_FALSE(KitsAvailability::CheckAvailableKit("neon"));
 
   // A code in neither the catalogue nor the record is not available.
@@ -241,10 +256,12 @@ TEST_F(SaveTest, PurchasesAreIdempotentAndBlankCodesTouchNothing) {
 }
 
 TEST_F(SaveTest, WithoutACatalogueTheKitRecordIsReadButNeverRebuilt) {
-  StoredSettings::SetString("Kits Available", R"({"kitAvailable":[{"kitCode":"royal","isAvailable":true}]})");
+  StoredSettings::SetString("Kits Available",
+                            R"({"kitAvailable":[{"kitCode":"royal","isAvailable":true}]})");
   EXPECT_TRUE(KitsAvailability::CheckAvailableKit("royal"));
   EXPECT_FALSE(KitsAvailability::CheckAvailableKit("classic"));
-  EXPECT_EQ(Stored("Kits Available"), R"({"kitAvailable":[{"kitCode":"royal","isAvailable":true}]})");
+  EXPECT_EQ(Stored("Kits Available"),
+            R"({"kitAvailable":[{"kitCode":"royal","isAvailable":true}]})");
 }
 
 // ---- the update unlocker --------------------------------------------------------
@@ -320,7 +337,8 @@ TEST_F(SaveTest, DamagedRecordsAreReportedKeptAndReplacedByTheInitialRecord) {
        R"({"coins":500})"},
       {"Modes Data", R"([true,true])", [] { EXPECT_FALSE(ModeSaveSystem::CheckMode(1)); },
        R"({"isModeUnlocked":[true,false,false]})"},
-      {"Modes Data", R"({"isModeUnlocked":[true,1]})", [] { EXPECT_FALSE(ModeSaveSystem::CheckMode(2)); },
+      {"Modes Data", R"({"isModeUnlocked":[true,1]})",
+       [] { EXPECT_FALSE(ModeSaveSystem::CheckMode(2)); },
        R"({"isModeUnlocked":[true,false,false]})"},
       {"Kits Available", R"({"kitAvailable":[{"kitCode":7,"isAvailable":true}]})",
        [] { EXPECT_TRUE(KitsAvailability::CheckAvailableKit("classic")); },
@@ -336,7 +354,8 @@ TEST_F(SaveTest, DamagedRecordsAreReportedKeptAndReplacedByTheInitialRecord) {
     c.read();
     EXPECT_EQ(Stored(c.key), c.rewritten);
     EXPECT_EQ(WarningsAbout(std::string("\"") + c.key + "\" is damaged"), 1);
-    EXPECT_NE(ReadFile(eng::DataFiles::InData("damaged_records.txt")).find(c.damaged), std::string::npos);
+    EXPECT_NE(ReadFile(eng::DataFiles::InData("damaged_records.txt")).find(c.damaged),
+              std::string::npos);
   }
 }
 

@@ -1,5 +1,7 @@
 // The game scene as the game loads it: which objects it holds, how they are bound,
 // and a level played through the ball's own press, drag and release.
+#include "scenes/game_scene.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,7 +19,6 @@
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/ui/text.h"
-#include "scenes/game_scene.h"
 #include "support/engine_test.h"
 
 namespace {
@@ -78,8 +79,8 @@ class GameSceneTest : public testing_support::EngineTest {
 TEST_F(GameSceneTest, HoldsTheBallItsCamerasAndTheLevelObjects) {
   Load(2);
   // The ball's children, in the order its components rely on.
-  const char* children[] = {"GFx", "Dragger", "Spark", "Fall", "Hit", "Win", "Force", "HUD",
-                            "Ready Circle", "Trail"};
+  const char* children[] = {"GFx", "Dragger", "Spark", "Fall",         "Hit",
+                            "Win", "Force",   "HUD",   "Ready Circle", "Trail"};
   for (const char* name : children) EXPECT_NE(player->transform().Find(name), nullptr) << name;
   eng::Transform* dragger = player->transform().Find("Dragger");
   ASSERT_GT(dragger->childCount(), 0);
@@ -118,8 +119,8 @@ TEST_F(GameSceneTest, HoldsTheBallItsCamerasAndTheLevelObjects) {
   const int allowed = golf::LevelShotPairs()[1].allowedShots;
   EXPECT_EQ(hud->shotsAllowed, allowed);
   ASSERT_TRUE(hud->shotsUIText);
-  EXPECT_EQ(hud->shotsUIText->text, "Shots " + std::to_string(allowed) + "/" +
-                                        std::to_string(allowed));
+  EXPECT_EQ(hud->shotsUIText->text,
+            "Shots " + std::to_string(allowed) + "/" + std::to_string(allowed));
   ASSERT_TRUE(hud->levelText);
   EXPECT_EQ(hud->levelText->text, "01");
 }

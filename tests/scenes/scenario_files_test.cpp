@@ -3,10 +3,10 @@
 // the game program as a player would start it: minigolf --level N --scenario FILE.
 #include <gtest/gtest.h>
 
-#include "support/game_program.h"
-
 #include <filesystem>
 #include <string>
+
+#include "support/game_program.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ TEST(LevelScenarios, LevelsOneToThreeArePlayedToAWin) {
 }
 
 TEST(LevelScenarios, ALastShotWinEarnsOneStar) {
-  const fs::path scenario = fs::path(MG_SOURCE_DIR) / "tests" / "scenarios" / "level_1_last_shot_win.txt";
+  const fs::path scenario =
+      fs::path(MG_SOURCE_DIR) / "tests" / "scenarios" / "level_1_last_shot_win.txt";
   const GameRun run = testing_support::PlayScenario(1, scenario);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(run.output.find("\"error\""), std::string::npos) << run.output;

@@ -90,12 +90,12 @@ struct FakeCounter : eng::Component {
 TEST_F(StoreTest, TheMenuCounterOnTheSameObjectGetsTheBalance) {
   const eng::TypeInfo* type = eng::TypeRegistry::Find("MenuSceneHelper");
   if (!type) {
-    static eng::TypeRegistration<FakeCounter> reg("MenuSceneHelper", [](auto& t) {
-      t.Method("SetTexts", &FakeCounter::SetTexts);
-    });
+    static eng::TypeRegistration<FakeCounter> reg(
+        "MenuSceneHelper", [](auto& t) { t.Method("SetTexts", &FakeCounter::SetTexts); });
     type = eng::TypeRegistry::Find("MenuSceneHelper");
   }
-  if (type->type != typeid(FakeCounter)) GTEST_SKIP() << "the real MenuSceneHelper is tested with the menus";
+  if (type->type != typeid(FakeCounter))
+    GTEST_SKIP() << "the real MenuSceneHelper is tested with the menus";
   FakeCounter::shown = -1;
   auto* go = eng::GameObject::Create("Menu Scene Helper");
   go->AddComponent<FakeCounter>();
@@ -201,7 +201,8 @@ TEST_F(StoreTest, TheGameCatalogueIsCompleteAndConsistent) {
     multipliers.insert(kit->coinMultiplier);
     EXPECT_GE(kit->coinMultiplier, 1);
     EXPECT_LE(kit->coinMultiplier, 3);
-    for (float rating : {kit->force, kit->guideline, kit->bounciness, kit->roughness}) EXPECT_GE(rating, 0.f);
+    for (float rating : {kit->force, kit->guideline, kit->bounciness, kit->roughness})
+      EXPECT_GE(rating, 0.f);
     EXPECT_LE(kit->force, Kit::MAX_FORCE);
     EXPECT_LE(kit->guideline, Kit::MAX_TRAJECTORY);
     if (kit->isAvailable) {
@@ -225,7 +226,8 @@ TEST_F(StoreTest, TheGameCatalogueIsCompleteAndConsistent) {
       EXPECT_GE(renderers.size(), 1u) << model->path;
       for (auto* r : renderers) EXPECT_TRUE(r->sharedMaterial()) << model->path;
       for (auto* f : go->GetComponentsInChildren<eng::MeshFilter>())
-        EXPECT_TRUE(f->sharedMesh() && !f->sharedMesh()->positions.empty()) << model->path << " " << f->mesh();
+        EXPECT_TRUE(f->sharedMesh() && !f->sharedMesh()->positions.empty())
+            << model->path << " " << f->mesh();
       eng::DestroyImmediate(go);
     }
   }
@@ -267,10 +269,11 @@ TEST_F(StoreTest, CatalogueProblemsAreFound) {
   auto offer = std::make_shared<CoinOffer>();
   offer->index = 1;
   cat->coinOffers = {offer};
-  EXPECT_EQ(cat->CatalogueProblems(),
-            (std::vector<std::string>{"kit code 'a' is used twice", "kit ' ' has index 3 but is at position 2",
-                                      "kit 2 has no kit code",
-                                      "the first coin offer must be the free one, with index 0"}));
+  EXPECT_EQ(
+      cat->CatalogueProblems(),
+      (std::vector<std::string>{"kit code 'a' is used twice",
+                                "kit ' ' has index 3 but is at position 2", "kit 2 has no kit code",
+                                "the first coin offer must be the free one, with index 0"}));
 }
 
 }  // namespace

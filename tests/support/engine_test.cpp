@@ -12,7 +12,8 @@ namespace fs = std::filesystem;
 
 TempDir::TempDir() {
   std::random_device rd;
-  path_ = fs::temp_directory_path() / ("minigolf-test-" + std::to_string(rd()) + std::to_string(rd()));
+  path_ =
+      fs::temp_directory_path() / ("minigolf-test-" + std::to_string(rd()) + std::to_string(rd()));
   fs::create_directories(path_);
 }
 
@@ -23,9 +24,8 @@ TempDir::~TempDir() {
 
 void EngineTest::SetUp() {
   eng::ResetHooks::ResetAll();
-  dataDir = fs::temp_directory_path() /
-            ("minigolf-data-" + std::to_string(std::random_device{}()) +
-             std::to_string(std::random_device{}()));
+  dataDir = fs::temp_directory_path() / ("minigolf-data-" + std::to_string(std::random_device{}()) +
+                                         std::to_string(std::random_device{}()));
   fs::create_directories(dataDir);
   eng::Application::SetPersistentDataPath(dataDir);
   eng::Application::SetHeadless(true);

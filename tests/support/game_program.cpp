@@ -18,7 +18,8 @@ fs::path GameProgram() {
 }
 
 GameRun PlayScenario(int level, const fs::path& scenario) {
-  return RunGameProgram("--level " + std::to_string(level) + " --scenario '" + scenario.string() + "'");
+  return RunGameProgram("--level " + std::to_string(level) + " --scenario '" + scenario.string() +
+                        "'");
 }
 
 GameRun RunGameProgram(const std::string& arguments) {

@@ -188,13 +188,25 @@ TEST_F(ServicesServerTest, BadRequestsAreRefusedAndTheServerStaysUp) {
 
 TEST_F(ServicesServerTest, EveryEndpointTurnsAwayGarbageWithAClientError) {
   const std::vector<std::string> endpoints = {
-      "/v1/analytics/events", "/v1/attribution/init", "/v1/attribution/ad_revenue", "/v1/consent",
-      "/v1/review/launch",    "/v1/timed-rewards/claim", "/v1/ads/request"};
+      "/v1/analytics/events", "/v1/attribution/init", "/v1/attribution/ad_revenue",
+      "/v1/consent",          "/v1/review/launch",    "/v1/timed-rewards/claim",
+      "/v1/ads/request"};
   const std::vector<std::string> bodies = {
-      "", "null", "\"text\"", "[]", "{\"events\": {}}", "{\"events\": [null]}",
-      R"({"events": [{"name": 5}]})", R"({"events": [{"name": "a", "params": {"k": {"deep": 1}}}]})",
-      R"({"appKey": 5})", R"({"answer": null})", R"({"reviewInfo": []})", R"({"index": "0"})",
-      R"({"index": 1e300})", R"({"network": "A", "format": 7})", std::string("\x00\xff{", 3)};
+      "",
+      "null",
+      "\"text\"",
+      "[]",
+      "{\"events\": {}}",
+      "{\"events\": [null]}",
+      R"({"events": [{"name": 5}]})",
+      R"({"events": [{"name": "a", "params": {"k": {"deep": 1}}}]})",
+      R"({"appKey": 5})",
+      R"({"answer": null})",
+      R"({"reviewInfo": []})",
+      R"({"index": "0"})",
+      R"({"index": 1e300})",
+      R"({"network": "A", "format": 7})",
+      std::string("\x00\xff{", 3)};
   for (const std::string& path : endpoints)
     for (const std::string& body : bodies) {
       const HttpResponse r = Post(path, body);

@@ -57,19 +57,24 @@ int Info(const std::vector<std::string>& args) {
   bool json = false;
   std::vector<std::string> resources;
   for (const std::string& a : args) {
-    if (a == "--json") json = true;
-    else resources.push_back(ResourceOf(a));
+    if (a == "--json")
+      json = true;
+    else
+      resources.push_back(ResourceOf(a));
   }
   if (resources.empty())
-    for (int n = 1; n <= golf::kNormalLevelCount; ++n) resources.push_back(golf::NormalLevelPath(n));
+    for (int n = 1; n <= golf::kNormalLevelCount; ++n)
+      resources.push_back(golf::NormalLevelPath(n));
   int failures = 0;
   for (const std::string& r : resources) {
     try {
       const golf::CourseDesc d = golf::LoadCourseFile(CourseFile(r).string());
       const golf::BuiltCourse built = golf::BuildCourse(d, r);
       const golf::CourseReport report = golf::ReportCourse(d, built, r);
-      if (json) std::printf("%s\n", golf::ToJson(report).dump().c_str());
-      else std::printf("%s", golf::ToText(report).c_str());
+      if (json)
+        std::printf("%s\n", golf::ToJson(report).dump().c_str());
+      else
+        std::printf("%s", golf::ToText(report).c_str());
     } catch (const std::exception& e) {
       std::fprintf(stderr, "%s\n", e.what());
       ++failures;
@@ -80,7 +85,9 @@ int Info(const std::vector<std::string>& args) {
 
 int Shot(const std::vector<std::string>& args) {
   if (args.size() < 2) {
-    std::fprintf(stderr, "usage: course-tool shot RESOURCE OUT.png [top|player] [--size WxH] [--frames N]\n");
+    std::fprintf(
+        stderr,
+        "usage: course-tool shot RESOURCE OUT.png [top|player] [--size WxH] [--frames N]\n");
     return 2;
   }
   const std::string resource = ResourceOf(args[0]);
@@ -96,7 +103,8 @@ int Shot(const std::vector<std::string>& args) {
     if (args[i] == "top" || args[i] == "player") {
       view = args[i];
     } else if (args[i] == "--size" && i + 1 < args.size()) {
-      if (std::sscanf(args[++i].c_str(), "%dx%d", &ws.width, &ws.height) != 2 || ws.width < 16 || ws.height < 16) {
+      if (std::sscanf(args[++i].c_str(), "%dx%d", &ws.width, &ws.height) != 2 || ws.width < 16 ||
+          ws.height < 16) {
         std::fprintf(stderr, "--size needs WIDTHxHEIGHT\n");
         return 2;
       }
@@ -169,7 +177,9 @@ int Shot(const std::vector<std::string>& args) {
     const float halfH = std::atan(std::tan(halfV) * aspect);
     const float pitch = 62.f;
     const float depth = (mx.z - mn.z) * std::sin(pitch * eng::kDeg2Rad) + (mx.y - mn.y) * 0.5f;
-    const float dist = std::max(depth * 0.5f / std::tan(halfV), (mx.x - mn.x) * 0.5f / std::tan(halfH)) * 1.12f + 1.f;
+    const float dist =
+        std::max(depth * 0.5f / std::tan(halfV), (mx.x - mn.x) * 0.5f / std::tan(halfH)) * 1.12f +
+        1.f;
     camGo->transform().SetEulerAngles({pitch, 0, 0});
     camGo->transform().SetPosition(centre - camGo->transform().forward() * dist);
   } else {
@@ -201,7 +211,9 @@ int main(int argc, char** argv) {
   args.erase(args.begin());
   if (command == "info") return Info(args);
   if (command == "shot") return Shot(args);
-  if (command == "sheet") return course_tool::ContactSheet(std::filesystem::read_symlink("/proc/self/exe").string(), args);
+  if (command == "sheet")
+    return course_tool::ContactSheet(std::filesystem::read_symlink("/proc/self/exe").string(),
+                                     args);
   std::fprintf(stderr, "unknown command '%s' (info, shot, sheet)\n", command.c_str());
   return 2;
 }

@@ -1,7 +1,5 @@
 #include "services_server.h"
 
-#include "ad_routes.h"
-
 #include <httplib.h>
 
 #include <chrono>
@@ -11,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "ad_routes.h"
 #include "platform/net/base64.h"
 
 namespace services {

@@ -55,7 +55,8 @@ CameraBrain* CameraBrain::BrainFor(const VirtualCamera* vcam) {
   return nullptr;
 }
 
-CameraBlendDefinition CameraBrain::BlendFor(const VirtualCamera* from, const VirtualCamera* to) const {
+CameraBlendDefinition CameraBrain::BlendFor(const VirtualCamera* from,
+                                            const VirtualCamera* to) const {
   const std::string fromName = from ? from->name() : std::string();
   const std::string toName = to ? to->name() : std::string();
   for (const CustomBlend& c : customBlends) {
@@ -149,7 +150,9 @@ template <>
 struct FieldCodec<CustomBlend> {
   static constexpr bool kIsReference = false;
   static Json Write(const CustomBlend& c, const RefContext* ctx) {
-    return {{"from", c.from}, {"to", c.to}, {"blend", FieldCodec<CameraBlendDefinition>::Write(c.blend, ctx)}};
+    return {{"from", c.from},
+            {"to", c.to},
+            {"blend", FieldCodec<CameraBlendDefinition>::Write(c.blend, ctx)}};
   }
   static void Read(const Json& j, CustomBlend& c, const RefContext* ctx) {
     if (!j.is_object()) throw FieldError("expected a custom blend object", j);
@@ -162,8 +165,9 @@ struct FieldCodec<CustomBlend> {
 namespace {
 
 const bool g_names = [] {
-  EnumNames<BlendStyle>::names = {
-      {BlendStyle::Cut, "Cut"}, {BlendStyle::EaseInOut, "EaseInOut"}, {BlendStyle::Linear, "Linear"}};
+  EnumNames<BlendStyle>::names = {{BlendStyle::Cut, "Cut"},
+                                  {BlendStyle::EaseInOut, "EaseInOut"},
+                                  {BlendStyle::Linear, "Linear"}};
   return true;
 }();
 

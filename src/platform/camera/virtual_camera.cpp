@@ -180,7 +180,9 @@ void OrbitalFollowCamera::Place(CameraState& s, float dt) {
 template <>
 struct FieldCodec<Orbit> {
   static constexpr bool kIsReference = false;
-  static Json Write(const Orbit& o, const RefContext*) { return {{"height", o.height}, {"radius", o.radius}}; }
+  static Json Write(const Orbit& o, const RefContext*) {
+    return {{"height", o.height}, {"radius", o.radius}};
+  }
   static void Read(const Json& j, Orbit& o, const RefContext*) {
     if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
       o = {j[0].get<float>(), j[1].get<float>()};

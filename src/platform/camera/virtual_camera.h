@@ -119,7 +119,7 @@ class OrbitCamera : public VirtualCamera {
   // How far past the target, along the heading, the camera looks (world units):
   // the target then sits lower on screen and more of the way ahead shows.
   float lookAhead = 0.f;
-  bool inputEnabled = true;    // read the input provider every frame
+  bool inputEnabled = true;  // read the input provider every frame
   // Seconds to close most of the distance to the orbit point (0: exact).
   float positionDamping = 0.f;
 

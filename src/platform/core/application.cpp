@@ -46,8 +46,10 @@ fs::path DefaultDataPath() {
 fs::path DefaultCachePath() {
   auto absolute = [](const char* v) { return v && *v && fs::path(v).is_absolute(); };
   if (const char* dir = std::getenv("MINIGOLF_CACHE_DIR"); absolute(dir)) return fs::path(dir);
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); absolute(xdg)) return fs::path(xdg) / "minigolf";
-  if (const char* home = std::getenv("HOME"); absolute(home)) return fs::path(home) / ".cache" / "minigolf";
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); absolute(xdg))
+    return fs::path(xdg) / "minigolf";
+  if (const char* home = std::getenv("HOME"); absolute(home))
+    return fs::path(home) / ".cache" / "minigolf";
   return fs::temp_directory_path() / "minigolf-cache";
 }
 
@@ -55,7 +57,8 @@ bool SpawnBrowser(const std::string& url) {
   // xdg-open receives the address as one argument; no shell parses it.
   pid_t pid = 0;
   const char* argv[] = {"xdg-open", url.c_str(), nullptr};
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) !=
+      0) {
     Log::Warning("app", "could not start xdg-open for ", url);
     return false;
   }

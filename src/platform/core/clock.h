@@ -31,7 +31,7 @@ struct DateTime {
   DateTime AddHours(int64_t h) const { return {seconds + h * 3600}; }
   DateTime AddDays(int64_t d) const { return {seconds + d * 86400}; }
 
-  std::string ToString() const;                              // "YYYY-MM-DD HH:MM:SS"
+  std::string ToString() const;                                   // "YYYY-MM-DD HH:MM:SS"
   static std::optional<DateTime> Parse(const std::string& text);  // strict form above
 
   auto operator<=>(const DateTime&) const = default;

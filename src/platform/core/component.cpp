@@ -23,14 +23,15 @@ void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (!gameObject_->activeInHierarchy() || life_.destroyed) return;
-  if (enabled) Engine::Get().ActivateComponent(*this);
-  else Engine::Get().DeactivateComponent(*this);
+  if (enabled)
+    Engine::Get().ActivateComponent(*this);
+  else
+    Engine::Get().DeactivateComponent(*this);
 }
 
 CoroutineHandle Component::StartCoroutine(Routine routine) {
   if (!gameObject_->activeInHierarchy()) {
-    Log::Warning("sequence", "StartCoroutine on inactive object '", gameObject_->name,
-                 "' ignored");
+    Log::Warning("sequence", "StartCoroutine on inactive object '", gameObject_->name, "' ignored");
     return {};
   }
   return Engine::Get().scheduler().Start(*this, std::move(routine));

@@ -53,8 +53,18 @@ struct CoroutineHandle {
   bool operator==(const CoroutineHandle&) const = default;
 };
 
-enum class WaitKind { None, NextFrame, Seconds, Realtime, EndOfFrame, FixedUpdate, Until, While,
-                      Child, Other };
+enum class WaitKind {
+  None,
+  NextFrame,
+  Seconds,
+  Realtime,
+  EndOfFrame,
+  FixedUpdate,
+  Until,
+  While,
+  Child,
+  Other
+};
 
 struct WaitState {
   WaitKind kind = WaitKind::None;

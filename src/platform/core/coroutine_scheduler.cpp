@@ -64,29 +64,39 @@ void CoroutineScheduler::Drive(Record& record) {
 
 bool CoroutineScheduler::Finished(uint64_t id) const {
   // Ids grow with position: binary search.
-  auto it = std::lower_bound(records_.begin(), records_.end(), id,
-                             [](const std::unique_ptr<Record>& r, uint64_t v) { return r->id < v; });
+  auto it =
+      std::lower_bound(records_.begin(), records_.end(), id,
+                       [](const std::unique_ptr<Record>& r, uint64_t v) { return r->id < v; });
   if (it == records_.end() || (*it)->id != id) return true;
   return (*it)->stopped;
 }
 
 bool CoroutineScheduler::Ready(const WaitState& w, SchedulerPhase phase) const {
   switch (w.kind) {
-    case WaitKind::FixedUpdate: return phase == SchedulerPhase::AfterFixedStep;
-    case WaitKind::EndOfFrame: return phase == SchedulerPhase::EndOfFrame;
-    default: break;
+    case WaitKind::FixedUpdate:
+      return phase == SchedulerPhase::AfterFixedStep;
+    case WaitKind::EndOfFrame:
+      return phase == SchedulerPhase::EndOfFrame;
+    default:
+      break;
   }
   if (phase != SchedulerPhase::AfterUpdate) return false;
   const bool laterFrame = Time::frameCount > w.frame;
   switch (w.kind) {
-    case WaitKind::NextFrame: return laterFrame;
-    case WaitKind::Seconds: return laterFrame && static_cast<double>(Time::time) >= w.until;
+    case WaitKind::NextFrame:
+      return laterFrame;
+    case WaitKind::Seconds:
+      return laterFrame && static_cast<double>(Time::time) >= w.until;
     case WaitKind::Realtime:
       return laterFrame && static_cast<double>(Time::realtimeSinceStartup) >= w.until;
-    case WaitKind::Until: return w.condition();
-    case WaitKind::While: return !w.condition();
-    case WaitKind::Other: return Finished(w.other);
-    default: return false;
+    case WaitKind::Until:
+      return w.condition();
+    case WaitKind::While:
+      return !w.condition();
+    case WaitKind::Other:
+      return Finished(w.other);
+    default:
+      return false;
   }
 }
 
@@ -144,8 +154,9 @@ bool CoroutineScheduler::IsRunning(CoroutineHandle handle) const {
 }
 
 size_t CoroutineScheduler::runningCount() const {
-  return static_cast<size_t>(std::count_if(records_.begin(), records_.end(),
-                                           [](const std::unique_ptr<Record>& r) { return !r->stopped; }));
+  return static_cast<size_t>(
+      std::count_if(records_.begin(), records_.end(),
+                    [](const std::unique_ptr<Record>& r) { return !r->stopped; }));
 }
 
 void CoroutineScheduler::Invoke(Component& owner, std::function<void()> call, float delay,
@@ -161,9 +172,8 @@ void CoroutineScheduler::CancelInvokes(const Component& owner) {
 }
 
 bool CoroutineScheduler::IsInvoking(const Component& owner) const {
-  return std::any_of(invocations_.begin(), invocations_.end(), [&](const Invocation& i) {
-    return !i.cancelled && i.ownerRaw == &owner;
-  });
+  return std::any_of(invocations_.begin(), invocations_.end(),
+                     [&](const Invocation& i) { return !i.cancelled && i.ownerRaw == &owner; });
 }
 
 void CoroutineScheduler::RunInvokes() {
@@ -177,8 +187,10 @@ void CoroutineScheduler::RunInvokes() {
     }
     if (static_cast<double>(Time::time) < invocations_[i].at) continue;
     std::function<void()> call = invocations_[i].call;  // the call may add invocations
-    if (invocations_[i].repeat > 0) invocations_[i].at += invocations_[i].repeat;
-    else invocations_[i].cancelled = true;
+    if (invocations_[i].repeat > 0)
+      invocations_[i].at += invocations_[i].repeat;
+    else
+      invocations_[i].cancelled = true;
     call();
   }
   --running_;

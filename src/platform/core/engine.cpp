@@ -133,19 +133,22 @@ void Engine::EndActivationBatch() {
   if (--batchDepth_ > 0) return;
   std::vector<Ref<Component>> batch;
   batch.swap(batch_);
-  std::stable_sort(batch.begin(), batch.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
-    const Component* ca = a.get();
-    const Component* cb = b.get();
-    if (!ca || !cb) return false;
-    return ca->lifecycle().executionOrder < cb->lifecycle().executionOrder;
-  });
+  std::stable_sort(batch.begin(), batch.end(),
+                   [](const Ref<Component>& a, const Ref<Component>& b) {
+                     const Component* ca = a.get();
+                     const Component* cb = b.get();
+                     if (!ca || !cb) return false;
+                     return ca->lifecycle().executionOrder < cb->lifecycle().executionOrder;
+                   });
   for (auto& r : batch)
     if (Component* c = r.get()) ActivateComponent(*c);
 }
 
 void Engine::RequestActivation(Component* c) {
-  if (batchDepth_ > 0) batch_.emplace_back(c);
-  else ActivateComponent(*c);
+  if (batchDepth_ > 0)
+    batch_.emplace_back(c);
+  else
+    ActivateComponent(*c);
 }
 
 void Engine::ActivateComponent(Component& c) {
@@ -223,8 +226,10 @@ void Engine::ProcessDestroyQueue() {
     destroyQueue_.swap(later);
     if (due.empty()) break;
     for (auto& p : due) {
-      if (GameObject* go = p.object.get()) DestroyObjectNow(go);
-      else if (Component* c = p.component.get()) DestroyComponentNow(c);
+      if (GameObject* go = p.object.get())
+        DestroyObjectNow(go);
+      else if (Component* c = p.component.get())
+        DestroyComponentNow(c);
     }
   }
   processingDestroys_ = false;

@@ -26,10 +26,10 @@ class EngineSystem {
   virtual ~EngineSystem() = default;
   virtual void OnSceneCreated(Scene&) {}
   virtual void OnSceneUnloading(Scene&) {}
-  virtual void BeginFrame() {}                        // input polling
-  virtual void FixedStep(Scene&, float) {}            // each scene stepped automatically
-  virtual void SimulateScene(Scene&, float) {}        // Scene::Simulate on a local scene
-  virtual void AfterUpdate() {}                       // tweens
+  virtual void BeginFrame() {}                  // input polling
+  virtual void FixedStep(Scene&, float) {}      // each scene stepped automatically
+  virtual void SimulateScene(Scene&, float) {}  // Scene::Simulate on a local scene
+  virtual void AfterUpdate() {}                 // tweens
   virtual void Render() {}
   virtual void EndFrame() {}
   virtual void OnObjectDestroyed(GameObject&) {}

@@ -97,9 +97,8 @@ int GameObject::RootIndex() const {
 }
 
 void GameObject::RemoveDestroyedComponents() {
-  std::erase_if(components_, [](const std::unique_ptr<Component>& c) {
-    return c->lifecycle().destroyed;
-  });
+  std::erase_if(components_,
+                [](const std::unique_ptr<Component>& c) { return c->lifecycle().destroyed; });
 }
 
 std::unique_ptr<Component> GameObject::TakeComponent(Component* c) {
@@ -127,11 +126,16 @@ void Dispatch(const GameObject& go, std::string_view method, const Json& arg) {
 }
 Json ToJson(const MessageArg& a) {
   switch (a.kind) {
-    case MessageArg::Kind::None: return nullptr;
-    case MessageArg::Kind::Int: return a.i;
-    case MessageArg::Kind::Float: return a.f;
-    case MessageArg::Kind::Bool: return a.b;
-    case MessageArg::Kind::String: return a.s;
+    case MessageArg::Kind::None:
+      return nullptr;
+    case MessageArg::Kind::Int:
+      return a.i;
+    case MessageArg::Kind::Float:
+      return a.f;
+    case MessageArg::Kind::Bool:
+      return a.b;
+    case MessageArg::Kind::String:
+      return a.s;
   }
   return nullptr;
 }

@@ -158,10 +158,32 @@ struct MessageArg {
   bool b = false;
   std::string s;
   static MessageArg None() { return {}; }
-  static MessageArg Int(long v) { MessageArg a; a.kind = Kind::Int; a.i = v; a.f = double(v); return a; }
-  static MessageArg Float(double v) { MessageArg a; a.kind = Kind::Float; a.f = v; a.i = long(v); return a; }
-  static MessageArg Bool(bool v) { MessageArg a; a.kind = Kind::Bool; a.b = v; return a; }
-  static MessageArg String(std::string v) { MessageArg a; a.kind = Kind::String; a.s = std::move(v); return a; }
+  static MessageArg Int(long v) {
+    MessageArg a;
+    a.kind = Kind::Int;
+    a.i = v;
+    a.f = double(v);
+    return a;
+  }
+  static MessageArg Float(double v) {
+    MessageArg a;
+    a.kind = Kind::Float;
+    a.f = v;
+    a.i = long(v);
+    return a;
+  }
+  static MessageArg Bool(bool v) {
+    MessageArg a;
+    a.kind = Kind::Bool;
+    a.b = v;
+    return a;
+  }
+  static MessageArg String(std::string v) {
+    MessageArg a;
+    a.kind = Kind::String;
+    a.s = std::move(v);
+    return a;
+  }
 };
 
 // Destroys an object (with its children) or a component at the end of the frame,

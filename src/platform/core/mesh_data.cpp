@@ -40,8 +40,10 @@ void MeshData::Append(const MeshData& other, const Mat4& m) {
   uvs.insert(uvs.end(), other.uvs.begin(), other.uvs.end());
   if (!other.colors.empty() || !colors.empty()) {
     colors.resize(base, Color::White());
-    if (other.colors.empty()) colors.resize(base + other.positions.size(), Color::White());
-    else colors.insert(colors.end(), other.colors.begin(), other.colors.end());
+    if (other.colors.empty())
+      colors.resize(base + other.positions.size(), Color::White());
+    else
+      colors.insert(colors.end(), other.colors.begin(), other.colors.end());
   }
   for (uint32_t i : other.indices) indices.push_back(base + i);
   ++revision;
@@ -93,8 +95,10 @@ void MeshLibrary::Remove(const std::string& name) {
 void MeshLibrary::RemovePrefix(const std::string& prefix) {
   std::lock_guard lock(L().mutex);
   for (auto it = L().meshes.begin(); it != L().meshes.end();) {
-    if (it->first.rfind(prefix, 0) == 0) it = L().meshes.erase(it);
-    else ++it;
+    if (it->first.rfind(prefix, 0) == 0)
+      it = L().meshes.erase(it);
+    else
+      ++it;
   }
 }
 

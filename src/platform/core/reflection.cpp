@@ -111,8 +111,10 @@ Json FieldCodec<Quat>::Write(const Quat& v, const RefContext*) {
 void FieldCodec<Quat>::Read(const Json& j, Quat& v, const RefContext*) {
   if (!j.is_array() || (j.size() != 3 && j.size() != 4))
     throw FieldError("expected Euler degrees [x, y, z] or a quaternion [x, y, z, w]", j);
-  if (j.size() == 3) v = quat::Euler(Num(j, 0, j), Num(j, 1, j), Num(j, 2, j));
-  else v = glm::normalize(Quat(Num(j, 3, j), Num(j, 0, j), Num(j, 1, j), Num(j, 2, j)));
+  if (j.size() == 3)
+    v = quat::Euler(Num(j, 0, j), Num(j, 1, j), Num(j, 2, j));
+  else
+    v = glm::normalize(Quat(Num(j, 3, j), Num(j, 0, j), Num(j, 1, j), Num(j, 2, j)));
 }
 void FieldCodec<Color>::Read(const Json& j, Color& v, const RefContext*) {
   if (j.is_string()) {
@@ -144,8 +146,8 @@ GameObject* ResolveReference(const Json& j, const RefContext* ctx) {
   if (j.is_object() && j.contains("$id")) {
     // A reference outside the copied tree keeps pointing at the original.
     const uint64_t id = j["$id"].get<uint64_t>();
-    Object* o = Object::Resolve(static_cast<uint32_t>(id & 0xffffffffu),
-                                static_cast<uint32_t>(id >> 32));
+    Object* o =
+        Object::Resolve(static_cast<uint32_t>(id & 0xffffffffu), static_cast<uint32_t>(id >> 32));
     return dynamic_cast<GameObject*>(o);
   }
   throw FieldError("expected an object path", j);

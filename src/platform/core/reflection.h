@@ -102,8 +102,7 @@ class TypeBuilder {
 
   // The member may belong to a base class of T.
   template <class F, class B>
-    requires std::is_base_of_v<B, T>
-  TypeBuilder& Field(std::string name, F B::*member) {
+  requires std::is_base_of_v<B, T> TypeBuilder& Field(std::string name, F B::*member) {
     using Codec = FieldCodec<F>;
     FieldInfo f;
     f.name = std::move(name);
@@ -120,9 +119,8 @@ class TypeBuilder {
   // A field behind a getter and setter (the setter may take the value or a const
   // reference; pass nullptr for a read-only property).
   template <class V, class B, class SetArg = V>
-    requires std::is_base_of_v<B, T>
-  TypeBuilder& Property(std::string name, V (B::*getter)() const,
-                        void (B::*setter)(SetArg) = nullptr) {
+  requires std::is_base_of_v<B, T> TypeBuilder& Property(std::string name, V (B::*getter)() const,
+                                                         void (B::*setter)(SetArg) = nullptr) {
     using Plain = std::decay_t<V>;
     using Codec = FieldCodec<Plain>;
     FieldInfo f;
@@ -142,8 +140,8 @@ class TypeBuilder {
     return *this;
   }
   template <class V, class B>
-    requires std::is_base_of_v<B, T>
-  TypeBuilder& Property(std::string name, V (B::*getter)() const, std::nullptr_t) {
+  requires std::is_base_of_v<B, T> TypeBuilder& Property(std::string name, V (B::*getter)() const,
+                                                         std::nullptr_t) {
     return Property<V, B, std::decay_t<V>>(std::move(name), getter, nullptr);
   }
   TypeBuilder& Method(std::string name, void (T::*method)()) {
@@ -169,7 +167,8 @@ class TypeBuilder {
     using PlainB = std::decay_t<B2>;
     info_.methods.push_back({std::move(name), true, [method](Component& c, const Json& j) {
                                if (!j.is_array() || j.size() != 2)
-                                 throw std::invalid_argument("expected two arguments [a, b], got " + j.dump());
+                                 throw std::invalid_argument("expected two arguments [a, b], got " +
+                                                             j.dump());
                                PlainA a{};
                                PlainB b{};
                                FieldCodec<PlainA>::Read(j[0], a, nullptr);
@@ -268,9 +267,12 @@ struct FieldCodec<bool> {
   static constexpr bool kIsReference = false;
   static Json Write(const bool& v, const RefContext*) { return v; }
   static void Read(const Json& j, bool& v, const RefContext*) {
-    if (j.is_boolean()) v = j.get<bool>();
-    else if (j.is_number()) v = j.get<double>() != 0;
-    else throw FieldError("expected true or false", j);
+    if (j.is_boolean())
+      v = j.get<bool>();
+    else if (j.is_number())
+      v = j.get<double>() != 0;
+    else
+      throw FieldError("expected true or false", j);
   }
 };
 template <>
@@ -317,9 +319,12 @@ struct FieldCodec<TemplateRef> {
   static constexpr bool kIsReference = false;
   static Json Write(const TemplateRef& v, const RefContext*) { return v.path; }
   static void Read(const Json& j, TemplateRef& v, const RefContext*) {
-    if (j.is_null()) v.path.clear();
-    else if (j.is_string()) v.path = j.get<std::string>();
-    else throw FieldError("expected a resource path", j);
+    if (j.is_null())
+      v.path.clear();
+    else if (j.is_string())
+      v.path = j.get<std::string>();
+    else
+      throw FieldError("expected a resource path", j);
   }
 };
 template <class E>

@@ -21,8 +21,10 @@ struct State {
 State& S() {
   static State s;
   if (s.root.empty()) {
-    if (const char* dir = std::getenv("MG_ASSETS_DIR")) s.root = fs::path(dir) / "resources";
-    else s.root = fs::path(MG_SOURCE_DIR) / "assets" / "resources";
+    if (const char* dir = std::getenv("MG_ASSETS_DIR"))
+      s.root = fs::path(dir) / "resources";
+    else
+      s.root = fs::path(MG_SOURCE_DIR) / "assets" / "resources";
   }
   return s;
 }
@@ -37,8 +39,8 @@ class TemplateRefs : public RefContext {
     if (path == "/") return &root_;
     if (path.starts_with("$id:")) {
       const uint64_t id = std::stoull(path.substr(4));
-      return dynamic_cast<GameObject*>(
-          Object::Resolve(static_cast<uint32_t>(id & 0xffffffffu), static_cast<uint32_t>(id >> 32)));
+      return dynamic_cast<GameObject*>(Object::Resolve(static_cast<uint32_t>(id & 0xffffffffu),
+                                                       static_cast<uint32_t>(id >> 32)));
     }
     Transform* t = path.starts_with('/') ? root_.transform().Find(path.substr(1))
                                          : holder_.transform().Find(path);
@@ -153,8 +155,10 @@ GameObject* BuildNode(const Json& j, const std::string& path, Transform* parent,
         throw TemplateError(path, "a component on '" + go->name + "' must be a JSON object");
       const std::string type = cj.contains("type") ? Key<std::string>(cj, "type", path) : "";
       const TypeInfo* info = TypeRegistry::Find(type);
-      if (!info) throw TemplateError(path, "unknown component type '" + type + "' on '" + go->name + "'");
-      if (!info->create) throw TemplateError(path, "component type '" + type + "' cannot be created");
+      if (!info)
+        throw TemplateError(path, "unknown component type '" + type + "' on '" + go->name + "'");
+      if (!info->create)
+        throw TemplateError(path, "component type '" + type + "' cannot be created");
       std::unique_ptr<Component> c = info->create();
       Component* raw = c.get();
       // Plain fields before the component is added (Awake sees them); references later.
@@ -162,7 +166,8 @@ GameObject* BuildNode(const Json& j, const std::string& path, Transform* parent,
         if (it.key() == "type" || it.key() == "enabled") continue;
         const FieldInfo* f = info->FindField(it.key());
         if (!f || !f->set)
-          throw TemplateError(path, type + " on '" + go->name + "' has no field '" + it.key() + "'");
+          throw TemplateError(path,
+                              type + " on '" + go->name + "' has no field '" + it.key() + "'");
         if (f->isReference) {
           refs.push_back({raw, f, it.value(), go});
           continue;
@@ -181,7 +186,8 @@ GameObject* BuildNode(const Json& j, const std::string& path, Transform* parent,
   }
   if (j.contains("children")) {
     if (!j["children"].is_array()) throw TemplateError(path, "\"children\" must be an array");
-    for (const Json& child : j["children"]) BuildNode(child, path, &go->transform(), scene, refs, depth);
+    for (const Json& child : j["children"])
+      BuildNode(child, path, &go->transform(), scene, refs, depth);
   }
   return go;
 }
@@ -239,7 +245,9 @@ const Json& Resources::LoadTemplate(const std::string& path) {
   }
 }
 
-void Resources::AddTemplate(const std::string& path, Json tmpl) { S().cache[path] = std::move(tmpl); }
+void Resources::AddTemplate(const std::string& path, Json tmpl) {
+  S().cache[path] = std::move(tmpl);
+}
 
 void Resources::ClearCache() { S().cache.clear(); }
 

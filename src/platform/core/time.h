@@ -5,9 +5,9 @@ namespace eng {
 
 class Time {
  public:
-  static inline float deltaTime = 0.f;          // scaled frame time (fixed step inside FixedUpdate)
+  static inline float deltaTime = 0.f;  // scaled frame time (fixed step inside FixedUpdate)
   static inline float unscaledDeltaTime = 0.f;
-  static inline float time = 0.f;               // scaled seconds since start
+  static inline float time = 0.f;  // scaled seconds since start
   static inline float unscaledTime = 0.f;
   static inline float realtimeSinceStartup = 0.f;
   static inline float timeScale = 1.f;

@@ -167,8 +167,10 @@ void Transform::Translate(const Vec3& delta, bool worldSpace) {
 
 void Transform::Rotate(const Vec3& e, bool worldSpace) {
   const Quat r = quat::Euler(e);
-  if (worldSpace) SetRotation(r * rotation());
-  else SetLocalRotation(localRotation_ * r);
+  if (worldSpace)
+    SetRotation(r * rotation());
+  else
+    SetLocalRotation(localRotation_ * r);
 }
 
 void Transform::RotateAround(const Vec3& point, const Vec3& axis, float degrees) {

@@ -66,7 +66,9 @@ ResetHook resetDevice{"DeviceInfo", [] {
                       }};
 }  // namespace
 
-int DeviceInfo::systemMemorySize() { return S().memory ? *S().memory : S().info->systemMemorySize(); }
+int DeviceInfo::systemMemorySize() {
+  return S().memory ? *S().memory : S().info->systemMemorySize();
+}
 NetworkReachability DeviceInfo::internetReachability() {
   return S().reach ? *S().reach : S().info->internetReachability();
 }

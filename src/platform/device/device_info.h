@@ -8,8 +8,11 @@
 
 namespace eng {
 
-enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork,
-                                 ReachableViaLocalAreaNetwork };
+enum class NetworkReachability {
+  NotReachable,
+  ReachableViaCarrierDataNetwork,
+  ReachableViaLocalAreaNetwork
+};
 
 class IDeviceInfo {
  public:

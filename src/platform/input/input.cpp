@@ -1,7 +1,5 @@
 #include "platform/input/input.h"
 
-#include "platform/core/screen.h"
-
 #include <SDL.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/reset_hooks.h"
+#include "platform/core/screen.h"
 #include "platform/core/time.h"
 
 namespace eng {
@@ -50,8 +49,7 @@ class SdlSource : public InputSource {
       if (sdl == id) return small;
     if (!create) return -1;
     int small = 0;
-    while (std::any_of(fingers.begin(), fingers.end(),
-                       [&](auto& f) { return f.second == small; }))
+    while (std::any_of(fingers.begin(), fingers.end(), [&](auto& f) { return f.second == small; }))
       ++small;
     fingers.push_back({id, small});
     return small;
@@ -169,8 +167,8 @@ void Apply(const InputEvent& e) {
         MouseButton(e.button, true, e.position);
       } else {
         if (FindTouch(e.finger)) return;  // already down
-        const bool anyActive = std::any_of(s.tracked.begin(), s.tracked.end(),
-                                           [](auto& t) { return !t.ended; });
+        const bool anyActive =
+            std::any_of(s.tracked.begin(), s.tracked.end(), [](auto& t) { return !t.ended; });
         if (anyActive && !s.multiTouch) return;  // extra fingers are ignored
         TrackedTouch t;
         t.finger = e.finger;
@@ -230,11 +228,16 @@ void BuildReported() {
     out.position = t.position;
     out.rawPosition = t.start;
     out.deltaPosition = t.began ? Vec2(0) : t.position - t.framePosition;
-    if (t.began) out.phase = TouchPhase::Began;
-    else if (t.canceled) out.phase = TouchPhase::Canceled;
-    else if (t.ended) out.phase = TouchPhase::Ended;
-    else if (out.deltaPosition != Vec2(0)) out.phase = TouchPhase::Moved;
-    else out.phase = TouchPhase::Stationary;
+    if (t.began)
+      out.phase = TouchPhase::Began;
+    else if (t.canceled)
+      out.phase = TouchPhase::Canceled;
+    else if (t.ended)
+      out.phase = TouchPhase::Ended;
+    else if (out.deltaPosition != Vec2(0))
+      out.phase = TouchPhase::Moved;
+    else
+      out.phase = TouchPhase::Stationary;
     t.sinceChange = out.phase == TouchPhase::Stationary ? t.sinceChange + dt : dt;
     out.deltaTime = t.sinceChange;
     s.reported.push_back(out);
@@ -247,10 +250,14 @@ void BuildReported() {
     if (s.down[0]) s.mousePressAt = s.mouse;
     out.rawPosition = s.mousePressAt;
     out.deltaPosition = s.down[0] ? Vec2(0) : s.mouseDelta;
-    if (s.down[0]) out.phase = TouchPhase::Began;
-    else if (s.up[0]) out.phase = TouchPhase::Ended;
-    else if (out.deltaPosition != Vec2(0)) out.phase = TouchPhase::Moved;
-    else out.phase = TouchPhase::Stationary;
+    if (s.down[0])
+      out.phase = TouchPhase::Began;
+    else if (s.up[0])
+      out.phase = TouchPhase::Ended;
+    else if (out.deltaPosition != Vec2(0))
+      out.phase = TouchPhase::Moved;
+    else
+      out.phase = TouchPhase::Stationary;
     s.mouseSince = out.phase == TouchPhase::Stationary ? s.mouseSince + dt : dt;
     out.deltaTime = s.mouseSince;
     s.reported.push_back(out);
@@ -275,7 +282,9 @@ void ScriptedInput::Push(InputEvent e) { pending_.push_back(std::move(e)); }
 
 void ScriptedInput::PointerDown(Vec2 p, int button) {
   last_ = p;
-  Push({.type = InputEvent::Type::PointerDown, .pointerId = kMousePointer, .button = button,
+  Push({.type = InputEvent::Type::PointerDown,
+        .pointerId = kMousePointer,
+        .button = button,
         .position = p});
 }
 void ScriptedInput::PointerMove(Vec2 p) {
@@ -285,20 +294,28 @@ void ScriptedInput::PointerMove(Vec2 p) {
 void ScriptedInput::PointerUp(Vec2 p, int button) {
   last_ = p;
   Push({.type = InputEvent::Type::PointerMove, .pointerId = kMousePointer, .position = p});
-  Push({.type = InputEvent::Type::PointerUp, .pointerId = kMousePointer, .button = button,
+  Push({.type = InputEvent::Type::PointerUp,
+        .pointerId = kMousePointer,
+        .button = button,
         .position = p});
 }
 void ScriptedInput::PointerUp() { PointerUp(last_); }
 void ScriptedInput::TouchDown(int finger, Vec2 p) {
-  Push({.type = InputEvent::Type::PointerDown, .pointerId = kTouchPointer, .finger = finger,
+  Push({.type = InputEvent::Type::PointerDown,
+        .pointerId = kTouchPointer,
+        .finger = finger,
         .position = p});
 }
 void ScriptedInput::TouchMove(int finger, Vec2 p) {
-  Push({.type = InputEvent::Type::PointerMove, .pointerId = kTouchPointer, .finger = finger,
+  Push({.type = InputEvent::Type::PointerMove,
+        .pointerId = kTouchPointer,
+        .finger = finger,
         .position = p});
 }
 void ScriptedInput::TouchUp(int finger, Vec2 p) {
-  Push({.type = InputEvent::Type::PointerUp, .pointerId = kTouchPointer, .finger = finger,
+  Push({.type = InputEvent::Type::PointerUp,
+        .pointerId = kTouchPointer,
+        .finger = finger,
         .position = p});
 }
 void ScriptedInput::TouchCancel(int finger) {
@@ -468,14 +485,19 @@ void Input::HandleSdlEvent(const SDL_Event& ev) {
   State& s = S();
   const float k = Screen::pixelScale;
   auto windowPoint = [&](int x, int y) {
-    return Vec2(static_cast<float>(x) * k, static_cast<float>(Screen::height) - static_cast<float>(y) * k);
+    return Vec2(static_cast<float>(x) * k,
+                static_cast<float>(Screen::height) - static_cast<float>(y) * k);
   };
   auto mouseButton = [](uint8_t b) {
     switch (b) {
-      case SDL_BUTTON_LEFT: return 0;
-      case SDL_BUTTON_RIGHT: return 1;
-      case SDL_BUTTON_MIDDLE: return 2;
-      default: return -1;
+      case SDL_BUTTON_LEFT:
+        return 0;
+      case SDL_BUTTON_RIGHT:
+        return 1;
+      case SDL_BUTTON_MIDDLE:
+        return 2;
+      default:
+        return -1;
     }
   };
   using T = InputEvent::Type;
@@ -485,10 +507,11 @@ void Input::HandleSdlEvent(const SDL_Event& ev) {
       if (ev.button.which == SDL_TOUCH_MOUSEID) return;  // the touch itself is reported
       const int b = mouseButton(ev.button.button);
       if (b < 0) return;
-      s.sdl.events.push_back({.type = ev.type == SDL_MOUSEBUTTONDOWN ? T::PointerDown : T::PointerUp,
-                              .pointerId = kMousePointer,
-                              .button = b,
-                              .position = windowPoint(ev.button.x, ev.button.y)});
+      s.sdl.events.push_back(
+          {.type = ev.type == SDL_MOUSEBUTTONDOWN ? T::PointerDown : T::PointerUp,
+           .pointerId = kMousePointer,
+           .button = b,
+           .position = windowPoint(ev.button.x, ev.button.y)});
       break;
     }
     case SDL_MOUSEMOTION:
@@ -500,9 +523,9 @@ void Input::HandleSdlEvent(const SDL_Event& ev) {
     case SDL_MOUSEWHEEL: {
       if (ev.wheel.which == SDL_TOUCH_MOUSEID) return;
       float dir = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
-      s.sdl.events.push_back({.type = T::Scroll,
-                              .scroll = Vec2(static_cast<float>(ev.wheel.x),
-                                             static_cast<float>(ev.wheel.y)) * dir});
+      s.sdl.events.push_back(
+          {.type = T::Scroll,
+           .scroll = Vec2(static_cast<float>(ev.wheel.x), static_cast<float>(ev.wheel.y)) * dir});
       break;
     }
     case SDL_FINGERDOWN:

@@ -3,7 +3,8 @@
 //
 //   if (eng::Input::GetMouseButtonDown(0)) StartAim(eng::Input::mousePosition());
 //   float turn = eng::Input::GetAxis("Mouse X");
-//   if (eng::Input::touchCount() > 0 && eng::Input::GetTouch(0).phase == eng::TouchPhase::Moved) ...
+//   if (eng::Input::touchCount() > 0 && eng::Input::GetTouch(0).phase == eng::TouchPhase::Moved)
+//   ...
 //
 // The state changes only at the start of a frame: events gathered from the input
 // sources since the last frame (the SDL window, or the scripted source used by

@@ -23,7 +23,7 @@ class Transform;
 
 struct ContactPoint {
   Vec3 point{0};
-  Vec3 normal{0};      // points from the other collider towards this one
+  Vec3 normal{0};        // points from the other collider towards this one
   float separation = 0;  // negative when penetrating
   Collider* thisCollider = nullptr;
   Collider* otherCollider = nullptr;

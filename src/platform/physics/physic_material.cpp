@@ -17,10 +17,14 @@ namespace {
 float PhysicMaterial::Combine(float a, PhysicMaterialCombine ra, float b,
                               PhysicMaterialCombine rb) {
   switch (std::max(ra, rb)) {
-    case PhysicMaterialCombine::Average: return (a + b) * 0.5f;
-    case PhysicMaterialCombine::Minimum: return std::min(a, b);
-    case PhysicMaterialCombine::Multiply: return a * b;
-    case PhysicMaterialCombine::Maximum: return std::max(a, b);
+    case PhysicMaterialCombine::Average:
+      return (a + b) * 0.5f;
+    case PhysicMaterialCombine::Minimum:
+      return std::min(a, b);
+    case PhysicMaterialCombine::Multiply:
+      return a * b;
+    case PhysicMaterialCombine::Maximum:
+      return std::max(a, b);
   }
   return (a + b) * 0.5f;
 }
@@ -43,7 +47,8 @@ void FieldCodec<PhysicMaterial>::Read(const Json& j, PhysicMaterial& v, const Re
   if (j.contains("name")) FieldCodec<std::string>::Read(j["name"], v.name, ctx);
   if (j.contains("dynamicFriction"))
     FieldCodec<float>::Read(j["dynamicFriction"], v.dynamicFriction, ctx);
-  if (j.contains("staticFriction")) FieldCodec<float>::Read(j["staticFriction"], v.staticFriction, ctx);
+  if (j.contains("staticFriction"))
+    FieldCodec<float>::Read(j["staticFriction"], v.staticFriction, ctx);
   if (j.contains("bounciness")) FieldCodec<float>::Read(j["bounciness"], v.bounciness, ctx);
   if (j.contains("frictionCombine"))
     FieldCodec<PhysicMaterialCombine>::Read(j["frictionCombine"], v.frictionCombine, ctx);

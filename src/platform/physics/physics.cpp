@@ -7,7 +7,9 @@ namespace eng {
 
 using physics_detail::PhysicsWorld;
 
-Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+Rigidbody* RaycastHit::rigidbody() const {
+  return collider ? collider->attachedRigidbody() : nullptr;
+}
 Transform* RaycastHit::transform() const {
   if (!collider) return nullptr;
   Rigidbody* rb = rigidbody();

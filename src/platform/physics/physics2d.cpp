@@ -14,7 +14,7 @@ namespace eng {
 namespace physics2d_detail {
 
 struct Body2D {
-  Rigidbody2D* rb = nullptr;        // null: the static body of one collider
+  Rigidbody2D* rb = nullptr;  // null: the static body of one collider
   Collider2D* staticOf = nullptr;
   GameObject* object = nullptr;
   b2Body* body = nullptr;
@@ -39,7 +39,9 @@ std::pair<uint64_t, uint64_t> Key(const Collider2D* a, const Collider2D* b) {
 float S() { return Physics2D::unitsPerMeter > 0 ? Physics2D::unitsPerMeter : 1.f; }
 b2Vec2 ToB2(Vec2 v) { return b2Vec2(v.x / S(), v.y / S()); }
 Vec2 FromB2(const b2Vec2& v) { return Vec2(v.x * S(), v.y * S()); }
-Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+Collider2D* ColliderOf(b2Fixture* f) {
+  return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+}
 }  // namespace
 
 class World2D : public SceneExtension, public b2ContactListener, public b2ContactFilter {
@@ -111,8 +113,8 @@ class World2D : public SceneExtension, public b2ContactListener, public b2Contac
       body->DestroyFixture(f);
       c.fixture_ = nullptr;
       // A collider's own static body goes with it.
-      auto it = std::find_if(bodies_.begin(), bodies_.end(),
-                             [&](auto& b) { return b->staticOf == &c; });
+      auto it =
+          std::find_if(bodies_.begin(), bodies_.end(), [&](auto& b) { return b->staticOf == &c; });
       if (it != bodies_.end()) {
         world_.DestroyBody((*it)->body);
         bodies_.erase(it);
@@ -218,7 +220,8 @@ class World2D : public SceneExtension, public b2ContactListener, public b2Contac
     b2CircleShape circle;
     Vec3 scale = glm::abs(c.transform().lossyScale());
     float sxy = std::max(scale.x, scale.y);
-    if (auto* cc = dynamic_cast<CircleCollider2D*>(&c)) circle.m_radius = std::max(1e-4f, cc->radius() * sxy / S());
+    if (auto* cc = dynamic_cast<CircleCollider2D*>(&c))
+      circle.m_radius = std::max(1e-4f, cc->radius() * sxy / S());
     // The collider's place in its body's frame.
     Vec3 local = owner.object->transform().InverseTransformPoint(
         c.transform().TransformPoint(Vec3(c.offset(), 0)));
@@ -262,7 +265,8 @@ class World2D : public SceneExtension, public b2ContactListener, public b2Contac
     if (begin && !e.trigger) {
       b2WorldManifold wm;
       c->GetWorldManifold(&wm);
-      for (int i = 0; i < c->GetManifold()->pointCount; ++i) e.points.push_back(FromB2(wm.points[i]));
+      for (int i = 0; i < c->GetManifold()->pointCount; ++i)
+        e.points.push_back(FromB2(wm.points[i]));
     }
     events_.push_back(std::move(e));
   }
@@ -287,11 +291,15 @@ class World2D : public SceneExtension, public b2ContactListener, public b2Contac
       if (!comp || comp->lifecycle().destroyed) continue;
       auto* rec = dynamic_cast<Collision2DReceiver*>(comp);
       if (e.trigger) {
-        if (e.begin) rec->OnTriggerEnter2D(other);
-        else rec->OnTriggerExit2D(other);
+        if (e.begin)
+          rec->OnTriggerEnter2D(other);
+        else
+          rec->OnTriggerExit2D(other);
       } else {
-        if (e.begin) rec->OnCollisionEnter2D(col);
-        else rec->OnCollisionExit2D(col);
+        if (e.begin)
+          rec->OnCollisionEnter2D(col);
+        else
+          rec->OnCollisionExit2D(col);
       }
     }
   }
@@ -328,11 +336,15 @@ class Physics2DSystem : public EngineSystem {
   }
   void OnComponentActivityChanged(Component& c, bool active) override {
     if (auto* rb = dynamic_cast<Rigidbody2D*>(&c)) {
-      if (active) World2D::Of(c.scene()).AddBody(*rb);
-      else if (World2D* w = World2D::Find(c.scene())) w->RemoveBody(*rb);
+      if (active)
+        World2D::Of(c.scene()).AddBody(*rb);
+      else if (World2D* w = World2D::Find(c.scene()))
+        w->RemoveBody(*rb);
     } else if (auto* col = dynamic_cast<Collider2D*>(&c)) {
-      if (active) World2D::Of(c.scene()).AddCollider(*col);
-      else if (World2D* w = World2D::Current(*col)) w->RemoveCollider(*col);
+      if (active)
+        World2D::Of(c.scene()).AddCollider(*col);
+      else if (World2D* w = World2D::Current(*col))
+        w->RemoveCollider(*col);
     }
   }
   void OnComponentDestroyed(Component& c) override { OnComponentActivityChanged(c, false); }
@@ -431,8 +443,10 @@ void Rigidbody2D::AddForce(Vec2 f, ForceMode2D mode) {
     return;
   }
   // Always wake: Box2D drops an impulse on a sleeping body otherwise.
-  if (mode == ForceMode2D::Impulse) b->ApplyLinearImpulseToCenter(ToB2(f), true);
-  else b->ApplyForceToCenter(ToB2(f), true);
+  if (mode == ForceMode2D::Impulse)
+    b->ApplyLinearImpulseToCenter(ToB2(f), true);
+  else
+    b->ApplyForceToCenter(ToB2(f), true);
 }
 bool Rigidbody2D::IsSleeping() const {
   b2Body* b = B2(body_);

@@ -38,7 +38,7 @@ struct Collision2D {
   GameObject* gameObject = nullptr;     // the other object
   std::string tag;                      // the other object's tag
   Vec2 relativeVelocity{0};
-  std::vector<Vec2> contacts;           // world points (transform units)
+  std::vector<Vec2> contacts;  // world points (transform units)
   bool CompareTag(std::string_view t) const { return tag == t; }
 };
 

@@ -56,7 +56,7 @@ struct ColliderEntry {
   const Transform* transform = nullptr;
   bool isStatic = false;  // its object's static flag when placed
   Vec3 builtScale{1};
-  bool moving = false;     // a static moved by code: kinematic from then on
+  bool moving = false;  // a static moved by code: kinematic from then on
   bool movedThisStep = false;
   bool pending = true;
 };
@@ -68,7 +68,7 @@ struct BodyEntry {
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btEmptyShape> empty;
-  Owner owner;  // solid parts
+  Owner owner;                           // solid parts
   std::vector<ColliderEntry*> triggers;  // trigger parts, objects of their own
   bool pending = true;
   bool shapeDirty = true;
@@ -76,7 +76,7 @@ struct BodyEntry {
   uint32_t tversion = 0;
   bool movedThisStep = false;
   bool resetContacts = false;
-  float ccdRadius = 0;     // > 0: swept-sphere continuous detection
+  float ccdRadius = 0;  // > 0: swept-sphere continuous detection
   btVector3 stepStart{0, 0, 0};
 };
 

@@ -127,13 +127,17 @@ void Rigidbody::SetRotation(const Quat& q) {
 // A kinematic body's transform moved by code is a move (it pushes); a dynamic
 // body's is a teleport.
 void Rigidbody::MovePosition(const Vec3& p) {
-  if (isKinematic_) transform().SetPosition(p);
-  else SetPosition(p);
+  if (isKinematic_)
+    transform().SetPosition(p);
+  else
+    SetPosition(p);
 }
 
 void Rigidbody::MoveRotation(const Quat& q) {
-  if (isKinematic_) transform().SetRotation(q);
-  else SetRotation(q);
+  if (isKinematic_)
+    transform().SetRotation(q);
+  else
+    SetRotation(q);
 }
 
 void Rigidbody::ApplyVelocityChange(const Vec3& dv, const Vec3* atPoint) {
@@ -156,8 +160,12 @@ void Rigidbody::AddForce(const Vec3& f, ForceMode mode) {
   if (isKinematic_) return;
   float m = std::max(1e-6f, mass_);
   switch (mode) {
-    case ForceMode::Impulse: ApplyVelocityChange(f / m, nullptr); return;
-    case ForceMode::VelocityChange: ApplyVelocityChange(f, nullptr); return;
+    case ForceMode::Impulse:
+      ApplyVelocityChange(f / m, nullptr);
+      return;
+    case ForceMode::VelocityChange:
+      ApplyVelocityChange(f, nullptr);
+      return;
     case ForceMode::Force:
     case ForceMode::Acceleration:
       if (btRigidBody* b = BodyOf(entry_)) {
@@ -181,16 +189,22 @@ void Rigidbody::AddForceAtPosition(const Vec3& f, const Vec3& p, ForceMode mode)
   float m = std::max(1e-6f, mass_);
   btVector3 rel = ToBt(p) - b->getWorldTransform().getOrigin();
   switch (mode) {
-    case ForceMode::Force: b->applyForce(ToBt(f), rel); break;
-    case ForceMode::Acceleration: b->applyForce(ToBt(f * m), rel); break;
-    case ForceMode::Impulse: b->applyImpulse(ToBt(f), rel); break;
-    case ForceMode::VelocityChange: b->applyImpulse(ToBt(f * m), rel); break;
+    case ForceMode::Force:
+      b->applyForce(ToBt(f), rel);
+      break;
+    case ForceMode::Acceleration:
+      b->applyForce(ToBt(f * m), rel);
+      break;
+    case ForceMode::Impulse:
+      b->applyImpulse(ToBt(f), rel);
+      break;
+    case ForceMode::VelocityChange:
+      b->applyImpulse(ToBt(f * m), rel);
+      break;
   }
 }
 
-void Rigidbody::AddRelativeForce(const Vec3& f, ForceMode mode) {
-  AddForce(rotation() * f, mode);
-}
+void Rigidbody::AddRelativeForce(const Vec3& f, ForceMode mode) { AddForce(rotation() * f, mode); }
 
 void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
   if (isKinematic_) return;
@@ -205,9 +219,15 @@ void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
   // Inertia in world space, for the modes given per unit of inertia.
   btMatrix3x3 invI = b->getInvInertiaTensorWorld();
   switch (mode) {
-    case ForceMode::Force: b->applyTorque(t); break;
-    case ForceMode::Impulse: b->applyTorqueImpulse(t); break;
-    case ForceMode::Acceleration: b->applyTorque(invI.inverse() * t); break;
+    case ForceMode::Force:
+      b->applyTorque(t);
+      break;
+    case ForceMode::Impulse:
+      b->applyTorqueImpulse(t);
+      break;
+    case ForceMode::Acceleration:
+      b->applyTorque(invI.inverse() * t);
+      break;
     case ForceMode::VelocityChange:
       b->setAngularVelocity(b->getAngularVelocity() + t * b->getAngularFactor());
       break;
@@ -219,7 +239,8 @@ void Rigidbody::AddRelativeTorque(const Vec3& torque, ForceMode mode) {
 }
 
 void Rigidbody::WakeUp() {
-  if (entry_) entry_->world->Wake(*entry_);
+  if (entry_)
+    entry_->world->Wake(*entry_);
   else {
     asleep_ = false;
     lowEnergySteps_ = 0;
@@ -227,7 +248,8 @@ void Rigidbody::WakeUp() {
 }
 
 void Rigidbody::Sleep() {
-  if (entry_) entry_->world->PutToSleep(*entry_);
+  if (entry_)
+    entry_->world->PutToSleep(*entry_);
   else {
     asleep_ = true;
     velocity_ = angularVelocity_ = Vec3(0);

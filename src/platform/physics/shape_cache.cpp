@@ -127,11 +127,12 @@ std::shared_ptr<btCollisionShape> ShapeFor(const Collider& c, const Vec3& scaleI
         if (i != axis) across = std::max(across, scale[i]);
       float r = std::max(1e-4f, cap.radius() * across);
       float h = std::max(0.f, cap.height() * scale[axis] - 2 * r);
-      return Cached(Key("capsule", {r, h, float(axis)}), [r, h, axis]() -> std::shared_ptr<btCollisionShape> {
-        if (axis == 0) return std::make_shared<btCapsuleShapeX>(r, h);
-        if (axis == 2) return std::make_shared<btCapsuleShapeZ>(r, h);
-        return std::make_shared<btCapsuleShape>(r, h);
-      });
+      return Cached(Key("capsule", {r, h, float(axis)}),
+                    [r, h, axis]() -> std::shared_ptr<btCollisionShape> {
+                      if (axis == 0) return std::make_shared<btCapsuleShapeX>(r, h);
+                      if (axis == 2) return std::make_shared<btCapsuleShapeZ>(r, h);
+                      return std::make_shared<btCapsuleShape>(r, h);
+                    });
     }
     case ColliderShape::Mesh: {
       const auto& mc = static_cast<const MeshCollider&>(c);
@@ -158,10 +159,9 @@ std::shared_ptr<btCollisionShape> ShapeFor(const Collider& c, const Vec3& scaleI
                         return hull;
                       });
       }
-      return Cached(Key("mesh", {scale.x, scale.y, scale.z}, mesh.get(), mesh->revision),
-                    [mesh, scale] {
-                      return std::make_shared<ScaledMesh>(BaseFor(mesh), ToBt(scale));
-                    });
+      return Cached(
+          Key("mesh", {scale.x, scale.y, scale.z}, mesh.get(), mesh->revision),
+          [mesh, scale] { return std::make_shared<ScaledMesh>(BaseFor(mesh), ToBt(scale)); });
     }
   }
   return nullptr;

@@ -32,7 +32,7 @@ struct Batch2D {
   const Texture* texture = nullptr;  // nullptr: plain white
   std::optional<Rect> clip;          // scissor rectangle in pixels
   std::vector<Vertex2D> vertices;
-  std::vector<uint32_t> indices;     // triangles into vertices
+  std::vector<uint32_t> indices;  // triangles into vertices
 };
 
 class Draw2D {

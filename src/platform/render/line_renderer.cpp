@@ -30,7 +30,8 @@ void LineRenderer::Collect(RenderCollector& out) {
   centre /= float(n);
   BuildRibbon(pts, out, loop, mesh_);
   if (mesh_.indices.empty()) return;
-  out.items.push_back(WorldSpaceItem(mesh_, MaterialOrDefault(0), *this, out, centre, sortingOrder));
+  out.items.push_back(
+      WorldSpaceItem(mesh_, MaterialOrDefault(0), *this, out, centre, sortingOrder));
 }
 
 namespace {

@@ -28,8 +28,14 @@ class LineRenderer : public Renderer {
   void SetPosition(int index, const Vec3& p);
   Vec3 GetPosition(int index) const;
   void SetPositions(const std::vector<Vec3>& ps) { positions = ps; }
-  void SetWidth(float start, float end) { startWidth = start; endWidth = end; }
-  void SetColors(const Color& start, const Color& end) { startColor = start; endColor = end; }
+  void SetWidth(float start, float end) {
+    startWidth = start;
+    endWidth = end;
+  }
+  void SetColors(const Color& start, const Color& end) {
+    startColor = start;
+    endColor = end;
+  }
 
   void Collect(RenderCollector& out) override;
 

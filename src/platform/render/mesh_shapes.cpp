@@ -85,9 +85,10 @@ MeshData Wedge(const Vec3& size) {
     const Vec3& p1 = m.positions[m.indices[i + 1]];
     const Vec3& p2 = m.positions[m.indices[i + 2]];
     const Vec3 n = glm::cross(p1 - p0, p2 - p0);
-    if (glm::dot(n, (p0 + p1 + p2) / 3.f - centre) < 0) std::swap(m.indices[i + 1], m.indices[i + 2]);
-    const Vec3 fixed = Normalized(glm::cross(m.positions[m.indices[i + 1]] - p0,
-                                             m.positions[m.indices[i + 2]] - p0));
+    if (glm::dot(n, (p0 + p1 + p2) / 3.f - centre) < 0)
+      std::swap(m.indices[i + 1], m.indices[i + 2]);
+    const Vec3 fixed = Normalized(
+        glm::cross(m.positions[m.indices[i + 1]] - p0, m.positions[m.indices[i + 2]] - p0));
     for (int k = 0; k < 3; ++k) m.normals[m.indices[i + size_t(k)]] = fixed;
   }
   return Orient(std::move(m));
@@ -149,8 +150,10 @@ void Disc(Builder& b, float r, float y, bool up, int segments) {
   }
   for (int s = 0; s < segments; ++s) {
     const uint32_t i = c + 1 + uint32_t(s);
-    if (up) b.Tri(c, i + 1, i);
-    else b.Tri(c, i, i + 1);
+    if (up)
+      b.Tri(c, i + 1, i);
+    else
+      b.Tri(c, i, i + 1);
   }
 }
 
@@ -243,8 +246,10 @@ MeshData TorusSegment(float radius, float tube, float arcDegrees, int segments, 
       }
       for (int k = 0; k < sides; ++k) {
         const uint32_t i = c + 1 + uint32_t(k);
-        if (end == 0) b.Tri(c, i + 1, i);
-        else b.Tri(c, i, i + 1);
+        if (end == 0)
+          b.Tri(c, i + 1, i);
+        else
+          b.Tri(c, i, i + 1);
       }
     }
   }
@@ -318,25 +323,31 @@ std::shared_ptr<MeshData> Generate(const std::string& name) {
     return std::isfinite(v) && v > 0 ? v : def;
   };
   MeshData m;
-  if (shape == "box") m = Box({p("x", 1), p("y", 1), p("z", 1)});
+  if (shape == "box")
+    m = Box({p("x", 1), p("y", 1), p("z", 1)});
   else if (shape == "sphere")
     m = Sphere(p("radius", 0.5f), int(p("segments", 24)), int(p("rings", 16)));
   else if (shape == "cylinder")
     m = Cylinder(p("radius", 0.5f), p("height", 2), int(p("segments", 24)));
-  else if (shape == "cone") m = Cone(p("radius", 0.5f), p("height", 1), int(p("segments", 24)));
+  else if (shape == "cone")
+    m = Cone(p("radius", 0.5f), p("height", 1), int(p("segments", 24)));
   else if (shape == "capsule")
     m = Capsule(p("radius", 0.5f), p("height", 2), int(p("segments", 24)), int(p("rings", 8)));
   else if (shape == "torus")
     m = TorusSegment(p("radius", 0.5f), p("tube", 0.1f), p("arc", 360), int(p("segments", 32)),
                      int(p("sides", 12)));
-  else if (shape == "wedge" || shape == "ramp") m = Wedge({p("x", 1), p("y", 1), p("z", 1)});
-  else if (shape == "plane") m = Plane({p("x", 10), p("z", 10)}, int(p("subdivisions", 1)));
-  else if (shape == "quad") m = Quad({p("x", 1), p("y", 1)});
+  else if (shape == "wedge" || shape == "ramp")
+    m = Wedge({p("x", 1), p("y", 1), p("z", 1)});
+  else if (shape == "plane")
+    m = Plane({p("x", 10), p("z", 10)}, int(p("subdivisions", 1)));
+  else if (shape == "quad")
+    m = Quad({p("x", 1), p("y", 1)});
   else {
     Log::Warning("render", "unknown built-in mesh '", name, "'");
     return nullptr;
   }
-  for (auto& [k, v] : params) Log::Warning("render", "mesh '", name, "': unknown parameter '", k, "'");
+  for (auto& [k, v] : params)
+    Log::Warning("render", "mesh '", name, "': unknown parameter '", k, "'");
   return std::make_shared<MeshData>(std::move(m));
 }
 

@@ -227,7 +227,8 @@ void ParticleSystem::Collect(RenderCollector& out) {
       const Color k = Lerp(colorOverLifetime.start, colorOverLifetime.end, t);
       c = {c.r * k.r, c.g * k.g, c.b * k.b, c.a * k.a};
     }
-    if (sizeOverLifetime.enabled) size *= LerpUnclamped(sizeOverLifetime.start, sizeOverLifetime.end, t);
+    if (sizeOverLifetime.enabled)
+      size *= LerpUnclamped(sizeOverLifetime.start, sizeOverLifetime.end, t);
     const Vec3 pos = world ? p.position : Vec3(m * Vec4(p.position, 1));
     centre += pos;
     const float a = p.rotation * kDeg2Rad, ca = std::cos(a), sa = std::sin(a);
@@ -252,10 +253,12 @@ struct FieldCodec<MinMaxCurve> {
     return Json::array({v.constantMin, v.constantMax});
   }
   static void Read(const Json& j, MinMaxCurve& v, const RefContext*) {
-    if (j.is_number()) v = MinMaxCurve(j.get<float>());
+    if (j.is_number())
+      v = MinMaxCurve(j.get<float>());
     else if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number())
       v = MinMaxCurve(j[0].get<float>(), j[1].get<float>());
-    else throw FieldError("expected a number or [min, max]", j);
+    else
+      throw FieldError("expected a number or [min, max]", j);
   }
 };
 
@@ -264,7 +267,8 @@ struct FieldCodec<MinMaxGradient> {
   static constexpr bool kIsReference = false;
   static Json Write(const MinMaxGradient& v, const RefContext* c) {
     if (v.colorMin == v.colorMax) return FieldCodec<Color>::Write(v.colorMax, c);
-    return Json::array({FieldCodec<Color>::Write(v.colorMin, c), FieldCodec<Color>::Write(v.colorMax, c)});
+    return Json::array(
+        {FieldCodec<Color>::Write(v.colorMin, c), FieldCodec<Color>::Write(v.colorMax, c)});
   }
   static void Read(const Json& j, MinMaxGradient& v, const RefContext* c) {
     // Two colours are an array of two colour values; anything else is one colour.
@@ -285,8 +289,11 @@ template <>
 struct FieldCodec<ParticleSystem::Burst> {
   static constexpr bool kIsReference = false;
   static Json Write(const ParticleSystem::Burst& b, const RefContext*) {
-    return {{"time", b.time}, {"count", b.count}, {"cycleCount", b.cycleCount},
-            {"repeatInterval", b.repeatInterval}, {"probability", b.probability}};
+    return {{"time", b.time},
+            {"count", b.count},
+            {"cycleCount", b.cycleCount},
+            {"repeatInterval", b.repeatInterval},
+            {"probability", b.probability}};
   }
   static void Read(const Json& j, ParticleSystem::Burst& b, const RefContext*) {
     if (!j.is_object()) throw FieldError("expected a burst object", j);
@@ -305,7 +312,8 @@ const bool g_names = [] {
                                                 {ParticleSystemStopAction::Disable, "Disable"},
                                                 {ParticleSystemStopAction::Destroy, "Destroy"}};
   EnumNames<ParticleSystemSimulationSpace>::names = {
-      {ParticleSystemSimulationSpace::Local, "Local"}, {ParticleSystemSimulationSpace::World, "World"}};
+      {ParticleSystemSimulationSpace::Local, "Local"},
+      {ParticleSystemSimulationSpace::World, "World"}};
   EnumNames<ParticleSystemShapeType>::names = {{ParticleSystemShapeType::Sphere, "Sphere"},
                                                {ParticleSystemShapeType::Hemisphere, "Hemisphere"},
                                                {ParticleSystemShapeType::Cone, "Cone"},
@@ -337,35 +345,75 @@ TypeRegistration<ParticleSystem> g_ps("ParticleSystem", [](auto& t) {
   t.Field("randomSeed", &ParticleSystem::randomSeed);
   t.Method("Play", &ParticleSystem::PlayMethod);
   t.Method("Stop", &ParticleSystem::StopMethod);
-  ModuleField(t, "main.duration", [](ParticleSystem& p) -> auto& { return p.main.duration; });
-  ModuleField(t, "main.loop", [](ParticleSystem& p) -> auto& { return p.main.loop; });
-  ModuleField(t, "main.startDelay", [](ParticleSystem& p) -> auto& { return p.main.startDelay; });
-  ModuleField(t, "main.startLifetime", [](ParticleSystem& p) -> auto& { return p.main.startLifetime; });
-  ModuleField(t, "main.startSpeed", [](ParticleSystem& p) -> auto& { return p.main.startSpeed; });
-  ModuleField(t, "main.startSize", [](ParticleSystem& p) -> auto& { return p.main.startSize; });
-  ModuleField(t, "main.startRotation", [](ParticleSystem& p) -> auto& { return p.main.startRotation; });
-  ModuleField(t, "main.startColor", [](ParticleSystem& p) -> auto& { return p.main.startColor; });
-  ModuleField(t, "main.gravityModifier", [](ParticleSystem& p) -> auto& { return p.main.gravityModifier; });
-  ModuleField(t, "main.simulationSpace", [](ParticleSystem& p) -> auto& { return p.main.simulationSpace; });
-  ModuleField(t, "main.simulationSpeed", [](ParticleSystem& p) -> auto& { return p.main.simulationSpeed; });
-  ModuleField(t, "main.playOnAwake", [](ParticleSystem& p) -> auto& { return p.main.playOnAwake; });
-  ModuleField(t, "main.maxParticles", [](ParticleSystem& p) -> auto& { return p.main.maxParticles; });
-  ModuleField(t, "main.stopAction", [](ParticleSystem& p) -> auto& { return p.main.stopAction; });
-  ModuleField(t, "emission.enabled", [](ParticleSystem& p) -> auto& { return p.emission.enabled; });
-  ModuleField(t, "emission.rateOverTime", [](ParticleSystem& p) -> auto& { return p.emission.rateOverTime; });
-  ModuleField(t, "emission.bursts", [](ParticleSystem& p) -> auto& { return p.emission.bursts; });
-  ModuleField(t, "shape.enabled", [](ParticleSystem& p) -> auto& { return p.shape.enabled; });
-  ModuleField(t, "shape.shapeType", [](ParticleSystem& p) -> auto& { return p.shape.shapeType; });
-  ModuleField(t, "shape.radius", [](ParticleSystem& p) -> auto& { return p.shape.radius; });
-  ModuleField(t, "shape.angle", [](ParticleSystem& p) -> auto& { return p.shape.angle; });
-  ModuleField(t, "shape.scale", [](ParticleSystem& p) -> auto& { return p.shape.scale; });
-  ModuleField(t, "shape.randomDirectionAmount", [](ParticleSystem& p) -> auto& { return p.shape.randomDirectionAmount; });
-  ModuleField(t, "colorOverLifetime.enabled", [](ParticleSystem& p) -> auto& { return p.colorOverLifetime.enabled; });
-  ModuleField(t, "colorOverLifetime.start", [](ParticleSystem& p) -> auto& { return p.colorOverLifetime.start; });
-  ModuleField(t, "colorOverLifetime.end", [](ParticleSystem& p) -> auto& { return p.colorOverLifetime.end; });
-  ModuleField(t, "sizeOverLifetime.enabled", [](ParticleSystem& p) -> auto& { return p.sizeOverLifetime.enabled; });
-  ModuleField(t, "sizeOverLifetime.start", [](ParticleSystem& p) -> auto& { return p.sizeOverLifetime.start; });
-  ModuleField(t, "sizeOverLifetime.end", [](ParticleSystem& p) -> auto& { return p.sizeOverLifetime.end; });
+  ModuleField(
+      t, "main.duration", [](ParticleSystem & p) -> auto& { return p.main.duration; });
+  ModuleField(
+      t, "main.loop", [](ParticleSystem & p) -> auto& { return p.main.loop; });
+  ModuleField(
+      t, "main.startDelay", [](ParticleSystem & p) -> auto& { return p.main.startDelay; });
+  ModuleField(
+      t, "main.startLifetime", [](ParticleSystem & p) -> auto& { return p.main.startLifetime; });
+  ModuleField(
+      t, "main.startSpeed", [](ParticleSystem & p) -> auto& { return p.main.startSpeed; });
+  ModuleField(
+      t, "main.startSize", [](ParticleSystem & p) -> auto& { return p.main.startSize; });
+  ModuleField(
+      t, "main.startRotation", [](ParticleSystem & p) -> auto& { return p.main.startRotation; });
+  ModuleField(
+      t, "main.startColor", [](ParticleSystem & p) -> auto& { return p.main.startColor; });
+  ModuleField(
+      t, "main.gravityModifier",
+      [](ParticleSystem & p) -> auto& { return p.main.gravityModifier; });
+  ModuleField(
+      t, "main.simulationSpace",
+      [](ParticleSystem & p) -> auto& { return p.main.simulationSpace; });
+  ModuleField(
+      t, "main.simulationSpeed",
+      [](ParticleSystem & p) -> auto& { return p.main.simulationSpeed; });
+  ModuleField(
+      t, "main.playOnAwake", [](ParticleSystem & p) -> auto& { return p.main.playOnAwake; });
+  ModuleField(
+      t, "main.maxParticles", [](ParticleSystem & p) -> auto& { return p.main.maxParticles; });
+  ModuleField(
+      t, "main.stopAction", [](ParticleSystem & p) -> auto& { return p.main.stopAction; });
+  ModuleField(
+      t, "emission.enabled", [](ParticleSystem & p) -> auto& { return p.emission.enabled; });
+  ModuleField(
+      t, "emission.rateOverTime",
+      [](ParticleSystem & p) -> auto& { return p.emission.rateOverTime; });
+  ModuleField(
+      t, "emission.bursts", [](ParticleSystem & p) -> auto& { return p.emission.bursts; });
+  ModuleField(
+      t, "shape.enabled", [](ParticleSystem & p) -> auto& { return p.shape.enabled; });
+  ModuleField(
+      t, "shape.shapeType", [](ParticleSystem & p) -> auto& { return p.shape.shapeType; });
+  ModuleField(
+      t, "shape.radius", [](ParticleSystem & p) -> auto& { return p.shape.radius; });
+  ModuleField(
+      t, "shape.angle", [](ParticleSystem & p) -> auto& { return p.shape.angle; });
+  ModuleField(
+      t, "shape.scale", [](ParticleSystem & p) -> auto& { return p.shape.scale; });
+  ModuleField(
+      t, "shape.randomDirectionAmount",
+      [](ParticleSystem & p) -> auto& { return p.shape.randomDirectionAmount; });
+  ModuleField(
+      t, "colorOverLifetime.enabled",
+      [](ParticleSystem & p) -> auto& { return p.colorOverLifetime.enabled; });
+  ModuleField(
+      t, "colorOverLifetime.start",
+      [](ParticleSystem & p) -> auto& { return p.colorOverLifetime.start; });
+  ModuleField(
+      t, "colorOverLifetime.end",
+      [](ParticleSystem & p) -> auto& { return p.colorOverLifetime.end; });
+  ModuleField(
+      t, "sizeOverLifetime.enabled",
+      [](ParticleSystem & p) -> auto& { return p.sizeOverLifetime.enabled; });
+  ModuleField(
+      t, "sizeOverLifetime.start",
+      [](ParticleSystem & p) -> auto& { return p.sizeOverLifetime.start; });
+  ModuleField(
+      t, "sizeOverLifetime.end",
+      [](ParticleSystem & p) -> auto& { return p.sizeOverLifetime.end; });
 });
 
 }  // namespace

@@ -76,7 +76,7 @@ class ParticleSystem : public Renderer {
     bool enabled = true;
     ParticleSystemShapeType shapeType = ParticleSystemShapeType::Cone;
     float radius = 1.f;
-    float angle = 25.f;  // cone half angle, degrees
+    float angle = 25.f;   // cone half angle, degrees
     Vec3 scale{1, 1, 1};  // box size
     float randomDirectionAmount = 0.f;
   };
@@ -149,7 +149,7 @@ class ParticleSystem : public Renderer {
   bool seeded_ = false;
   bool playing_ = false;
   bool emittingNow_ = false;
-  float time_ = 0.f;        // time within the current cycle, after the delay
+  float time_ = 0.f;  // time within the current cycle, after the delay
   float delayLeft_ = 0.f;
   float emitAccumulator_ = 0.f;
   std::vector<int> burstFired_;

@@ -102,7 +102,8 @@ void MeshRenderer::GetBounds(Vec3& min, Vec3& max) const {
   const Vec3 c = Vec3(m * Vec4((localMin_ + localMax_) * 0.5f, 1));
   const Vec3 e = (localMax_ - localMin_) * 0.5f;
   // Extent of a transformed box: sum of the absolute axis contributions.
-  const Vec3 ex = glm::abs(Vec3(m[0])) * e.x + glm::abs(Vec3(m[1])) * e.y + glm::abs(Vec3(m[2])) * e.z;
+  const Vec3 ex =
+      glm::abs(Vec3(m[0])) * e.x + glm::abs(Vec3(m[1])) * e.y + glm::abs(Vec3(m[2])) * e.z;
   min = c - ex;
   max = c + ex;
 }
@@ -137,7 +138,8 @@ void MeshRenderer::Collect(RenderCollector& out) {
     } else {
       const auto& sm = mesh->subMeshes[std::min(i, subs - 1)];
       d.firstIndex = std::min<uint32_t>(sm.firstIndex, uint32_t(mesh->indices.size()));
-      d.indexCount = std::min<uint32_t>(sm.indexCount, uint32_t(mesh->indices.size()) - d.firstIndex);
+      d.indexCount =
+          std::min<uint32_t>(sm.indexCount, uint32_t(mesh->indices.size()) - d.firstIndex);
     }
     const Material& mat = MaterialOrDefault(i);
     d.material = &mat;
@@ -161,7 +163,6 @@ namespace {
 TypeRegistration<MeshFilter> g_meshFilter("MeshFilter", [](auto& t) {
   t.Property("mesh", &MeshFilter::mesh, &MeshFilter::SetMesh);
 });
-
 
 TypeRegistration<MeshRenderer> g_meshRenderer("MeshRenderer", [](auto& t) { RendererFields(t); });
 

@@ -32,7 +32,9 @@ class Renderer : public Component {
   void SetSharedMaterials(std::vector<std::shared_ptr<Material>> ms);
   // Replaces the first slot with this material object itself (no copy).
   void SetMaterial(std::shared_ptr<Material> m) { SetSharedMaterial(std::move(m)); }
-  void SetMaterials(std::vector<std::shared_ptr<Material>> ms) { SetSharedMaterials(std::move(ms)); }
+  void SetMaterials(std::vector<std::shared_ptr<Material>> ms) {
+    SetSharedMaterials(std::move(ms));
+  }
 
   bool castShadows = true;
   bool receiveShadows = true;
@@ -44,7 +46,9 @@ class Renderer : public Component {
 
   // Template field access (the material list as names or inline objects).
   std::vector<std::shared_ptr<Material>> materialsField() const { return materials_; }
-  void SetMaterialsField(std::vector<std::shared_ptr<Material>> ms) { SetSharedMaterials(std::move(ms)); }
+  void SetMaterialsField(std::vector<std::shared_ptr<Material>> ms) {
+    SetSharedMaterials(std::move(ms));
+  }
 
  protected:
   // The shader used when no material is set.

@@ -57,11 +57,12 @@ void BuildRibbon(const std::vector<RibbonPoint>& pts, const RenderCollector& vie
   }
 }
 
-void AppendQuad(MeshData& mesh, const Vec3& c, const Vec3& right, const Vec3& up, const Color& color,
-                const Vec2& uvMin, const Vec2& uvMax) {
+void AppendQuad(MeshData& mesh, const Vec3& c, const Vec3& right, const Vec3& up,
+                const Color& color, const Vec2& uvMin, const Vec2& uvMax) {
   const auto base = uint32_t(mesh.positions.size());
   const Vec3 n = Normalized(glm::cross(right, up));
-  mesh.positions.insert(mesh.positions.end(), {c - right - up, c + right - up, c + right + up, c - right + up});
+  mesh.positions.insert(mesh.positions.end(),
+                        {c - right - up, c + right - up, c + right + up, c - right + up});
   mesh.normals.insert(mesh.normals.end(), {n, n, n, n});
   mesh.uvs.insert(mesh.uvs.end(), {uvMin, {uvMax.x, uvMin.y}, uvMax, {uvMin.x, uvMax.y}});
   mesh.colors.insert(mesh.colors.end(), {color, color, color, color});

@@ -20,8 +20,8 @@ void BuildRibbon(const std::vector<RibbonPoint>& points, const RenderCollector& 
                  MeshData& mesh);
 
 // Appends a quad centred at c spanning right and up (half extents included).
-void AppendQuad(MeshData& mesh, const Vec3& c, const Vec3& right, const Vec3& up, const Color& color,
-                const Vec2& uvMin = {0, 0}, const Vec2& uvMax = {1, 1});
+void AppendQuad(MeshData& mesh, const Vec3& c, const Vec3& right, const Vec3& up,
+                const Color& color, const Vec2& uvMin = {0, 0}, const Vec2& uvMax = {1, 1});
 
 void ClearMesh(MeshData& mesh);
 

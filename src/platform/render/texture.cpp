@@ -81,7 +81,8 @@ std::shared_ptr<Texture> Texture::LoadFromFile(const std::filesystem::path& file
   int w = 0, h = 0, n = 0;
   uint8_t* px = stbi_load(file.string().c_str(), &w, &h, &n, 4);
   if (!px) {
-    Log::Warning("render", "image '", file.string(), "' could not be read: ", stbi_failure_reason());
+    Log::Warning("render", "image '", file.string(),
+                 "' could not be read: ", stbi_failure_reason());
     return nullptr;
   }
   auto t = Create(w, h, px, RowOrder::TopDown);

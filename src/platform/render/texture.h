@@ -27,7 +27,9 @@ struct Rect {
   Vec2 min() const { return {x, y}; }
   Vec2 max() const { return {x + width, y + height}; }
   Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-  bool Contains(const Vec2& p) const { return p.x >= x && p.y >= y && p.x < xMax() && p.y < yMax(); }
+  bool Contains(const Vec2& p) const {
+    return p.x >= x && p.y >= y && p.x < xMax() && p.y < yMax();
+  }
   bool Overlaps(const Rect& o) const {
     return o.xMax() > x && o.x < xMax() && o.yMax() > y && o.y < yMax();
   }
@@ -90,10 +92,10 @@ class Texture {
 class Sprite {
  public:
   std::shared_ptr<Texture> texture;
-  Rect rect;                // in texture pixels
-  Vec2 pivot{0.5f, 0.5f};   // 0..1 within rect
+  Rect rect;               // in texture pixels
+  Vec2 pivot{0.5f, 0.5f};  // 0..1 within rect
   float pixelsPerUnit = 100.f;
-  Vec4 border{0};           // nine-slice borders in pixels: left, bottom, right, top
+  Vec4 border{0};  // nine-slice borders in pixels: left, bottom, right, top
   std::string name;
 
   // The whole texture (rect zero-sized) or a part of it.

@@ -23,7 +23,8 @@ float TrailRenderer::EvaluateWidth(float along) const {
         if (along <= widthCurve[i].x) {
           const Vec2& a = widthCurve[i - 1];
           const Vec2& b = widthCurve[i];
-          f = along <= a.x ? a.y : LerpUnclamped(a.y, b.y, (along - a.x) / std::max(1e-6f, b.x - a.x));
+          f = along <= a.x ? a.y
+                           : LerpUnclamped(a.y, b.y, (along - a.x) / std::max(1e-6f, b.x - a.x));
           break;
         }
       }
@@ -72,7 +73,8 @@ void TrailRenderer::Collect(RenderCollector& out) {
   centre /= float(pts.size());
   BuildRibbon(pts, out, false, mesh_);
   if (mesh_.indices.empty()) return;
-  out.items.push_back(WorldSpaceItem(mesh_, MaterialOrDefault(0), *this, out, centre, sortingOrder));
+  out.items.push_back(
+      WorldSpaceItem(mesh_, MaterialOrDefault(0), *this, out, centre, sortingOrder));
 }
 
 namespace {

@@ -157,7 +157,8 @@ void Window::UpdateSize() {
   Screen::height = std::max(1, dh);
   Screen::pixelScale = ww > 0 ? float(dw) / float(ww) : 1.f;
   float ddpi = 0;
-  if (SDL_GetDisplayDPI(std::max(0, SDL_GetWindowDisplayIndex(window_)), &ddpi, nullptr, nullptr) == 0 &&
+  if (SDL_GetDisplayDPI(std::max(0, SDL_GetWindowDisplayIndex(window_)), &ddpi, nullptr, nullptr) ==
+          0 &&
       ddpi > 0)
     Screen::dpi = ddpi;
 }
@@ -210,7 +211,8 @@ void Window::PumpEvents() {
     }
     if (e.type == SDL_KEYDOWN && !e.key.repeat) {
       const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-      if (e.key.keysym.sym == SDLK_F11 || (alt && e.key.keysym.sym == SDLK_RETURN)) ToggleFullscreen();
+      if (e.key.keysym.sym == SDLK_F11 || (alt && e.key.keysym.sym == SDLK_RETURN))
+        ToggleFullscreen();
     }
     // Copy: a listener may add or remove listeners.
     auto listeners = L().list;

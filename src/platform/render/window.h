@@ -20,7 +20,7 @@ namespace eng {
 
 struct WindowSettings {
   std::string title;  // empty: Application::productName
-  int width = 540;  // window points
+  int width = 540;    // window points
   int height = 960;
   bool resizable = true;
   bool highDpi = true;

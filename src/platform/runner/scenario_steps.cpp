@@ -342,7 +342,8 @@ bool Events(StepContext& c) {
 bool Ad(StepContext& c) {
   const std::string& how = c.arg(0);
   if (how == "showing") {
-    c.Print({{"ad", ScenarioHooks::advertisementShowing ? ScenarioHooks::advertisementShowing() : Json(nullptr)}});
+    c.Print({{"ad", ScenarioHooks::advertisementShowing ? ScenarioHooks::advertisementShowing()
+                                                        : Json(nullptr)}});
     return true;
   }
   if (how != "finish" && how != "close") {

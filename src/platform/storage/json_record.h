@@ -5,7 +5,8 @@
 //
 //   struct PlayerCoins {
 //     int coins = 0;
-//     static auto JsonMembers() { return std::tuple{eng::JsonMember("coins", &PlayerCoins::coins)}; }
+//     static auto JsonMembers() { return std::tuple{eng::JsonMember("coins", &PlayerCoins::coins)};
+//     }
 //   };
 //   std::string text = eng::JsonRecord::Write(PlayerCoins{500});   // {"coins":500}
 //   std::string why;
@@ -43,7 +44,9 @@ constexpr JsonMemberInfo<R, M> JsonMember(const char* name, M R::*member) {
 }
 
 template <class R>
-concept JsonRecordType = requires { R::JsonMembers(); };
+concept JsonRecordType = requires {
+  R::JsonMembers();
+};
 
 class JsonRecord {
  public:
@@ -59,8 +62,10 @@ class JsonRecord {
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     std::string reason;
     R record{};
-    if (j.is_discarded()) reason = "not valid JSON";
-    else FromJson(j, record, reason, "");
+    if (j.is_discarded())
+      reason = "not valid JSON";
+    else
+      FromJson(j, record, reason, "");
     if (reason.empty()) return record;
     if (why) *why = std::move(reason);
     return std::nullopt;
@@ -89,8 +94,10 @@ class JsonRecord {
                 if (!reason.empty()) return;
                 auto it = j.find(m.name);
                 const std::string path = where.empty() ? m.name : where + "." + m.name;
-                if (it == j.end()) reason = "member \"" + path + "\" is missing";
-                else Decode(*it, record.*(m.member), reason, path);
+                if (it == j.end())
+                  reason = "member \"" + path + "\" is missing";
+                else
+                  Decode(*it, record.*(m.member), reason, path);
               }(),
               ...);
         },
@@ -104,7 +111,8 @@ class JsonRecord {
 
   template <class T>
   static OrderedJson Encode(const T& v) {
-    if constexpr (JsonRecordType<T>) return ToJson(v);
+    if constexpr (JsonRecordType<T>)
+      return ToJson(v);
     else if constexpr (std::is_same_v<T, std::vector<bool>>) {
       OrderedJson a = OrderedJson::array();
       for (bool b : v) a.push_back(b);
@@ -119,32 +127,42 @@ class JsonRecord {
   }
 
   template <class T>
-  static void Decode(const nlohmann::json& j, T& out, std::string& reason, const std::string& where) {
+  static void Decode(const nlohmann::json& j, T& out, std::string& reason,
+                     const std::string& where) {
     if constexpr (JsonRecordType<T>) {
       FromJson(j, out, reason, where);
     } else if constexpr (std::is_same_v<T, bool>) {
-      if (!j.is_boolean()) reason = Where(where) + "expected true or false";
-      else out = j.get<bool>();
+      if (!j.is_boolean())
+        reason = Where(where) + "expected true or false";
+      else
+        out = j.get<bool>();
     } else if constexpr (std::is_integral_v<T>) {
       if (!j.is_number_integer()) {
         reason = Where(where) + "expected an integer";
       } else if (j.is_number_unsigned()) {
         const uint64_t u = j.get<uint64_t>();
-        if (u > uint64_t(std::numeric_limits<T>::max())) reason = Where(where) + "integer out of range";
-        else out = T(u);
+        if (u > uint64_t(std::numeric_limits<T>::max()))
+          reason = Where(where) + "integer out of range";
+        else
+          out = T(u);
       } else {
         const int64_t s = j.get<int64_t>();
         if (s < int64_t(std::numeric_limits<T>::min()) ||
             (s > 0 && uint64_t(s) > uint64_t(std::numeric_limits<T>::max())))
           reason = Where(where) + "integer out of range";
-        else out = T(s);
+        else
+          out = T(s);
       }
     } else if constexpr (std::is_floating_point_v<T>) {
-      if (!j.is_number()) reason = Where(where) + "expected a number";
-      else out = j.get<T>();
+      if (!j.is_number())
+        reason = Where(where) + "expected a number";
+      else
+        out = j.get<T>();
     } else if constexpr (std::is_same_v<T, std::string>) {
-      if (!j.is_string()) reason = Where(where) + "expected a string";
-      else out = j.get<std::string>();
+      if (!j.is_string())
+        reason = Where(where) + "expected a string";
+      else
+        out = j.get<std::string>();
     } else if constexpr (std::is_same_v<T, std::vector<bool>>) {
       if (!j.is_array()) {
         reason = Where(where) + "expected an array";
@@ -157,7 +175,8 @@ class JsonRecord {
         out.push_back(b);
       }
     } else {
-      static_assert(requires { typename T::value_type; }, "unsupported JSON record member type");
+      static_assert(
+          requires { typename T::value_type; }, "unsupported JSON record member type");
       if (!j.is_array()) {
         reason = Where(where) + "expected an array";
         return;

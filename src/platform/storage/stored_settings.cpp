@@ -56,10 +56,14 @@ bool ReadFloat(const Json& j, float& out) {
   }
   if (j.is_string()) {
     const auto& s = j.get_ref<const std::string&>();
-    if (s == "nan") out = std::numeric_limits<float>::quiet_NaN();
-    else if (s == "inf") out = std::numeric_limits<float>::infinity();
-    else if (s == "-inf") out = -std::numeric_limits<float>::infinity();
-    else return false;
+    if (s == "nan")
+      out = std::numeric_limits<float>::quiet_NaN();
+    else if (s == "inf")
+      out = std::numeric_limits<float>::infinity();
+    else if (s == "-inf")
+      out = -std::numeric_limits<float>::infinity();
+    else
+      return false;
     return true;
   }
   return false;
@@ -154,9 +158,9 @@ void LoadFrom(Store& s, const fs::path& file) {
 
   DataFiles::KeepDamagedCopy(file);
   Log::Warning(kLog, "stored settings file ", file.string(), " is damaged",
-               truncated ? " (truncated)" : "", headerSeen ? "" : " (no header)", ": recovered ", recovered, " keys, ", broken,
-               " unreadable lines; a copy is kept as ", file.filename().string(),
-               ".damaged and a clean file will be written");
+               truncated ? " (truncated)" : "", headerSeen ? "" : " (no header)", ": recovered ",
+               recovered, " keys, ", broken, " unreadable lines; a copy is kept as ",
+               file.filename().string(), ".damaged and a clean file will be written");
   s.dirty = true;
 }
 
@@ -181,9 +185,12 @@ std::string Serialise(const Store& s) {
   for (const auto& [key, value] : s.values) {
     nlohmann::ordered_json line;
     line["k"] = key;
-    if (auto* i = std::get_if<int>(&value)) line["i"] = *i;
-    else if (auto* f = std::get_if<float>(&value)) line["f"] = FloatJson(*f);
-    else line["s"] = std::get<std::string>(value);
+    if (auto* i = std::get_if<int>(&value))
+      line["i"] = *i;
+    else if (auto* f = std::get_if<float>(&value))
+      line["f"] = FloatJson(*f);
+    else
+      line["s"] = std::get<std::string>(value);
     // Invalid UTF-8 in a stored string is replaced rather than failing the flush.
     out += line.dump(-1, ' ', false, Json::error_handler_t::replace);
     out += '\n';
@@ -197,8 +204,10 @@ void Set(std::string_view key, T value) {
   std::lock_guard lock(s.mutex);
   Loaded();
   auto it = s.values.find(key);
-  if (it == s.values.end()) s.values.emplace(std::string(key), Value(std::move(value)));
-  else it->second = Value(std::move(value));
+  if (it == s.values.end())
+    s.values.emplace(std::string(key), Value(std::move(value)));
+  else
+    it->second = Value(std::move(value));
   s.dirty = true;
 }
 
@@ -274,9 +283,12 @@ StoredType StoredSettings::TypeOf(std::string_view key) {
   auto it = s.values.find(key);
   if (it == s.values.end()) return StoredType::None;
   switch (it->second.index()) {
-    case 0: return StoredType::Int;
-    case 1: return StoredType::Float;
-    default: return StoredType::String;
+    case 0:
+      return StoredType::Int;
+    case 1:
+      return StoredType::Float;
+    default:
+      return StoredType::String;
   }
 }
 
@@ -327,9 +339,7 @@ bool StoredSettings::HasUnsavedChanges() {
   return S().loaded && S().dirty;
 }
 
-fs::path StoredSettings::FilePath() {
-  return Application::persistentDataPath() / kFileName;
-}
+fs::path StoredSettings::FilePath() { return Application::persistentDataPath() / kFileName; }
 
 void StoredSettings::DiscardInMemoryState() {
   Store& s = S();

@@ -28,8 +28,8 @@ struct TweenCore {
   Ref<GameObject> link;
   bool linked = false;
 
-  std::function<void()> capture;      // reads the start value, works out the end
-  std::function<void(float)> apply;   // eased progress (beyond 0..1 for overshoot)
+  std::function<void()> capture;     // reads the start value, works out the end
+  std::function<void(float)> apply;  // eased progress (beyond 0..1 for overshoot)
   std::function<void()> onStart, onUpdate, onComplete, onRewind, onKill;
 
   float position = 0.f;
@@ -283,9 +283,12 @@ TweenHandle PunchTween(Transform& t, const Vec3& punch, float duration, int vibr
     float s = std::sin(std::clamp(p, 0.f, 1.f) * swings * 3.14159265f);
     if (s < 0.f) s *= bounce;  // how far it swings back past the rest value
     const Vec3 v = p >= 1.f ? *start : *start + punch * s * (1.f - p);
-    if (kind == PunchKind::Position) tr->SetLocalPosition(v);
-    else if (kind == PunchKind::Scale) tr->SetLocalScale(v);
-    else tr->SetLocalEulerAngles(v);
+    if (kind == PunchKind::Position)
+      tr->SetLocalPosition(v);
+    else if (kind == PunchKind::Scale)
+      tr->SetLocalScale(v);
+    else
+      tr->SetLocalEulerAngles(v);
   };
   return Add(std::move(core));
 }
@@ -294,9 +297,9 @@ TweenHandle PunchTween(Transform& t, const Vec3& punch, float duration, int vibr
 
 // ---- handle ------------------------------------------------------------------
 
-#define WITH_CORE(body)                   \
+#define WITH_CORE(body)                         \
   if (auto c = core_.lock(); c && !c->killed) { \
-    body;                                 \
+    body;                                       \
   }
 
 TweenHandle& TweenHandle::SetEase(Ease e) {
@@ -304,7 +307,8 @@ TweenHandle& TweenHandle::SetEase(Ease e) {
   return *this;
 }
 TweenHandle& TweenHandle::SetDelay(float s) {
-  WITH_CORE(c->delay = std::max(0.f, s); if (c->startPending && c->position <= 0.f) c->delayLeft = c->delay);
+  WITH_CORE(c->delay = std::max(0.f, s);
+            if (c->startPending && c->position <= 0.f) c->delayLeft = c->delay);
   return *this;
 }
 TweenHandle& TweenHandle::SetUpdate(bool realTime) {
@@ -356,9 +360,7 @@ TweenHandle& TweenHandle::OnKill(std::function<void()> fn) {
   return *this;
 }
 
-void TweenHandle::Play() {
-  WITH_CORE(if (!c->complete || c->backwards) c->playing = true);
-}
+void TweenHandle::Play() { WITH_CORE(if (!c->complete || c->backwards) c->playing = true); }
 void TweenHandle::Pause() { WITH_CORE(c->playing = false); }
 void TweenHandle::PlayForward() {
   WITH_CORE(c->backwards = false; if (!c->complete) c->playing = true);
@@ -483,9 +485,8 @@ TweenHandle Tween::Value(float from, float to, float duration, std::function<voi
 }
 TweenHandle Tween::Value(int from, int to, float duration, std::function<void(int)> set) {
   return Add(MakeValueTween<float>(
-      duration, [from] { return float(from); },
-      [set](const float& v) { set(int(std::lround(v))); }, float(to),
-      [](float a, float b, float p) { return a + (b - a) * p; }));
+      duration, [from] { return float(from); }, [set](const float& v) { set(int(std::lround(v))); },
+      float(to), [](float a, float b, float p) { return a + (b - a) * p; }));
 }
 TweenHandle Tween::Value(const Color& from, const Color& to, float duration,
                          std::function<void(const Color&)> set) {
@@ -496,7 +497,8 @@ TweenHandle Tween::Value(const Color& from, const Color& to, float duration,
 }
 TweenHandle Tween::Value(const Vec3& from, const Vec3& to, float duration,
                          std::function<void(const Vec3&)> set) {
-  return Add(MakeValueTween<Vec3>(duration, [from] { return from; }, std::move(set), to, MixVec3));
+  return Add(MakeValueTween<Vec3>(
+      duration, [from] { return from; }, std::move(set), to, MixVec3));
 }
 TweenHandle Tween::Delay(float seconds) {
   auto core = std::make_shared<TweenCore>();
@@ -525,10 +527,9 @@ TweenHandle Tween::Property(GameObject& target, std::string_view property, const
     Log::Warning("tween", "\"", target.name, "\" has nothing with a ", property, " to tween");
     return {};
   }
-  auto core = MakeValueTween<Vec4>(duration, prop->get, prop->set, to,
-                                   [](const Vec4& a, const Vec4& b, float p) {
-                                     return a + (b - a) * p;
-                                   });
+  auto core =
+      MakeValueTween<Vec4>(duration, prop->get, prop->set, to,
+                           [](const Vec4& a, const Vec4& b, float p) { return a + (b - a) * p; });
   core->link = &target;
   core->linked = true;
   return Add(std::move(core));

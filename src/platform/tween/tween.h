@@ -59,13 +59,13 @@ class TweenHandle {
   TweenHandle& OnKill(std::function<void()> fn);
 
   // Control.
-  void Play();           // resumes in the present direction
+  void Play();  // resumes in the present direction
   void Pause();
   void PlayForward();
   void PlayBackwards();
-  void Rewind();         // back to the start values, paused
-  void Restart();        // from the start, forwards, delay included
-  void Complete();       // jumps to the end (callbacks run)
+  void Rewind();    // back to the start values, paused
+  void Restart();   // from the start, forwards, delay included
+  void Complete();  // jumps to the end (callbacks run)
   void Goto(float seconds, bool andPlay = false);
   void Kill(bool complete = false);
 
@@ -110,8 +110,8 @@ class Tween {
   // A shake that swings around the present value and settles back on it.
   static TweenHandle PunchPosition(Transform& t, const Vec3& punch, float duration,
                                    int vibrato = 10, float elasticity = 1.f);
-  static TweenHandle PunchScale(Transform& t, const Vec3& punch, float duration,
-                                int vibrato = 10, float elasticity = 1.f);
+  static TweenHandle PunchScale(Transform& t, const Vec3& punch, float duration, int vibrato = 10,
+                                float elasticity = 1.f);
   static TweenHandle PunchRotation(Transform& t, const Vec3& punch, float duration,
                                    int vibrato = 10, float elasticity = 1.f);
 

@@ -23,8 +23,9 @@ const bool kTypeNames = [] {
                          {T::PunchScale, "PunchScale"},
                          {T::AnchorPos, "AnchorPos"},
                          {T::Jump, "Jump"}};
-  EnumNames<LoopType>::names = {
-      {LoopType::Restart, "Restart"}, {LoopType::Yoyo, "Yoyo"}, {LoopType::Incremental, "Incremental"}};
+  EnumNames<LoopType>::names = {{LoopType::Restart, "Restart"},
+                                {LoopType::Yoyo, "Yoyo"},
+                                {LoopType::Incremental, "Incremental"}};
   return true;
 }();
 
@@ -78,24 +79,42 @@ TweenHandle& TweenAnimation::Ensure() {
   using T = TweenAnimationType;
   TweenHandle h;
   switch (animationType) {
-    case T::Move: h = Tween::Move(tr, endValueV3, duration); break;
-    case T::LocalMove: h = Tween::LocalMove(tr, endValueV3, duration); break;
-    case T::Rotate: h = Tween::Rotate(tr, endValueV3, duration); break;
-    case T::LocalRotate: h = Tween::LocalRotate(tr, endValueV3, duration); break;
-    case T::Scale: h = Tween::Scale(tr, endValueV3, duration); break;
-    case T::Fade: h = Tween::Fade(go, endValueFloat, duration); break;
-    case T::Color: h = Tween::ColorTo(go, endValueColor, duration); break;
+    case T::Move:
+      h = Tween::Move(tr, endValueV3, duration);
+      break;
+    case T::LocalMove:
+      h = Tween::LocalMove(tr, endValueV3, duration);
+      break;
+    case T::Rotate:
+      h = Tween::Rotate(tr, endValueV3, duration);
+      break;
+    case T::LocalRotate:
+      h = Tween::LocalRotate(tr, endValueV3, duration);
+      break;
+    case T::Scale:
+      h = Tween::Scale(tr, endValueV3, duration);
+      break;
+    case T::Fade:
+      h = Tween::Fade(go, endValueFloat, duration);
+      break;
+    case T::Color:
+      h = Tween::ColorTo(go, endValueColor, duration);
+      break;
     case T::PunchPosition:
       h = Tween::PunchPosition(tr, endValueV3, duration, vibrato, elasticity);
       break;
     case T::PunchRotation:
       h = Tween::PunchRotation(tr, endValueV3, duration, vibrato, elasticity);
       break;
-    case T::PunchScale: h = Tween::PunchScale(tr, endValueV3, duration, vibrato, elasticity); break;
+    case T::PunchScale:
+      h = Tween::PunchScale(tr, endValueV3, duration, vibrato, elasticity);
+      break;
     case T::AnchorPos:
       h = Tween::Property(go, "anchoredPosition", Vec4(endValueV3.x, endValueV3.y, 0, 0), duration);
       break;
-    case T::Jump: h = Tween::Jump(tr, endValueV3, jumpPower, numJumps, duration); break;
+    case T::Jump:
+      h = Tween::Jump(tr, endValueV3, jumpPower, numJumps, duration);
+      break;
   }
   if (!h) {
     // Logged by the builder; a timer stands in so play calls stay harmless.
@@ -118,8 +137,10 @@ TweenHandle& TweenAnimation::Ensure() {
         if (self) self->onRewind.Invoke();
       });
   // Start values now, so backwards and rewind have somewhere to go.
-  if (isFrom) h.From();
-  else h.Goto(0.f);
+  if (isFrom)
+    h.From();
+  else
+    h.Goto(0.f);
   h.Rewind();  // paused at the start, its delay still ahead
   tween_ = h;
   return tween_;
@@ -144,8 +165,10 @@ void TweenAnimation::Kill() { tween_.Kill(); }
 template <class Fn>
 int TweenAnimation::ForId(std::string_view tweenId, GameObject* root, Fn&& fn) {
   std::vector<TweenAnimation*> found;
-  if (root) found = root->GetComponentsInChildren<TweenAnimation>(true);
-  else if (Engine::Exists()) found = FindObjectsOfType<TweenAnimation>(false);
+  if (root)
+    found = root->GetComponentsInChildren<TweenAnimation>(true);
+  else if (Engine::Exists())
+    found = FindObjectsOfType<TweenAnimation>(false);
   int n = 0;
   for (TweenAnimation* a : found) {
     if (a->id != tweenId) continue;

@@ -23,9 +23,9 @@
 namespace eng {
 
 enum class TweenAnimationType {
-  Move,           // world position to endValueV3
-  LocalMove,      // local position to endValueV3
-  Rotate,         // world Euler angles to endValueV3
+  Move,       // world position to endValueV3
+  LocalMove,  // local position to endValueV3
+  Rotate,     // world Euler angles to endValueV3
   LocalRotate,
   Scale,          // local scale to endValueV3
   Fade,           // canvas group alpha, else colour alpha, to endValueFloat
@@ -33,8 +33,8 @@ enum class TweenAnimationType {
   PunchPosition,  // shake by endValueV3 and settle back
   PunchRotation,
   PunchScale,
-  AnchorPos,      // interface anchored position to (endValueV3.x, endValueV3.y)
-  Jump,           // world position to endValueV3 in numJumps hops of jumpPower
+  AnchorPos,  // interface anchored position to (endValueV3.x, endValueV3.y)
+  Jump,       // world position to endValueV3 in numJumps hops of jumpPower
 };
 
 class TweenAnimation : public Component {

@@ -20,8 +20,9 @@ std::vector<Ref<Canvas>>& Canvases() {
 uint64_t gEnableSerial = 0;
 
 const bool kNames = [] {
-  EnumNames<CanvasScaleMode>::names = {{CanvasScaleMode::ConstantPixelSize, "ConstantPixelSize"},
-                                       {CanvasScaleMode::ScaleWithScreenSize, "ScaleWithScreenSize"}};
+  EnumNames<CanvasScaleMode>::names = {
+      {CanvasScaleMode::ConstantPixelSize, "ConstantPixelSize"},
+      {CanvasScaleMode::ScaleWithScreenSize, "ScaleWithScreenSize"}};
   return true;
 }();
 

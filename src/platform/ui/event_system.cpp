@@ -109,7 +109,8 @@ void EventSystem::Process() {
     data_.pointerEnter = hit;
     // A press anywhere but on the selected control clears the selection first.
     Selectable* sel = SelectableAt(hit);
-    if (selected_ && (!sel || &sel->gameObject() != selected_.get())) SetSelectedGameObject(nullptr);
+    if (selected_ && (!sel || &sel->gameObject() != selected_.get()))
+      SetSelectedGameObject(nullptr);
     Component* press = FindUiHandler(hit, UiPointerHandler::kDown);
     if (!press) press = FindUiHandler(hit, UiPointerHandler::kClick);
     pressHandler_ = press;

@@ -33,7 +33,11 @@ class Component;
 class UiPointerHandler {
  public:
   enum : unsigned {
-    kDown = 1, kUp = 2, kClick = 4, kDrag = 8, kScroll = 16,
+    kDown = 1,
+    kUp = 2,
+    kClick = 4,
+    kDrag = 8,
+    kScroll = 16,
   };
   virtual ~UiPointerHandler() = default;
   virtual unsigned HandledUiEvents() const = 0;

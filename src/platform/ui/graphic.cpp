@@ -172,9 +172,15 @@ void Image::PopulateMesh(UiMesh& out) const {
   const Rect r = DrawingRect();
   const Rect uv = sprite ? sprite->uv() : Rect{0, 0, 1, 1};
   switch (type) {
-    case ImageType::Simple: out.AddQuad(r.min(), r.max(), uv, color); break;
-    case ImageType::Sliced: Sliced(out, r); break;
-    case ImageType::Filled: Filled(out, r); break;
+    case ImageType::Simple:
+      out.AddQuad(r.min(), r.max(), uv, color);
+      break;
+    case ImageType::Sliced:
+      Sliced(out, r);
+      break;
+    case ImageType::Filled:
+      Filled(out, r);
+      break;
   }
 }
 
@@ -185,8 +191,8 @@ void Image::Sliced(UiMesh& out, const Rect& r) const {
     return;
   }
   // Borders in sprite pixels, shown at 100 pixels per unit of canvas.
-  const float k = 100.f / std::max(1e-3f, sprite->pixelsPerUnit) /
-                  std::max(1e-3f, pixelsPerUnitMultiplier);
+  const float k =
+      100.f / std::max(1e-3f, sprite->pixelsPerUnit) / std::max(1e-3f, pixelsPerUnitMultiplier);
   Vec4 b = sprite->border * k;  // left, bottom, right, top
   // A rectangle smaller than its borders shrinks them evenly.
   const float sx = b.x + b.z > r.width ? r.width / (b.x + b.z) : 1.f;

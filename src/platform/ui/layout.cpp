@@ -67,7 +67,8 @@ std::vector<RectTransform*> LayoutGroup::Children() const {
   for (Transform* c : transform().children()) {
     GameObject& go = c->gameObject();
     if (!go.activeSelf()) continue;
-    if (auto* le = go.GetComponent<LayoutElement>(); le && le->enabled() && le->ignoreLayout) continue;
+    if (auto* le = go.GetComponent<LayoutElement>(); le && le->enabled() && le->ignoreLayout)
+      continue;
     if (auto* rt = go.GetComponent<RectTransform>()) out.push_back(rt);
   }
   return out;
@@ -86,8 +87,7 @@ void LayoutGroup::Place(RectTransform& child, float x, float y, const Vec2& size
   // Anchored to the group's top-left corner so the group can grow downwards.
   child.anchorMin = child.anchorMax = Vec2(0, 1);
   child.sizeDelta = size;
-  child.SetAnchoredPosition(
-      {x + child.pivot.x * size.x, -(y + (1.f - child.pivot.y) * size.y)});
+  child.SetAnchoredPosition({x + child.pivot.x * size.x, -(y + (1.f - child.pivot.y) * size.y)});
 }
 
 void VerticalLayoutGroup::Arrange() {
@@ -153,25 +153,28 @@ void GridLayoutGroup::Arrange() {
   auto kids = Children();
   const Vec2 own = self->size();
   const float innerW = own.x - padding.left - padding.right;
-  int cols = constraintCount > 0
-                 ? constraintCount
-                 : std::max(1, int(std::floor((innerW + spacing.x) / std::max(1.f, cellSize.x + spacing.x))));
+  int cols =
+      constraintCount > 0
+          ? constraintCount
+          : std::max(1,
+                     int(std::floor((innerW + spacing.x) / std::max(1.f, cellSize.x + spacing.x))));
   const int rows = kids.empty() ? 0 : (int(kids.size()) + cols - 1) / cols;
   const float gridW = float(cols) * cellSize.x + float(cols - 1) * spacing.x;
   const float gridH = rows == 0 ? 0.f : float(rows) * cellSize.y + float(rows - 1) * spacing.y;
   if (fitContent) self->SetSizeWithCurrentAnchors(false, gridH + padding.top + padding.bottom);
   const float x0 = padding.left + (innerW - gridW) * AlignFactor(childAlignment, true);
-  const float innerH = (fitContent ? gridH + padding.top + padding.bottom : own.y) - padding.top - padding.bottom;
+  const float innerH =
+      (fitContent ? gridH + padding.top + padding.bottom : own.y) - padding.top - padding.bottom;
   const float y0 = padding.top + (innerH - gridH) * AlignFactor(childAlignment, false);
   for (size_t i = 0; i < kids.size(); ++i) {
     const int c = int(i) % cols, r = int(i) / cols;
-    Place(*kids[i], x0 + float(c) * (cellSize.x + spacing.x), y0 + float(r) * (cellSize.y + spacing.y),
-          cellSize);
+    Place(*kids[i], x0 + float(c) * (cellSize.x + spacing.x),
+          y0 + float(r) * (cellSize.y + spacing.y), cellSize);
   }
 }
 
 void LayoutGroup::HashLayoutInputs(uint64_t& h) const {
-  const float v[] = {padding.left, padding.right, padding.top, padding.bottom,
+  const float v[] = {padding.left,          padding.right,     padding.top,     padding.bottom,
                      float(childAlignment), float(fitContent), float(enabled())};
   HashLayoutBytes(h, v, sizeof v);
 }
@@ -197,8 +200,10 @@ void GridLayoutGroup::HashLayoutInputs(uint64_t& h) const {
 void LayoutRebuilder::LayoutSubtree(GameObject& root) {
   if (!root.activeInHierarchy()) return;
   if (auto* rt = root.GetComponent<RectTransform>()) {
-    if (auto* c = root.GetComponent<Canvas>(); c && c->isRootCanvas()) c->UpdateRootLayout();
-    else rt->Apply();
+    if (auto* c = root.GetComponent<Canvas>(); c && c->isRootCanvas())
+      c->UpdateRootLayout();
+    else
+      rt->Apply();
   }
   for (LayoutGroup* g : root.GetComponents<LayoutGroup>())
     if (g->enabled()) g->Arrange();

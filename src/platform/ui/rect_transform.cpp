@@ -39,8 +39,10 @@ Vec2 RectTransform::size() const {
 void RectTransform::SetSizeWithCurrentAnchors(bool horizontal, float s) {
   Vec2 span(0);
   if (RectTransform* p = parentRect()) span = (anchorMax - anchorMin) * p->size();
-  if (horizontal) sizeDelta.x = s - span.x;
-  else sizeDelta.y = s - span.y;
+  if (horizontal)
+    sizeDelta.x = s - span.x;
+  else
+    sizeDelta.y = s - span.y;
 }
 
 void RectTransform::Stretch(float left, float bottom, float right, float top) {
@@ -108,8 +110,8 @@ void RectTransform::Apply() {
 
 void RectTransform::HashLayoutInputs(uint64_t& h) const {
   const Vec3 lp = transform().localPosition();
-  const float v[] = {anchorMin.x, anchorMin.y, anchorMax.x, anchorMax.y, pivot.x,  pivot.y,
-                     sizeDelta.x, sizeDelta.y, anchored_.x, anchored_.y, lp.x,     lp.y,
+  const float v[] = {anchorMin.x, anchorMin.y, anchorMax.x, anchorMax.y, pivot.x,      pivot.y,
+                     sizeDelta.x, sizeDelta.y, anchored_.x, anchored_.y, lp.x,         lp.y,
                      lp.z,        written_.x,  written_.y,  written_.z,  float(wrote_)};
   HashLayoutBytes(h, v, sizeof v);
 }

@@ -20,7 +20,8 @@ bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransfor
   return true;
 }
 
-bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rect, const Vec2& screen) {
+bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rect,
+                                                        const Vec2& screen) {
   return rect.ContainsScreenPoint(screen);
 }
 
@@ -28,7 +29,8 @@ Vec2 RectTransformUtility::ElementScreenPoint(const RectTransform& rect) {
   return Vec2(rect.transform().position());
 }
 
-bool RectTransformUtility::WorldToScreenPoint(const Vec3& world, Vec2& screen, const Camera* camera) {
+bool RectTransformUtility::WorldToScreenPoint(const Vec3& world, Vec2& screen,
+                                              const Camera* camera) {
   const Camera* cam = camera ? camera : Camera::main();
   if (!cam) return false;
   const Vec3 p = cam->WorldToScreenPoint(world);

@@ -128,8 +128,8 @@ Vec2 ScrollRect::Offset(const Vec2& delta) const {
 
 // Resistance when pulled past the edge.
 static float Rubber(float overStretch, float viewSize) {
-  return (1.f - 1.f / (std::fabs(overStretch) * 0.55f / std::max(viewSize, 1.f) + 1.f)) *
-         viewSize * (overStretch < 0 ? -1.f : 1.f);
+  return (1.f - 1.f / (std::fabs(overStretch) * 0.55f / std::max(viewSize, 1.f) + 1.f)) * viewSize *
+         (overStretch < 0 ? -1.f : 1.f);
 }
 
 void ScrollRect::OnUiBeginDrag(PointerEventData& e) {

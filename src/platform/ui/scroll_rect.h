@@ -18,7 +18,7 @@ class RectTransform;
 // Clips every graphic below it to its rectangle, for drawing and for presses.
 class RectMask2D : public Component {
  public:
-  Vec4 padding{0};  // left, bottom, right, top: shrinks the clip
+  Vec4 padding{0};        // left, bottom, right, top: shrinks the clip
   Rect ClipRect() const;  // screen pixels
 };
 
@@ -31,7 +31,7 @@ class ScrollRect : public Component, public UiPointerHandler {
   bool horizontal = false;
   bool vertical = true;
   ScrollMovement movementType = ScrollMovement::Elastic;
-  float elasticity = 0.1f;       // seconds to settle back inside
+  float elasticity = 0.1f;  // seconds to settle back inside
   bool inertia = true;
   float decelerationRate = 0.135f;  // velocity kept after one second
   float scrollSensitivity = 40.f;   // canvas units per wheel notch

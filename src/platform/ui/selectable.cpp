@@ -89,7 +89,8 @@ void Selectable::LateUpdate() {
   if (transition == SelectionTransition::ColorTint) {
     if (Graphic* g = Target()) {
       const Color want = Mul(StateColor(), colors.colorMultiplier);
-      const float k = first_ || colors.fadeDuration <= 0.f ? 1.f : Clamp01(dt / colors.fadeDuration);
+      const float k =
+          first_ || colors.fadeDuration <= 0.f ? 1.f : Clamp01(dt / colors.fadeDuration);
       g->tint = Lerp(g->tint, want, k);
     }
   }
@@ -162,8 +163,8 @@ void Toggle::LateUpdate() {
   Selectable::LateUpdate();
   if (Graphic* g = graphic.get()) {
     const float want = isOn_ ? 1.f : 0.f;
-    g->alphaMultiplier = fadeGraphic ? MoveTowards(g->alphaMultiplier, want, Time::unscaledDeltaTime / 0.1f)
-                                     : want;
+    g->alphaMultiplier =
+        fadeGraphic ? MoveTowards(g->alphaMultiplier, want, Time::unscaledDeltaTime / 0.1f) : want;
   }
 }
 
@@ -223,8 +224,10 @@ void Slider::LateUpdate() {
 
 void Slider::UpdateVisuals() {
   const float t = normalizedValue();
-  const bool vertical = direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
-  const bool reverse = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+  const bool vertical =
+      direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
+  const bool reverse =
+      direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
   const int axis = vertical ? 1 : 0;
   if (RectTransform* f = fillRect.get()) {
     Vec2 mn = f->anchorMin, mx = f->anchorMax;
@@ -256,9 +259,12 @@ void Slider::SetFromPointer(const Vec2& screen) {
   if (!area) return;
   const Rect r = area->rect();
   const Vec2 p = area->ScreenToLocal(screen);
-  const bool vertical = direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
-  const bool reverse = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
-  float t = vertical ? (p.y - r.y) / std::max(r.height, 1e-6f) : (p.x - r.x) / std::max(r.width, 1e-6f);
+  const bool vertical =
+      direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
+  const bool reverse =
+      direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+  float t =
+      vertical ? (p.y - r.y) / std::max(r.height, 1e-6f) : (p.x - r.x) / std::max(r.width, 1e-6f);
   t = Clamp01(t);
   if (reverse) t = 1.f - t;
   SetNormalizedValue(t);

@@ -35,7 +35,7 @@ class Selectable : public Component, public UiPointerHandler {
   SelectionTransition transition = SelectionTransition::ColorTint;
   ColorBlock colors;
   Ref<Graphic> targetGraphic;  // none: the graphic on this object
-  float pressedScale = 1.f;     // visual size while pressed (1: no change)
+  float pressedScale = 1.f;    // visual size while pressed (1: no change)
 
   void Awake() override;
   void LateUpdate() override;

@@ -13,10 +13,10 @@ namespace {
 
 const bool kNames = [] {
   using A = TextAnchor;
-  EnumNames<A>::names = {{A::UpperLeft, "UpperLeft"},     {A::UpperCenter, "UpperCenter"},
-                         {A::UpperRight, "UpperRight"},   {A::MiddleLeft, "MiddleLeft"},
+  EnumNames<A>::names = {{A::UpperLeft, "UpperLeft"},       {A::UpperCenter, "UpperCenter"},
+                         {A::UpperRight, "UpperRight"},     {A::MiddleLeft, "MiddleLeft"},
                          {A::MiddleCenter, "MiddleCenter"}, {A::MiddleRight, "MiddleRight"},
-                         {A::LowerLeft, "LowerLeft"},     {A::LowerCenter, "LowerCenter"},
+                         {A::LowerLeft, "LowerLeft"},       {A::LowerCenter, "LowerCenter"},
                          {A::LowerRight, "LowerRight"}};
   EnumNames<FontStyle>::names = {{FontStyle::Normal, "Normal"},
                                  {FontStyle::Bold, "Bold"},
@@ -109,8 +109,10 @@ Text::Layout Text::Build(int size, float width, bool wrap) const {
   const std::vector<uint32_t> all = DecodeUtf8(text);
   std::vector<std::vector<uint32_t>> paragraphs(1);
   for (uint32_t c : all) {
-    if (c == '\n') paragraphs.emplace_back();
-    else if (c != '\r') paragraphs.back().push_back(c == '\t' ? ' ' : c);
+    if (c == '\n')
+      paragraphs.emplace_back();
+    else if (c != '\r')
+      paragraphs.back().push_back(c == '\t' ? ' ' : c);
   }
   for (auto& para : paragraphs) {
     if (!wrap) {
@@ -190,8 +192,10 @@ int Text::shownFontSize() const {
     const int mid = (lo + hi + 1) / 2;
     Layout L = Build(mid, r.width, wrap);
     const bool fits = L.height <= r.height + 0.01f && (wrap || L.width <= r.width + 0.01f);
-    if (fits) lo = mid;
-    else hi = mid - 1;
+    if (fits)
+      lo = mid;
+    else
+      hi = mid - 1;
   }
   return lo;
 }
@@ -210,7 +214,8 @@ std::vector<std::string> Text::Lines() const {
   for (auto& l : L.lines) {
     std::string s;
     for (uint32_t c : l.chars) {
-      if (c < 0x80) s += char(c);
+      if (c < 0x80)
+        s += char(c);
       else if (c < 0x800) {
         s += char(0xC0 | (c >> 6));
         s += char(0x80 | (c & 0x3F));
@@ -241,7 +246,8 @@ std::shared_ptr<const Texture> Text::mainTexture() const {
 void Text::PopulateMesh(UiMesh& out) const {
   CacheKey key = Key();
   if (cachedKey_ && *cachedKey_ == key) {
-    out.vertices.insert(out.vertices.end(), cachedMesh_.vertices.begin(), cachedMesh_.vertices.end());
+    out.vertices.insert(out.vertices.end(), cachedMesh_.vertices.begin(),
+                        cachedMesh_.vertices.end());
     const auto base = static_cast<uint32_t>(out.vertices.size() - cachedMesh_.vertices.size());
     for (uint32_t i : cachedMesh_.indices) out.indices.push_back(base + i);
     return;
@@ -278,7 +284,9 @@ void Text::BuildMesh(UiMesh& out) const {
   }
   const float blockHeight =
       shown == 0 ? 0.f : (L.height - L.lineHeight * float(L.lines.size() - shown));
-  float top = row == 0 ? r.yMax() : row == 1 ? r.center().y + blockHeight * 0.5f : r.y + blockHeight;
+  float top = row == 0   ? r.yMax()
+              : row == 1 ? r.center().y + blockHeight * 0.5f
+                         : r.y + blockHeight;
   for (size_t li = 0; li < shown; ++li) {
     const auto& line = L.lines[li];
     const float baseline = top - L.ascent - L.lineHeight * float(li);

@@ -73,10 +73,12 @@ Button* CreateButton(GameObject& parent, const std::string& name, const Place& p
   auto* b = img->gameObject().AddComponent<Button>();
   b->targetGraphic = img;
   // The label sits on the raised face, above the lip.
-  Text* t = CreateText(img->gameObject(), "Text", {{0, 0}, {1, 1}, {0, 6}, {-40, -12}, {0.5f, 0.5f}},
-                       label, fontSize, labelColor);
+  Text* t =
+      CreateText(img->gameObject(), "Text", {{0, 0}, {1, 1}, {0, 6}, {-40, -12}, {0.5f, 0.5f}},
+                 label, fontSize, labelColor);
   auto* sh = t->gameObject().AddComponent<Shadow>();
-  sh->effectColor = Color(Darker(face, 0.45f).r, Darker(face, 0.45f).g, Darker(face, 0.45f).b, 0.55f);
+  sh->effectColor =
+      Color(Darker(face, 0.45f).r, Darker(face, 0.45f).g, Darker(face, 0.45f).b, 0.55f);
   sh->effectDistance = {0, -4};
   return b;
 }
@@ -86,7 +88,8 @@ Button* CreateIconButton(GameObject& parent, const std::string& name, const Plac
   Image* img = CreateImage(parent, name, place, "ui/circle", face);
   auto* b = img->gameObject().AddComponent<Button>();
   b->targetGraphic = img;
-  Image* ic = CreateImage(img->gameObject(), "Icon", Place::Fill(place.size.x * 0.22f), icon, iconColor);
+  Image* ic =
+      CreateImage(img->gameObject(), "Icon", Place::Fill(place.size.x * 0.22f), icon, iconColor);
   ic->preserveAspect = true;
   ic->raycastTarget = false;
   return b;
@@ -100,15 +103,21 @@ Toggle* CreateToggle(GameObject& parent, const std::string& name, const Place& p
   // The "on" look: a coloured track with the knob on the right; "off" shows the
   // grey track with a knob on the left, under it.
   Image* offKnob = CreateImage(track->gameObject(), "Knob",
-                               {{0, 0.5f}, {0, 0.5f}, {place.size.y * 0.5f, 0},
-                                {place.size.y * 0.8f, place.size.y * 0.8f}, {0.5f, 0.5f}},
+                               {{0, 0.5f},
+                                {0, 0.5f},
+                                {place.size.y * 0.5f, 0},
+                                {place.size.y * 0.8f, place.size.y * 0.8f},
+                                {0.5f, 0.5f}},
                                "ui/circle", Color::White());
   offKnob->raycastTarget = false;
   Image* onLook = CreateImage(track->gameObject(), "Checkmark", Place::Fill(), "ui/pill", onColor);
   onLook->raycastTarget = false;
   Image* onKnob = CreateImage(onLook->gameObject(), "Knob",
-                              {{1, 0.5f}, {1, 0.5f}, {-place.size.y * 0.5f, 0},
-                               {place.size.y * 0.8f, place.size.y * 0.8f}, {0.5f, 0.5f}},
+                              {{1, 0.5f},
+                               {1, 0.5f},
+                               {-place.size.y * 0.5f, 0},
+                               {place.size.y * 0.8f, place.size.y * 0.8f},
+                               {0.5f, 0.5f}},
                               "ui/circle", Color::White());
   onKnob->raycastTarget = false;
   toggle->targetGraphic = track;
@@ -123,8 +132,9 @@ Slider* CreateSlider(GameObject& parent, const std::string& name, const Place& p
   RectTransform* rt = CreateRect(parent, name, place);
   auto* slider = rt->gameObject().AddComponent<Slider>();
   const float h = place.size.y;
-  Image* bg = CreateImage(rt->gameObject(), "Background",
-                          {{0, 0.5f}, {1, 0.5f}, {0, 0}, {0, h * 0.42f}, {0.5f, 0.5f}}, "ui/pill", back);
+  Image* bg =
+      CreateImage(rt->gameObject(), "Background",
+                  {{0, 0.5f}, {1, 0.5f}, {0, 0}, {0, h * 0.42f}, {0.5f, 0.5f}}, "ui/pill", back);
   (void)bg;
   RectTransform* area = CreateRect(rt->gameObject(), "Fill Area",
                                    {{0, 0.5f}, {1, 0.5f}, {0, 0}, {0, h * 0.42f}, {0.5f, 0.5f}});
@@ -132,8 +142,9 @@ Slider* CreateSlider(GameObject& parent, const std::string& name, const Place& p
   f->raycastTarget = false;
   RectTransform* handleArea = CreateRect(rt->gameObject(), "Handle Slide Area",
                                          {{0, 0}, {1, 1}, {0, 0}, {-h, 0}, {0.5f, 0.5f}});
-  Image* handle = CreateImage(handleArea->gameObject(), "Handle",
-                              {{0, 0}, {0, 1}, {0, 0}, {h, 0}, {0.5f, 0.5f}}, "ui/circle", Color::White());
+  Image* handle =
+      CreateImage(handleArea->gameObject(), "Handle",
+                  {{0, 0}, {0, 1}, {0, 0}, {h, 0}, {0.5f, 0.5f}}, "ui/circle", Color::White());
   auto* ring = handle->gameObject().AddComponent<Outline>();
   ring->effectColor = Color(0, 0, 0, 0.12f);
   ring->effectDistance = {2, -2};
@@ -158,8 +169,8 @@ ScrollRect* CreateScrollView(GameObject& parent, const std::string& name, const 
   // Presses on empty parts of the list still scroll it.
   auto* catcher = viewport->gameObject().AddComponent<Image>();
   catcher->color = Color::Clear();
-  RectTransform* content = CreateRect(viewport->gameObject(), "Content",
-                                      {{0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1}});
+  RectTransform* content =
+      CreateRect(viewport->gameObject(), "Content", {{0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1}});
   auto* group = content->gameObject().AddComponent<VerticalLayoutGroup>();
   group->spacing = spacing;
   group->childControlWidth = false;

@@ -42,12 +42,16 @@ struct Place {
   }
   static Place Centered(Vec2 position, Vec2 size) { return At({0.5f, 0.5f}, position, size); }
   // Against the top or bottom edge, centred across; offset moves it inwards.
-  static Place Top(float offset, Vec2 size) { return {{0.5f, 1}, {0.5f, 1}, {0, offset}, size, {0.5f, 1}}; }
+  static Place Top(float offset, Vec2 size) {
+    return {{0.5f, 1}, {0.5f, 1}, {0, offset}, size, {0.5f, 1}};
+  }
   static Place Bottom(float offset, Vec2 size) {
     return {{0.5f, 0}, {0.5f, 0}, {0, offset}, size, {0.5f, 0}};
   }
   // The whole parent, inset on every side.
-  static Place Fill(float inset = 0) { return {{0, 0}, {1, 1}, {0, 0}, {-2 * inset, -2 * inset}, {0.5f, 0.5f}}; }
+  static Place Fill(float inset = 0) {
+    return {{0, 0}, {1, 1}, {0, 0}, {-2 * inset, -2 * inset}, {0.5f, 0.5f}};
+  }
 };
 
 // A root screen-space canvas in the active scene (1080 x 1920 reference).
@@ -63,7 +67,8 @@ Image* CreateImage(GameObject& parent, const std::string& name, const Place& pla
                    const std::string& sprite = "ui/white", Color color = Color::White());
 Text* CreateText(GameObject& parent, const std::string& name, const Place& place,
                  const std::string& text, int fontSize = 48, Color color = Color::White(),
-                 TextAnchor alignment = TextAnchor::MiddleCenter, FontStyle style = FontStyle::Bold);
+                 TextAnchor alignment = TextAnchor::MiddleCenter,
+                 FontStyle style = FontStyle::Bold);
 // A raised, rounded button with a centred label (child "Text").
 Button* CreateButton(GameObject& parent, const std::string& name, const Place& place,
                      const std::string& label, Color face, int fontSize = 56,

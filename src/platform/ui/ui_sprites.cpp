@@ -59,7 +59,9 @@ std::map<std::string, Shape> Shapes() {
   {
     Shape s = rounded(40, 128);
     const float r = 40.f / 64.f;
-    s.distance = [r](V2 p) { return Cut(Box(p, V2(0), V2(1), r), Box(p, V2(0), V2(1 - 0.14f), r - 0.14f)); };
+    s.distance = [r](V2 p) {
+      return Cut(Box(p, V2(0), V2(1), r), Box(p, V2(0), V2(1 - 0.14f), r - 0.14f));
+    };
     m["ui/outline"] = s;
   }
   {
@@ -89,7 +91,8 @@ std::map<std::string, Shape> Shapes() {
       if (body < 0) return 0.62f;  // the lip
       const float t = (p.y + 0.82f) / 1.82f;
       float l = 0.86f + 0.14f * t;
-      if (p.y > 0.55f && Box(p, V2(0, 0.09f), V2(1, 0.91f), r) > 0.05f) l = std::min(1.f, l + 0.06f);
+      if (p.y > 0.55f && Box(p, V2(0, 0.09f), V2(1, 0.91f), r) > 0.05f)
+        l = std::min(1.f, l + 0.06f);
       return l;
     };
     s.border = Vec4(44, 52, 44, 44);

@@ -34,7 +34,8 @@ class Recorder : public eng::Component {
 
 class EarlyRecorder : public Recorder {};
 
-eng::TypeRegistration<Recorder> regRecorder("TestRecorder", [](auto& t) { t.Field("id", &Recorder::id); });
+eng::TypeRegistration<Recorder> regRecorder("TestRecorder",
+                                            [](auto& t) { t.Field("id", &Recorder::id); });
 eng::TypeRegistration<EarlyRecorder> regEarly("TestEarlyRecorder", [](auto& t) {
   t.Field("id", &EarlyRecorder::id);
   t.ExecutionOrder(-100);
@@ -144,11 +145,14 @@ TEST_F(LifecycleTest, OrderTable) {
 }
 
 TEST_F(LifecycleTest, TemplateTreeAwakesAfterWholeTreeExistsInExecutionOrder) {
-  eng::Resources::AddTemplate("Test/Tree", {
-      {"name", "root"},
-      {"components", {{{"type", "TestRecorder"}, {"id", "root"}}}},
-      {"children", {{{"name", "kid"}, {"components", {{{"type", "TestEarlyRecorder"}, {"id", "kid"}}}}}}},
-  });
+  eng::Resources::AddTemplate(
+      "Test/Tree",
+      {
+          {"name", "root"},
+          {"components", {{{"type", "TestRecorder"}, {"id", "root"}}}},
+          {"children",
+           {{{"name", "kid"}, {"components", {{{"type", "TestEarlyRecorder"}, {"id", "kid"}}}}}}},
+      });
   eng::Resources::Instantiate("Test/Tree");
   EXPECT_EQ(gLog, (Steps{"kid.Awake", "kid.OnEnable", "root.Awake", "root.OnEnable"}));
 }

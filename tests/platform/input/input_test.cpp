@@ -1,9 +1,10 @@
+#include "platform/input/input.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
-#include "platform/input/input.h"
 #include "support/engine_test.h"
 
 namespace {
@@ -34,13 +35,43 @@ TEST_F(InputTest, ScriptedDragGivesPhasesButtonsAndAxes) {
     float axisX, axisY;
   };
   const std::vector<Step> steps = {
-      {"press", [](auto& s) { s.PointerDown({100, 200}); }, 1, TouchPhase::Began, true, true,
-       false, {100, 200}, 0.f, 0.f},
-      {"drag", [](auto& s) { s.PointerMove({130, 180}); }, 1, TouchPhase::Moved, false, true, false,
-       {130, 180}, 3.f, -2.f},
+      {"press",
+       [](auto& s) {
+         s.PointerDown({100, 200});
+       },
+       1,
+       TouchPhase::Began,
+       true,
+       true,
+       false,
+       {100, 200},
+       0.f,
+       0.f},
+      {"drag",
+       [](auto& s) {
+         s.PointerMove({130, 180});
+       },
+       1,
+       TouchPhase::Moved,
+       false,
+       true,
+       false,
+       {130, 180},
+       3.f,
+       -2.f},
       {"hold", [](auto&) {}, 1, TouchPhase::Stationary, false, true, false, {130, 180}, 0.f, 0.f},
-      {"release", [](auto& s) { s.PointerUp({150, 180}); }, 1, TouchPhase::Ended, false, false,
-       true, {150, 180}, 2.f, 0.f},
+      {"release",
+       [](auto& s) {
+         s.PointerUp({150, 180});
+       },
+       1,
+       TouchPhase::Ended,
+       false,
+       false,
+       true,
+       {150, 180},
+       2.f,
+       0.f},
       {"after", [](auto&) {}, 0, TouchPhase::Ended, false, false, false, {150, 180}, 0.f, 0.f},
   };
   for (const Step& st : steps) {

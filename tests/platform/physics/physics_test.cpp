@@ -1,3 +1,5 @@
+#include "platform/physics/physics.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +13,6 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/layer_mask.h"
-#include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "support/engine_test.h"
 
@@ -54,9 +55,9 @@ class PhysicsTest : public testing_support::EngineTest {
   void Floor(int nx, int nz, float tile = 1.f, Vec3 origin = Vec3(0)) {
     for (int x = 0; x < nx; ++x)
       for (int z = 0; z < nz; ++z) {
-        GameObject* t = Box("Tile " + std::to_string(x) + "," + std::to_string(z),
-                            origin + Vec3((x + 0.5f) * tile, -0.1f, (z + 0.5f) * tile),
-                            Vec3(tile, 0.2f, tile));
+        GameObject* t =
+            Box("Tile " + std::to_string(x) + "," + std::to_string(z),
+                origin + Vec3((x + 0.5f) * tile, -0.1f, (z + 0.5f) * tile), Vec3(tile, 0.2f, tile));
         t->tag = "Ground";
       }
   }
@@ -142,7 +143,8 @@ TEST_F(PhysicsTest, StruckBallRollsSlowsAndSleepsSoonerWithHigherThreshold) {
     EXPECT_NEAR(rb->position().y, y0, 2e-3f);
     float travelled = 0;
     int n = RollUntilAsleep(this, rb, 3000, &travelled);
-    ASSERT_GT(n, 0) << "threshold " << c.threshold << " travelled " << travelled << " v " << glm::length(rb->velocity()) << " y " << rb->position().y;
+    ASSERT_GT(n, 0) << "threshold " << c.threshold << " travelled " << travelled << " v "
+                    << glm::length(rb->velocity()) << " y " << rb->position().y;
     EXPECT_EQ(glm::length(rb->velocity()), 0.f);
     Vec3 rest = rb->position();
     Steps(50);
@@ -261,8 +263,8 @@ TEST_F(PhysicsTest, EnterStayExitAcrossATileSeamIntoATriggerAndOut) {
   // (exit:A, enter:A) before it rolls; the order across the seam is what counts.
   if (skeleton.size() >= 2 && skeleton[0] == "exit:A" && skeleton[1] == "enter:A")
     skeleton.erase(skeleton.begin(), skeleton.begin() + 2);
-  EXPECT_EQ(skeleton, (std::vector<std::string>{"enter:B", "exit:A", "tenter:Zone", "texit:Zone",
-                                                "exit:B"}));
+  EXPECT_EQ(skeleton,
+            (std::vector<std::string>{"enter:B", "exit:A", "tenter:Zone", "texit:Zone", "exit:B"}));
   EXPECT_NE(std::find(log->events.begin(), log->events.end(), "tstay:Zone"), log->events.end());
   EXPECT_EQ(zoneLog->events.front(), "tenter:Ball");
   EXPECT_EQ(zoneLog->events.back(), "texit:Ball");
@@ -322,7 +324,8 @@ TEST_F(PhysicsTest, DisabledColliderLeavesTheWorld) {
   Steps(20);
   EXPECT_LT(rb->position().y, -0.5f);
   EXPECT_TRUE(Physics::OverlapSphere({0, -0.5f, 0}, 0.1f).empty() ||
-              Physics::OverlapSphere({0, -0.5f, 0}, 0.1f)[0] != ground->GetComponent<BoxCollider>());
+              Physics::OverlapSphere({0, -0.5f, 0}, 0.1f)[0] !=
+                  ground->GetComponent<BoxCollider>());
 }
 
 TEST_F(PhysicsTest, StaticColliderMovedByCodeFollowsAndPushes) {
@@ -405,8 +408,8 @@ TEST_F(PhysicsTest, QueriesHonourLayerMasksAndTheTriggerRule) {
   EXPECT_EQ(hits[1].collider->gameObject().name, "OnDefault");
   EXPECT_EQ(hits[2].collider->gameObject().name, "Trigger");
   EXPECT_EQ(Physics::SphereCastAll(Vec3(0, 0, -5), 0.25f, Vec3(0, 0, 1), 20.f, course).size(), 1u);
-  EXPECT_EQ(Physics::SphereCastAll(Vec3(0, 0, -5), 0.25f, Vec3(0, 0, 1), 20.f,
-                                   Physics::AllLayers, QueryTriggerInteraction::Ignore)
+  EXPECT_EQ(Physics::SphereCastAll(Vec3(0, 0, -5), 0.25f, Vec3(0, 0, 1), 20.f, Physics::AllLayers,
+                                   QueryTriggerInteraction::Ignore)
                 .size(),
             2u);
 }
@@ -590,7 +593,8 @@ TEST_F(PhysicsTest, Coins2DIgnoredPairsNeverCollideAndContactsNameTheOtherTag) {
   Rigidbody2D* b = coin({3, 0});
   auto* logA = a->gameObject().AddComponent<CoinLog>();
   auto* logB = b->gameObject().AddComponent<CoinLog>();
-  Physics2D::IgnoreCollision(a->GetComponent<CircleCollider2D>(), b->GetComponent<CircleCollider2D>());
+  Physics2D::IgnoreCollision(a->GetComponent<CircleCollider2D>(),
+                             b->GetComponent<CircleCollider2D>());
   EXPECT_TRUE(Physics2D::GetIgnoreCollision(a->GetComponent<CircleCollider2D>(),
                                             b->GetComponent<CircleCollider2D>()));
   a->AddForce({2, 0}, ForceMode2D::Impulse);  // mass 1: 2 units/s towards b

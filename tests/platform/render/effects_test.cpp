@@ -161,7 +161,8 @@ TEST_F(EffectsTest, SpriteFacesTheCameraWhenAsked) {
   auto facing = Pass();
   const auto& m = *facing.items[0].mesh;
   EXPECT_NEAR(m.positions[0].z, m.positions[2].z, 1e-5f);  // upright towards the camera
-  EXPECT_NEAR(glm::distance(m.positions[0], m.positions[1]), 1.28f, 1e-3f);  // 128 px at 100 px/unit
+  EXPECT_NEAR(glm::distance(m.positions[0], m.positions[1]), 1.28f,
+              1e-3f);  // 128 px at 100 px/unit
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
+#include "platform/render/mesh_shapes.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
 #include "platform/core/mesh_data.h"
-#include "platform/render/mesh_shapes.h"
 
 namespace {
 

@@ -210,7 +210,8 @@ TEST_F(ScenarioTest, FieldsAreSetAndMethodsCalledOnActiveAndInactiveObjects) {
     set-field Hidden TestClicker.releasedAt [3, 4]
     expect Hidden TestClicker.releasedAt == [3, 4]
     expect Hidden active == false
-  )", &failures);
+  )",
+                                 &failures);
   EXPECT_EQ(failures, 0);
   ASSERT_EQ(lines.size(), 4u);
   for (const Json& line : lines) EXPECT_EQ(line["ok"], true) << line.dump();

@@ -19,16 +19,17 @@ struct Record {
   std::vector<Entry> entries;
   double alpha = 0;
   static auto JsonMembers() {
-    return std::tuple{eng::JsonMember("zeta", &Record::zeta), eng::JsonMember("flags", &Record::flags),
-                      eng::JsonMember("entries", &Record::entries),
-                      eng::JsonMember("alpha", &Record::alpha)};
+    return std::tuple{
+        eng::JsonMember("zeta", &Record::zeta), eng::JsonMember("flags", &Record::flags),
+        eng::JsonMember("entries", &Record::entries), eng::JsonMember("alpha", &Record::alpha)};
   }
 };
 
 TEST(JsonRecord, WritesCompactlyInMemberOrder) {
   Record r{-5, {true, false}, {{"a\"b", true}, {"", false}}, 0.5};
-  EXPECT_EQ(eng::JsonRecord::Write(r),
-            R"({"zeta":-5,"flags":[true,false],"entries":[{"code":"a\"b","on":true},{"code":"","on":false}],"alpha":0.5})");
+  EXPECT_EQ(
+      eng::JsonRecord::Write(r),
+      R"({"zeta":-5,"flags":[true,false],"entries":[{"code":"a\"b","on":true},{"code":"","on":false}],"alpha":0.5})");
   auto back = eng::JsonRecord::Read<Record>(eng::JsonRecord::Write(r));
   ASSERT_TRUE(back);
   EXPECT_EQ(back->zeta, -5);
@@ -56,10 +57,13 @@ TEST(JsonRecord, ReadsByNameAndRejectsTheWrongShape) {
       {R"({"flags":[],"entries":[],"alpha":1})", "member \"zeta\" is missing"},
       {R"({"zeta":"1","flags":[],"entries":[],"alpha":1})", "\"zeta\": expected an integer"},
       {R"({"zeta":1.5,"flags":[],"entries":[],"alpha":1})", "\"zeta\": expected an integer"},
-      {R"({"zeta":2147483648,"flags":[],"entries":[],"alpha":1})", "\"zeta\": integer out of range"},
-      {R"({"zeta":-2147483649,"flags":[],"entries":[],"alpha":1})", "\"zeta\": integer out of range"},
+      {R"({"zeta":2147483648,"flags":[],"entries":[],"alpha":1})",
+       "\"zeta\": integer out of range"},
+      {R"({"zeta":-2147483649,"flags":[],"entries":[],"alpha":1})",
+       "\"zeta\": integer out of range"},
       {R"({"zeta":1,"flags":[1],"entries":[],"alpha":1})", "\"flags[0]\": expected true or false"},
-      {R"({"zeta":1,"flags":[],"entries":[{"code":"x"}],"alpha":1})", "member \"entries[0].on\" is missing"},
+      {R"({"zeta":1,"flags":[],"entries":[{"code":"x"}],"alpha":1})",
+       "member \"entries[0].on\" is missing"},
       {R"({"zeta":1,"flags":{},"entries":[],"alpha":1})", "\"flags\": expected an array"},
   };
   for (const Bad& c : cases) {

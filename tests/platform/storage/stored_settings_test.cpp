@@ -198,7 +198,8 @@ TEST_F(StoredSettingsTest, TruncatedFileRecoversEveryCompleteEntry) {
 
   StoredSettings::DiscardInMemoryState();
   eng::Log::ClearRecent();
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(StoredSettings::GetInt("key " + std::to_string(i), -1), i * 10);
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(StoredSettings::GetInt("key " + std::to_string(i), -1), i * 10);
   EXPECT_FALSE(StoredSettings::HasKey("z last"));
   EXPECT_EQ(CountWarnings("storage"), 1);
 

@@ -1,9 +1,10 @@
+#include "platform/tween/tween.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/game_object.h"
 #include "platform/core/reflection.h"
 #include "platform/core/time.h"
-#include "platform/tween/tween.h"
 #include "platform/tween/tween_animation.h"
 #include "support/engine_test.h"
 
@@ -112,9 +113,9 @@ TEST_F(TweenTest, TransformTweensJumpLoopsAndIntegers) {
   EXPECT_EQ(coins, 25);
 
   eng::Color shown;
-  Tween::Value(eng::Color(0, 0, 0, 0), eng::Color(1, 1, 1, 1), 1.f,
-               [&](const eng::Color& c) { shown = c; })
-      .SetEase(Ease::Linear);
+  Tween::Value(eng::Color(0, 0, 0, 0), eng::Color(1, 1, 1, 1), 1.f, [&](const eng::Color& c) {
+    shown = c;
+  }).SetEase(Ease::Linear);
   Seconds(0.25f);
   EXPECT_NEAR(shown.a, 0.25f, 1e-5f);
 
@@ -135,9 +136,10 @@ TEST_F(TweenTest, DestroyedTargetEndsQuietlyAndKillRules) {
 
   auto* b = Make("B");
   int completes = 0, kills = 0;
-  auto h = Tween::Move(b->transform(), {10, 0, 0}, 1.f)
-               .OnComplete([&] { ++completes; })
-               .OnKill([&] { ++kills; });
+  auto h =
+      Tween::Move(b->transform(), {10, 0, 0}, 1.f).OnComplete([&] { ++completes; }).OnKill([&] {
+        ++kills;
+      });
   Seconds(0.25f);
   h.Kill();
   EXPECT_EQ(completes, 0);

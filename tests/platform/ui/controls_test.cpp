@@ -35,7 +35,13 @@ TEST_F(ControlsTest, SliderValuesListenersAndPointer) {
       {"without notice", [&] { s->SetValueWithoutNotify(0.4f); }, 0.4f, 1},
       {"clamped to the range", [&] { s->SetValue(7.f); }, 1.f, 2},
       {"not a number stays in range", [&] { s->SetValue(std::nanf("")); }, 0.f, 3},
-      {"a new maximum", [&] { s->SetMaxValue(10.f); s->SetWholeNumbers(true); s->SetValue(3.4f); }, 3.f, 4},
+      {"a new maximum",
+       [&] {
+         s->SetMaxValue(10.f);
+         s->SetWholeNumbers(true);
+         s->SetValue(3.4f);
+       },
+       3.f, 4},
       {"the maximum shrinks under the value", [&] { s->SetMaxValue(2.f); }, 2.f, 5},
   };
   for (const Case& c : cases) {
@@ -88,7 +94,8 @@ TEST_F(ControlsTest, ToggleFlipsAndTellsListeners) {
 
 TEST_F(ControlsTest, DragInScrollViewScrollsAndCancelsTheClick) {
   // A list 600 high showing 10 buttons of 150 with 24 between.
-  auto* scroll = ui::CreateScrollView(canvas->gameObject(), "Levels", ui::Place::Centered({0, 0}, {600, 600}));
+  auto* scroll =
+      ui::CreateScrollView(canvas->gameObject(), "Levels", ui::Place::Centered({0, 0}, {600, 600}));
   std::vector<eng::Button*> buttons;
   int clicks = 0;
   for (int i = 0; i < 10; ++i) {
@@ -134,7 +141,8 @@ TEST_F(ControlsTest, DragInScrollViewScrollsAndCancelsTheClick) {
 
   // Rows outside the viewport are clipped: a press there reaches nothing.
   auto hits = eng::EventSystem::current()->RaycastAll(S(540, 960 + 290 + 40));
-  for (auto& h : hits) EXPECT_EQ(h.gameObject->name.rfind("Level", 0), std::string::npos) << h.gameObject->name;
+  for (auto& h : hits)
+    EXPECT_EQ(h.gameObject->name.rfind("Level", 0), std::string::npos) << h.gameObject->name;
 }
 
 TEST_F(ControlsTest, CanvasScalesToTheReferenceAndAnchorsPlaceElements) {
@@ -143,7 +151,9 @@ TEST_F(ControlsTest, CanvasScalesToTheReferenceAndAnchorsPlaceElements) {
     float match;
     float scale;
   };
-  const Case cases[] = {{540, 960, 0.f, 0.5f}, {1080, 1920, 0.f, 1.f}, {1080, 1080, 1.f, 0.5625f},
+  const Case cases[] = {{540, 960, 0.f, 0.5f},
+                        {1080, 1920, 0.f, 1.f},
+                        {1080, 1080, 1.f, 0.5625f},
                         {2160, 1920, 0.5f, 1.41421356f}};
   for (const Case& c : cases) {
     eng::Screen::width = c.w;
@@ -158,7 +168,7 @@ TEST_F(ControlsTest, CanvasScalesToTheReferenceAndAnchorsPlaceElements) {
   // A least size keeps a portrait layout whole on screens of other shapes, and
   // leaves the portrait screen it was made for as it was.
   canvas->minimumSize = {1000, 1600};
-  const Case fitted[] = {{540, 960, 0.5f, 0.5f},           // the portrait screen: unchanged
+  const Case fitted[] = {{540, 960, 0.5f, 0.5f},            // the portrait screen: unchanged
                          {960, 540, 0.5f, 540.f / 1600.f},  // landscape: the height limits
                          {1080, 2400, 0.5f, 1.08f},         // a tall phone: the width limits
                          {3840, 2160, 0.5f, 1.35f}};
@@ -181,7 +191,8 @@ TEST_F(ControlsTest, CanvasScalesToTheReferenceAndAnchorsPlaceElements) {
   auto* badge = ui::CreateRect(canvas->gameObject(), "Badge",
                                {{1, 0}, {1, 0}, {-40, 40}, {200, 100}, {1, 0}});
   // Stretched across the top with insets.
-  auto* bar = ui::CreateRect(canvas->gameObject(), "Bar", {{0, 1}, {1, 1}, {0, -20}, {-100, 150}, {0.5f, 1}});
+  auto* bar = ui::CreateRect(canvas->gameObject(), "Bar",
+                             {{0, 1}, {1, 1}, {0, -20}, {-100, 150}, {0.5f, 1}});
   Frames(1);
   const eng::Rect br = badge->worldRect();
   EXPECT_NEAR(br.x, S(1080 - 40 - 200, 0).x, 1e-3f);

@@ -16,7 +16,8 @@ TEST_F(ConversionsTest, ElementsOverWorldPointsAndBack) {
   cam->tag = "MainCamera";
   cam->AddComponent<eng::Camera>();  // at the origin, looking along +Z
   auto* canvas = ui::CreateCanvas("Coins", 0);
-  auto* holder = ui::CreateRect(canvas->gameObject(), "Holder", ui::Place::Centered({100, 50}, {400, 400}));
+  auto* holder =
+      ui::CreateRect(canvas->gameObject(), "Holder", ui::Place::Centered({100, 50}, {400, 400}));
   auto* coin = ui::CreateRect(holder->gameObject(), "Coin", ui::Place::Centered({0, 0}, {80, 80}));
   Frames(1);
 
@@ -37,14 +38,16 @@ TEST_F(ConversionsTest, ElementsOverWorldPointsAndBack) {
   EXPECT_NEAR(coin->anchoredPosition().x, -100.f, 1e-2f);
   EXPECT_NEAR(coin->anchoredPosition().y, -50.f, 1e-2f);
   Vec2 local;
-  ASSERT_TRUE(eng::RectTransformUtility::ScreenPointToLocalPointInRectangle(*holder, {320, 505}, local));
+  ASSERT_TRUE(
+      eng::RectTransformUtility::ScreenPointToLocalPointInRectangle(*holder, {320, 505}, local));
   EXPECT_NEAR(local.x, 0.f, 1e-3f);
   EXPECT_NEAR(local.y, 0.f, 1e-3f);
   EXPECT_TRUE(eng::RectTransformUtility::RectangleContainsScreenPoint(*holder, {320, 505}));
   EXPECT_FALSE(eng::RectTransformUtility::RectangleContainsScreenPoint(*holder, {10, 10}));
   // An element scaled to nothing (a pop tween's start) has no local space.
   holder->transform().SetLocalScale(Vec3(0));
-  EXPECT_FALSE(eng::RectTransformUtility::ScreenPointToLocalPointInRectangle(*holder, {0, 0}, local));
+  EXPECT_FALSE(
+      eng::RectTransformUtility::ScreenPointToLocalPointInRectangle(*holder, {0, 0}, local));
 }
 
 // Screens authored in templates set the same fields by name.

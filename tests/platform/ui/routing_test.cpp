@@ -22,11 +22,13 @@ class RoutingTest : public ui_test::UiTest {
     locked = Add(panel->gameObject(), "Locked", {300, 700});
     locked->interactable = false;
     under = Add(panel->gameObject(), "Under", {300, 1100});
-    auto* faded = ui::CreateRect(panel->gameObject(), "Faded", ui::Place::At({0, 0}, {300, 1100}, {400, 200}));
+    auto* faded = ui::CreateRect(panel->gameObject(), "Faded",
+                                 ui::Place::At({0, 0}, {300, 1100}, {400, 200}));
     faded->gameObject().AddComponent<eng::CanvasGroup>()->alpha = 0.f;
     overFaded = Add(faded->gameObject(), "OverFaded", {0, 0}, true);
     under2 = Add(panel->gameObject(), "Under2", {300, 1500});
-    auto* ghost = ui::CreateRect(panel->gameObject(), "Ghost", ui::Place::At({0, 0}, {300, 1500}, {400, 200}));
+    auto* ghost = ui::CreateRect(panel->gameObject(), "Ghost",
+                                 ui::Place::At({0, 0}, {300, 1500}, {400, 200}));
     ghost->gameObject().AddComponent<eng::CanvasGroup>()->blocksRaycasts = false;
     overGhost = Add(ghost->gameObject(), "OverGhost", {0, 0}, true);
     // Right column: a button under a pop-up on a higher canvas, and a button in a
@@ -34,7 +36,8 @@ class RoutingTest : public ui_test::UiTest {
     covered = Add(panel->gameObject(), "Covered", {800, 300});
     auto* popupCanvas = ui::CreateCanvas("Popup", 5);
     popup = Add(popupCanvas->gameObject(), "PopupButton", {800, 300});
-    auto* lockedGroup = ui::CreateRect(panel->gameObject(), "LockedGroup", ui::Place::At({0, 0}, {800, 900}, {400, 200}));
+    auto* lockedGroup = ui::CreateRect(panel->gameObject(), "LockedGroup",
+                                       ui::Place::At({0, 0}, {800, 900}, {400, 200}));
     lockedGroup->gameObject().AddComponent<eng::CanvasGroup>()->interactable = false;
     inLockedGroup = Add(lockedGroup->gameObject(), "InLockedGroup", {0, 0}, true);
     // A later sibling drawn over an earlier one.
@@ -44,7 +47,8 @@ class RoutingTest : public ui_test::UiTest {
   }
 
   eng::Button* Add(eng::GameObject& parent, const char* name, Vec2 at, bool centred = false) {
-    auto place = centred ? ui::Place::Centered(at, {400, 200}) : ui::Place::At({0, 0}, at, {400, 200});
+    auto place =
+        centred ? ui::Place::Centered(at, {400, 200}) : ui::Place::At({0, 0}, at, {400, 200});
     auto* b = ui::CreateButton(parent, name, place, name, eng::Color::Bytes(90, 200, 80));
     b->onClick.AddListener([this, name] {
       clicks.push_back(name);
