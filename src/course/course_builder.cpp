@@ -89,24 +89,7 @@ float Builder::Y(float level) const { return level * st_; }
 // 1 east, v 0 north .. 1 south. On the edge it is this cell's height, not the
 // neighbour's, so a raised lane's border stands on the lane.
 float Builder::Surface(int c, int r, float u, float v) const {
-  const Cell& cl = d_.at(c, r);
-  if (cl.kind != CellKind::Slope) return Y(float(cl.level));
-  float t = 0;  // 0 at the low edge, 1 at the high edge
-  switch (cl.dir) {
-    case Dir::North:
-      t = 1 - v;
-      break;
-    case Dir::South:
-      t = v;
-      break;
-    case Dir::East:
-      t = u;
-      break;
-    case Dir::West:
-      t = 1 - u;
-      break;
-  }
-  return Y(float(cl.level) + t);
+  return Y(d_.at(c, r).SurfaceLevel(u, v));
 }
 
 float Builder::FloorY(GridPoint p, bool hasLevel, float level) const {

@@ -489,17 +489,10 @@ Vec3 CourseDesc::World(GridPoint p) const {
   return {(p.col + 0.5f - width * 0.5f) * cell, 0.f, (depth * 0.5f - p.row - 0.5f) * cell};
 }
 
-float CourseDesc::LevelAt(GridPoint p) const {
-  const int c = int(std::floor(p.col + 0.5f));
-  const int r = int(std::floor(p.row + 0.5f));
-  if (!inside(c, r)) return 0;
-  const Cell& cl = at(c, r);
-  if (cl.kind != CellKind::Slope) return float(cl.level);
-  // Position inside the cell, 0 at the low edge and 1 at the high edge.
-  const float u = p.col + 0.5f - float(c);  // 0 west .. 1 east
-  const float v = p.row + 0.5f - float(r);  // 0 north .. 1 south
-  float t = 0;
-  switch (cl.dir) {
+float Cell::SurfaceLevel(float u, float v) const {
+  if (kind != CellKind::Slope) return float(level);
+  float t = 0;  // 0 at the low edge, 1 at the high edge
+  switch (dir) {
     case Dir::North:
       t = 1 - v;
       break;
@@ -513,7 +506,15 @@ float CourseDesc::LevelAt(GridPoint p) const {
       t = 1 - u;
       break;
   }
-  return float(cl.level) + std::clamp(t, 0.f, 1.f);
+  return float(level) + std::clamp(t, 0.f, 1.f);
+}
+
+float CourseDesc::LevelAt(GridPoint p) const {
+  const int c = int(std::floor(p.col + 0.5f));
+  const int r = int(std::floor(p.row + 0.5f));
+  if (!inside(c, r)) return 0;
+  // Position inside the cell: 0 west .. 1 east, 0 north .. 1 south.
+  return at(c, r).SurfaceLevel(p.col + 0.5f - float(c), p.row + 0.5f - float(r));
 }
 
 namespace {

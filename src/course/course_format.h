@@ -45,6 +45,9 @@ struct Cell {
   int level = 0;         // height in steps; for a slope, the height of its low edge
   Dir dir = Dir::North;  // slopes: the way up
   bool floor() const { return kind != CellKind::Void && kind != CellKind::Gap; }
+  // Height of the surface at a point of the cell, in steps: u 0 west .. 1 east, v 0
+  // north .. 1 south; a slope rises one step from its low edge to its high edge.
+  float SurfaceLevel(float u, float v) const;
 };
 
 // Positions of pieces are in grid units: [column, row] with integers at cell
