@@ -27,6 +27,7 @@ void FreeHand::Start() {
   if (!_playerController) _playerController = GetComponent<PlayerController>();
   if (_freeHandCam) _camHeight = _freeHandCam->OrbitAt(_freeHandCam->verticalValue()).height;
   if (_fakeBall && !_freeHand) _fakeBall->SetActive(false);
+  if (_hint && !_freeHand) _hint->SetActive(false);
 }
 
 eng::Rigidbody* FreeHand::body() const { return GetComponent<eng::Rigidbody>(); }
@@ -76,6 +77,7 @@ void FreeHand::ToggleFreeHand() {
     _fakeBall->transform().SetPosition(transform().position());
     _fakeBall->SetActive(true);
   }
+  if (_hint) _hint->SetActive(true);
 }
 
 void FreeHand::OnPointerDown(const eng::PointerEventData&) {
@@ -97,15 +99,17 @@ void FreeHand::PlaceUnder(Vec2 screenPoint) {
   eng::Camera* cam = eng::Camera::main();
   if (!cam || !_fakeBall) return;
   const Vec3 anchor = _fakeBall->transform().position();
-  // The point under the pointer at the height of the pick-up point; a ray that
-  // never comes down to it (the view is level) takes the camera's depth instead.
+  const Vec3 up(0, _ballRadius, 0);
+  // The point under the pointer on the floor the ball was picked up from; a ray that
+  // never comes down to it (a level view) takes the camera's height as its depth.
   const eng::Ray ray = cam->ScreenPointToRay(screenPoint);
   Vec3 pointed = cam->ScreenToWorldPoint({screenPoint.x, screenPoint.y, _camHeight});
+  const float floor = anchor.y - _ballRadius;
   if (ray.direction.y < -1e-4f) {
-    const float along = (anchor.y - ray.origin.y) / ray.direction.y;
+    const float along = (floor - ray.origin.y) / ray.direction.y;
     if (along > 0.f) pointed = ray.GetPoint(along);
   }
-  const Vec3 target = WithinReach(anchor, pointed, _maxDistance);
+  const Vec3 target = WithinReach(anchor - up, pointed, _maxDistance);
 
   const Vec3 from = cam->transform().position();
   const Vec3 towards = target - from;
@@ -114,9 +118,12 @@ void FreeHand::PlaceUnder(Vec2 screenPoint) {
   eng::RaycastHit hit;
   if (eng::Physics::Raycast(from, direction, &hit, eng::kInfinity, _levelLayer,
                             eng::QueryTriggerInteraction::Ignore)) {
-    // Walls, blocks and the cup refuse the ball: it stays where it was last put.
-    const Vec3 spot = hit.point + Vec3(0, _ballRadius, 0);
-    if (hit.gameObject() && IsWalkable(*hit.gameObject()) && Fits(spot)) {
+    // Walls, blocks and the cup refuse the ball: it stays where it was last put. So
+    // does a floor that the ray meets beyond the reach (lower ground behind a slope).
+    const Vec3 spot = hit.point + up;
+    const Vec3 flat(spot.x - anchor.x, 0, spot.z - anchor.z);
+    const bool inReach = eng::Magnitude(flat) <= _maxDistance + 0.01f;
+    if (hit.gameObject() && IsWalkable(*hit.gameObject()) && inReach && Fits(spot)) {
       lastStand_ = spot;
       transform().SetPosition(lastStand_);
       hanging_ = false;
@@ -124,7 +131,7 @@ void FreeHand::PlaceUnder(Vec2 screenPoint) {
     return;
   }
   // Over open space the ball hangs at the point while it is held.
-  transform().SetPosition(target);
+  transform().SetPosition(target + up);
   hanging_ = true;
 }
 
@@ -146,6 +153,7 @@ void FreeHand::Release() {
   if (auto* orbit = dynamic_cast<eng::OrbitCamera*>(_playerCam.get())) orbit->inputEnabled = true;
   _freeHand = false;
   if (_fakeBall) _fakeBall->SetActive(false);
+  if (_hint) _hint->SetActive(false);
   if (_freeHandCam) _freeHandCam->xAxis.inputAxisName = kOrbitAxis;
   eng::Log::Info(kLog, "the ball is put down at ", transform().position().x, ", ",
                  transform().position().y, ", ", transform().position().z);
@@ -158,6 +166,7 @@ eng::TypeRegistration<FreeHand> g_reg("FreeHand", [](auto& t) {
   t.Field("_freeHandCam", &FreeHand::_freeHandCam);
   t.Field("_playerController", &FreeHand::_playerController);
   t.Field("_fakeBall", &FreeHand::_fakeBall);
+  t.Field("_hint", &FreeHand::_hint);
   t.Field("_levelLayer", &FreeHand::_levelLayer);
   t.Field("_ballRadius", &FreeHand::_ballRadius);
   t.Field("_maxDistance", &FreeHand::_maxDistance);

@@ -28,6 +28,7 @@ class FreeHand : public eng::Component {
   eng::Ref<eng::OrbitCamera> _freeHandCam;
   eng::Ref<PlayerController> _playerController;
   eng::Ref<eng::GameObject> _fakeBall;  // marks where the ball was picked up
+  eng::Ref<eng::GameObject> _hint;      // shown while the mode is on
   int _levelLayer = ~0;                 // surfaces the placing ray looks for
   float _ballRadius = 0.2f;
   float _maxDistance = 3.f;  // reach from the pick-up point, world units

@@ -83,7 +83,6 @@ std::shared_ptr<eng::Material> SeeThrough(Color c) {
 GameObject* MakePickUpMarker(eng::Scene& scene, float reach, float ballRadius) {
   GameObject* marker = scene.CreateGameObject("Fake Ball");
   GameObject* ghost = scene.CreateGameObject("Ghost", &marker->transform());
-  ghost->transform().SetLocalScale(Vec3(ballRadius * 2.f));
   ghost->AddComponent<eng::MeshFilter>()->SetMesh("ball/ball");
   auto* r = ghost->AddComponent<eng::MeshRenderer>();
   r->SetSharedMaterial(SeeThrough(Color(1, 1, 1, 0.45f)));
@@ -127,6 +126,14 @@ Inventory* BuildInventoryPanel(eng::Scene& scene, const PowerUpParts& parts) {
   inventory->_rewindsIconImage = rewind.badge;
   inventory->_rewindsCountText = rewind.count;
   inventory->_popUp = MakePopUp(strip, *inventory);
+  // What to do while the ball is in hand.
+  eng::Image* hint = eng::ui::CreateImage(
+      strip, "Free Hand Hint", Place::At({0.5f, 1}, {0, 120}, {780, 110}), "ui/pill", kInk);
+  hint->raycastTarget = false;
+  eng::ui::CreateText(hint->gameObject(), "Text", Place::Fill(10), "DRAG THE BALL TO A NEW SPOT",
+                      34)
+      ->raycastTarget = false;
+  hint->gameObject().SetActive(false);
   const eng::Ref<Inventory> inv(inventory);
   hand.button->onClick.AddListener([inv] {
     if (inv) inv->FreeHand();
@@ -142,6 +149,7 @@ Inventory* BuildInventoryPanel(eng::Scene& scene, const PowerUpParts& parts) {
   freeHand->_maxDistance = kReach;
   freeHand->_walkableTags = {tags::kGround};
   freeHand->_fakeBall = MakePickUpMarker(scene, kReach, freeHand->_ballRadius);
+  freeHand->_hint = &hint->gameObject();
   if (parts.playerCamera)
     freeHand->_playerCam = parts.playerCamera->GetComponent<eng::VirtualCamera>();
   if (parts.freeHandCamera) {
