@@ -135,12 +135,22 @@ void FreeHand::PlaceUnder(Vec2 screenPoint) {
   hanging_ = true;
 }
 
+void FreeHand::LateUpdate() {
+  if (!_freeHand || !_fakeBall) return;
+  const Vec3 d = transform().position() - _fakeBall->transform().position();
+  carriedDistance = eng::Magnitude(Vec3(d.x, 0, d.z));
+}
+
 void FreeHand::Release() {
   _holding = false;
   // Let go over open space, the ball goes back to the last place it could stand on
   // rather than dropping through the scenery.
   if (hanging_) transform().SetPosition(lastStand_);
   hanging_ = false;
+  if (_fakeBall) {
+    const Vec3 d = transform().position() - _fakeBall->transform().position();
+    carriedDistance = eng::Magnitude(Vec3(d.x, 0, d.z));
+  }
   if (_playerController) _playerController->ToggleFreeHand(false);
   if (eng::Rigidbody* rb = body()) {
     rb->SetIsKinematic(false);
@@ -175,6 +185,7 @@ eng::TypeRegistration<FreeHand> g_reg("FreeHand", [](auto& t) {
   t.Field("_camHeight", &FreeHand::_camHeight);
   t.Field("_freeHand", &FreeHand::_freeHand);
   t.Field("_holding", &FreeHand::_holding);
+  t.Field("carriedDistance", &FreeHand::carriedDistance);
   t.Method("ToggleFreeHand", &FreeHand::ToggleFreeHand);
   t.Method("Release", &FreeHand::Release);
 });

@@ -36,11 +36,13 @@ class FreeHand : public eng::Component {
   eng::Event<> _onFreeHandEnd;
 
   // Run-time state.
-  float _camHeight = 0.f;  // the free-hand camera's height over the ball
-  bool _freeHand = false;  // the mode is on
-  bool _holding = false;   // a press on the ball is carrying it
+  float _camHeight = 0.f;       // the free-hand camera's height over the ball
+  bool _freeHand = false;       // the mode is on
+  bool _holding = false;        // a press on the ball is carrying it
+  float carriedDistance = 0.f;  // how far (across) the ball is from where it was picked up
 
   void Start() override;
+  void LateUpdate() override;
   void OnPointerDown(const eng::PointerEventData& e) override;
   void OnDrag(const eng::PointerEventData& e) override;
   void OnPointerUp(const eng::PointerEventData& e) override;

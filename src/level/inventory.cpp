@@ -9,7 +9,6 @@
 #include "platform/core/log.h"
 #include "platform/core/math.h"
 #include "platform/core/reflection.h"
-#include "platform/storage/stored_settings.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
@@ -23,13 +22,6 @@ namespace {
 constexpr const char* kLog = "power-ups";
 
 void LogEvent(const std::string& name) { RemoteConfigManager::Ensure().LogEvent(name); }
-
-// A count change is worth keeping at once: a use bought with an ad must survive the
-// game being closed straight after.
-void Store(const IntKey& key, int value) {
-  key.Set(value);
-  eng::StoredSettings::Save();
-}
 
 // The analytics names of one power-up's rewarded offer.
 struct OfferEvents {
@@ -82,14 +74,14 @@ int Inventory::FreeHands() { return SaveKeys::FreeHands.Get(); }
 int Inventory::Rewinds() { return SaveKeys::Rewinds.Get(); }
 
 void Inventory::RewardFreeHand(int amount) {
-  Store(SaveKeys::FreeHands, eng::SaturatingAdd(FreeHands(), amount));
+  SaveKeys::FreeHands.Set(eng::SaturatingAdd(FreeHands(), amount));
 }
 void Inventory::RewardRewind(int amount) {
-  Store(SaveKeys::Rewinds, eng::SaturatingAdd(Rewinds(), amount));
+  SaveKeys::Rewinds.Set(eng::SaturatingAdd(Rewinds(), amount));
 }
 
 bool Inventory::PopUpDisplayed() { return SaveKeys::InventoryPopUp.Get() == 1; }
-void Inventory::SetPopUpDisplayed(bool shown) { Store(SaveKeys::InventoryPopUp, shown ? 1 : 0); }
+void Inventory::SetPopUpDisplayed(bool shown) { SaveKeys::InventoryPopUp.Set(shown ? 1 : 0); }
 
 bool Inventory::OfferedInThisLevel() {
   using Type = LevelType::Type;
@@ -154,7 +146,7 @@ void Inventory::FreeHand() {
   if (FreeHands() > 0) {
     _freeHand.Invoke();
     _inProcess = true;
-    Store(SaveKeys::FreeHands, FreeHands() - 1);
+    SaveKeys::FreeHands.Set(FreeHands() - 1);
     UpdateDisplay();
     return;
   }
@@ -178,7 +170,7 @@ void Inventory::Rewind() {
   if (Rewinds() > 0) {
     _rewind.Invoke();
     _inProcess = true;
-    Store(SaveKeys::Rewinds, Rewinds() - 1);
+    SaveKeys::Rewinds.Set(Rewinds() - 1);
     UpdateDisplay();
     return;
   }

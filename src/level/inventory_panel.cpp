@@ -30,7 +30,9 @@ constexpr Color kBadge = Color::Bytes(255, 159, 28);
 constexpr Color kInk = Color::Bytes(24, 32, 48, 190);
 
 // How far ball in hand carries the ball from where it was picked up.
-constexpr float kReach = 2.5f;
+constexpr float kReach = 3.f;
+// The strip's height over the bottom edge.
+constexpr float kAboveBanner = 190.f;
 
 struct PowerUpButton {
   eng::Button* button = nullptr;
@@ -59,7 +61,7 @@ PowerUpButton MakeButton(GameObject& strip, const std::string& name, Vec2 anchor
 // A note over the ball-in-hand button the first time the power-ups show; a tap closes it.
 GameObject* MakePopUp(GameObject& strip, Inventory& inventory) {
   eng::Button* note = eng::ui::CreateButton(
-      strip, "Power-ups Pop-up", Place::At({0, 1}, {330, 130}, {560, 150}), "", kInk, 30);
+      strip, "Power-ups Pop-up", Place::At({0, 1}, {250, 110}, {440, 150}), "", kInk, 30);
   GameObject& go = note->gameObject();
   if (auto* image = go.GetComponent<eng::Image>()) image->SetSpriteName("ui/rounded");
   eng::Text* text = eng::ui::CreateText(go, "Message", Place::Fill(18),
@@ -111,6 +113,9 @@ Inventory* BuildInventoryPanel(eng::Scene& scene, const PowerUpParts& parts) {
   }
 
   GameObject& strip = *parts.strip;
+  // Clear of the banner advertisement along the bottom edge (150 units high).
+  if (auto* rt = strip.GetComponent<eng::RectTransform>())
+    rt->SetAnchoredPosition({rt->anchoredPosition().x, kAboveBanner});
   auto* inventory = strip.AddComponent<Inventory>();
   GameObject* buttons = &eng::ui::CreateRect(strip, "Buttons", Place::Fill())->gameObject();
   const PowerUpButton hand =
