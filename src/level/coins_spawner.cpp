@@ -6,6 +6,7 @@
 #include "audio/audio_manager.h"
 #include "audio/menu_audio.h"
 #include "level/game_names.h"
+#include "platform/core/find_objects.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -200,8 +201,11 @@ void CoinPhysics::Arrive() {
 
 // ---- the layer -----------------------------------------------------------------
 
+CoinsSpawner* CoinsSpawner::Find() { return eng::FindObjectOfType<CoinsSpawner>(false); }
+
 CoinsSpawner* PlaceCoinBurst(eng::GameObject* counterIcon, int sortingOrder) {
-  eng::Canvas* canvas = eng::ui::CreateCanvas("Coin Burst", sortingOrder);
+  eng::Canvas* canvas = eng::ui::CreateCanvas("Coin Burst", sortingOrder,
+                                              counterIcon ? &counterIcon->scene() : nullptr);
   eng::ui::FitAnyScreen(*canvas);
   auto* spawner = canvas->gameObject().AddComponent<CoinsSpawner>();
   spawner->AimAt(counterIcon);

@@ -7,8 +7,8 @@
 // One burst layer per scene sits above the panels (`PlaceCoinBurst`); whoever pays
 // coins points it at the counter and bursts from where the payment came from:
 //
-//   CoinsSpawner* burst = golf::PlaceCoinBurst(counterIcon);
-//   burst->InstantiateCoins(10, CoinsSpawner::ScreenPointOf(*pressedButton));
+//   CoinsSpawner* burst = golf::PlaceCoinBurst(counterIcon);      // when the scene is built
+//   CoinsSpawner::Find()->InstantiateCoins(10, CoinsSpawner::ScreenPointOf(*pressedButton));
 //
 // `InstantiateCoins` takes a SCREEN point (pixels, origin bottom-left). Callers that
 // hold something else convert it first: an interface element with
@@ -69,6 +69,9 @@ class CoinsSpawner : public eng::Component {
 
   int liveCoins() const { return static_cast<int>(coins.size()); }
 
+  // The burst layer of the loaded scenes (the menu and the game scene place one each).
+  static CoinsSpawner* Find();
+
  private:
   float CanvasScale() const;
   eng::GameObject* MakeCoin(eng::Transform& parent, eng::Vec2 screenPoint);
@@ -87,8 +90,8 @@ class CoinPhysics : public eng::Component, public eng::Collision2DReceiver {
   bool arrived_ = false;
 };
 
-// A burst layer of its own above every panel of the active scene, aimed at the
-// counter icon (which may be set later with AimAt).
+// A burst layer of its own above every panel, aimed at the counter icon (which may
+// be set later with AimAt), in the icon's scene or else the active one.
 CoinsSpawner* PlaceCoinBurst(eng::GameObject* counterIcon = nullptr, int sortingOrder = 60);
 
 }  // namespace golf
