@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "audio/menu_audio.h"
+#include "level/coins_spawner.h"
 #include "menus/panel_widgets.h"
 #include "menus/ui_shiny.h"
 #include "persistence/save_keys.h"
@@ -28,6 +29,7 @@ eng::TypeRegistration<FreeRewards> reg("FreeRewards", [](auto& t) {
   t.Field("anyRewardAvailable", &FreeRewards::anyRewardAvailable);
   t.Field("timeSpan", &FreeRewards::timeSpan);
   t.Field("notificationIcon", &FreeRewards::notificationIcon);
+  t.Field("coinsSpawner", &FreeRewards::coinsSpawner);
   t.Field("freeRewardPanel", &FreeRewards::freeRewardPanel);
   t.Field("hourlyBurstCoins", &FreeRewards::hourlyBurstCoins);
   t.Field("rewardBurstCoins", &FreeRewards::rewardBurstCoins);
@@ -280,9 +282,11 @@ void FreeRewards::Draw(const Rewards& r) const {
 
 bool FreeRewards::PanelShowing() const { return widgets::IsActive(freeRewardPanel); }
 
-void FreeRewards::Burst(int coins, const eng::Ref<eng::Button>& from) const {
-  (void)coins;
-  (void)from;
+// Coins fly from the button that paid them to the counter.
+void FreeRewards::Burst(int coins, const eng::Ref<eng::Button>& from) {
+  if (!coinsSpawner) coinsSpawner = CoinsSpawner::Find();
+  if (!coinsSpawner || !from) return;
+  coinsSpawner->InstantiateCoins(coins, CoinsSpawner::ScreenPointOf(from->gameObject()));
 }
 
 }  // namespace golf

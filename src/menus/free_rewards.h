@@ -25,6 +25,7 @@ class Text;
 
 namespace golf {
 
+class CoinsSpawner;
 class MenuAudio;
 class UIShiny;
 
@@ -73,6 +74,7 @@ class FreeRewards : public eng::Component {
   std::vector<Rewards> rewards;
 
   eng::Ref<eng::GameObject> notificationIcon;  // the badge: something can be collected
+  eng::Ref<CoinsSpawner> coinsSpawner;         // the scene's coin burst when not set
   eng::Ref<MenuAudio> menuAudio;
 
   // Hourly reward.
@@ -119,7 +121,7 @@ class FreeRewards : public eng::Component {
   void RefreshBadge();
   void Draw(const Rewards& reward) const;
   bool PanelShowing() const;
-  void Burst(int coins, const eng::Ref<eng::Button>& from) const;
+  void Burst(int coins, const eng::Ref<eng::Button>& from);
 };
 
 // "hh : mm : ss" of a remaining time, each part at least two digits; the hours are

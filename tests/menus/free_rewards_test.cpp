@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "level/coins_spawner.h"
 #include "menus/menu_scene_helper.h"
 #include "menus/ui_shiny.h"
 #include "persistence/save_keys.h"
@@ -49,7 +50,13 @@ class FreeRewardsTest : public testing_ads::AdsTest {
     root.AddComponent<CoinsController>();
     auto* helper = root.AddComponent<MenuSceneHelper>();
     eng::GameObject& seat = eng::ui::CreateRect(root, "Seat", eng::ui::Place::Fill())->gameObject();
+    eng::GameObject& counter =
+        eng::ui::CreateImage(root, "Counter", eng::ui::Place::Centered({400, 900}, {90, 90}),
+                             "icon/coin")
+            ->gameObject();
     FreeRewards& rewards = BuildFreeRewards(root, seat, *helper, nullptr);
+    burst = PlaceCoinBurst(&counter);
+    burst->homingSpeed = 0;  // the coins stay out for the test to count
     if (tune) tune(rewards);
     root.SetActive(true);
     Frames(2);
@@ -63,6 +70,8 @@ class FreeRewardsTest : public testing_ads::AdsTest {
       eng::Destroy(canvas);
       Frames(1);
     }
+    if (burst) eng::Destroy(&burst->gameObject());
+    Frames(1);
     return Menu(tune);
   }
   void Advance(int64_t seconds) {
@@ -74,6 +83,7 @@ class FreeRewardsTest : public testing_ads::AdsTest {
     for (const Rewards& r : f.rewards) out.push_back(r.rewardState);
     return out;
   }
+  int BurstCoins() const { return burst ? burst->liveCoins() : -1; }
   static int Coins() { return CoinsController::instance ? CoinsController::instance->coins : -1; }
   static std::string StoredFile() {
     std::ifstream in(eng::StoredSettings::FilePath());
@@ -85,6 +95,8 @@ class FreeRewardsTest : public testing_ads::AdsTest {
     f.freeRewardPanel->SetActive(true);
     Frames(1);
   }
+  CoinsSpawner* burst = nullptr;
+
   // Claims reward i through a video watched to the end.
   void Watch(FreeRewards& f, int i) {
     f.ClaimReward(i);
@@ -109,6 +121,7 @@ TEST_F(FreeRewardsTest, TheHourlyRewardIsFreeAtFirstAndRestsAnHourAfterAClaim) {
   f.HourlyRewardClaim();
   f.HourlyRewardClaim();  // a second press before the button went grey pays nothing
   EXPECT_EQ(Coins(), before + 50);
+  EXPECT_EQ(BurstCoins(), 5) << "five coins fly to the counter";
   EXPECT_EQ(SaveKeys::NextHourlyReward.Get(), claimedAt.AddHours(1));
   EXPECT_NE(StoredFile().find("Next Hourly Reward"), std::string::npos)
       << "the claim's time is on disk at once";
@@ -288,8 +301,10 @@ TEST_F(FreeRewardsTest, ARowRewardIsPaidOnlyWhenTheVideoIsWatchedToTheEnd) {
   EXPECT_EQ(Coins(), before);
   EXPECT_EQ(f.rewards[0].rewardState, U);
 
+  EXPECT_EQ(BurstCoins(), 0);
   Watch(f, 0);
   EXPECT_EQ(Coins(), before + 100);
+  EXPECT_EQ(BurstCoins(), 10) << "ten coins fly from the reward's button";
   EXPECT_EQ(f.rewards[0].rewardState, C);
   EXPECT_EQ(SaveKeys::FreeReward(0).Get().seconds, eng::Clock::Now().AddHours(2).seconds);
   EXPECT_NE(StoredFile().find("Free Reward 0"), std::string::npos);
