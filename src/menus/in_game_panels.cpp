@@ -9,6 +9,8 @@
 #include "level/end_game.h"
 #include "level/game_manager.h"
 #include "level/game_names.h"
+#include "level/in_game_ui_sounds.h"
+#include "level/level_ui_container_activation.h"
 #include "level/win_stars.h"
 #include "menus/load_new_scene.h"
 #include "menus/menu_controller.h"
@@ -524,6 +526,11 @@ InGamePanels BuildInGamePanels(GameManager& gameManager) {
        {pause, outOfShots, lose, win, end, lucky.start, lucky.win, lucky.lose, loading})
     out.coveringPanels.push_back(panel);
   AnswerBackKey(gameManager, out.coveringPanels);
+  // The end panels' entrance tweens and sounds; the level's controls come back
+  // with the pause button.
+  canvas.AddComponent<InGameUISounds>()->gameManager = &gameManager;
+  if (GameObject* pauseButton = gameManager.pauseButton.get())
+    pauseButton->AddComponent<LevelUIContainerActivation>();
   // Coins burst over every panel; the win panel aims them at its total.
   if (!gameManager.coinsSpawner) gameManager.coinsSpawner = PlaceCoinBurst();
   return out;
