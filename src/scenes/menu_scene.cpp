@@ -29,6 +29,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/ui_builder.h"
+#include "scenes/free_rewards_scene_parts.h"
 #include "scenes/menu_style.h"
 #include "scenes/startup_scene.h"
 #include "services/ads/ads_manager.h"
@@ -988,6 +989,7 @@ void BuildMenuScene(eng::Scene& scene) {
   BuildKitScreen(parts);
   BuildSettings(parts);
   BuildLuckyShotPanel(parts);
+  BuildFreeRewards(*parts.canvas, *parts.freeRewardsSeat, *parts.helper, parts.audio);
   BuildMoreGames(parts);
   BuildLevelTesting(parts);
   // The coins stay in view over the selection screens.
