@@ -140,6 +140,8 @@ std::vector<RemoteConfigManager::DefaultValue> RemoteConfigManager::GameDefaults
       {"PauseAd", "false", V::Bool},        {"PauseAdExclude", "", V::String},
       {"LevelFailHomeAd", "true", V::Bool}, {"PauseHomeAd", "true", V::Bool},
       {"ModeSelectAd", "true", V::Bool},
+      // Opened by the settings panel's privacy button (web addresses only).
+      {"PrivacyPolicyUrl", "https://minigolf.example.com/privacy", V::String},
   };
 }
 
