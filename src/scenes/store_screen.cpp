@@ -1,5 +1,6 @@
 #include "scenes/store_screen.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "platform/ui/back_action.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/sprite_shapes.h"
 #include "platform/ui/ui_builder.h"
+#include "platform/ui/ui_sprites.h"
 #include "scenes/menu_style.h"
 #include "services/ads/ads_manager.h"
 #include "services/remote_config/remote_config_manager.h"
@@ -29,6 +32,21 @@ namespace golf {
 namespace {
 
 using eng::Color;
+
+// A shopping bag: the body with a band, and its handle.
+[[maybe_unused]] const bool kShopIcon = [] {
+  using namespace eng::sdf;  // NOLINT: the icon is written in the shapes' own terms
+  eng::DrawnSprite icon;
+  icon.distance = [](V2 p) {
+    const float body = Box(p, V2(0, -0.22f), V2(0.66f, 0.58f), 0.1f);
+    const float handle =
+        Cut(Ring(p, V2(0, 0.36f), 0.34f, 0.11f), Box(p, V2(0, 0.1f), V2(1, 0.26f)));
+    return Union(body, handle);
+  };
+  icon.shade = [](V2 p) { return std::abs(p.y + 0.02f) < 0.07f ? 0.78f : 1.f; };
+  eng::UiSprites::Add("icon/shop", std::move(icon));
+  return true;
+}();
 using eng::GameObject;
 using eng::ui::Place;
 namespace style = menu_style;
@@ -99,8 +117,8 @@ GameObject& KitCard(const StoreSeat& s) {
   eng::ui::CreateImage(card, "Glow", Place::Top(-20, {400, 400}), "ui/glow",
                        Color(1.f, 0.86f, 0.45f, 0.55f))
       ->raycastTarget = false;
-  eng::Image* pic =
-      eng::ui::CreateImage(card, "Picture", Place::Top(-30, {380, 380}), "ui/white", Color::White());
+  eng::Image* pic = eng::ui::CreateImage(card, "Picture", Place::Top(-30, {380, 380}), "ui/white",
+                                         Color::White());
   pic->raycastTarget = false;
   pic->preserveAspect = true;
   style::Caption(card, "Name", Place::Top(-410, {440, 70}), "", 46);
@@ -114,8 +132,8 @@ GameObject& TrailCard(const StoreSeat& s) {
                                           "ui/panel", Color::Bytes(36, 44, 78));
   face->raycastTarget = false;
   GameObject& card = face->gameObject();
-  eng::Image* pic =
-      eng::ui::CreateImage(card, "Picture", Place::Top(-20, {420, 400}), "ui/white", Color::White());
+  eng::Image* pic = eng::ui::CreateImage(card, "Picture", Place::Top(-20, {420, 400}), "ui/white",
+                                         Color::White());
   pic->raycastTarget = false;
   pic->preserveAspect = true;
   style::Caption(card, "Name", Place::Top(-410, {440, 70}), "", 46, Color::White());
@@ -133,21 +151,22 @@ GameObject& OfferCard(const StoreSeat& s) {
   style::Caption(card, "Name", Place{{0, 0.5f}, {0, 0.5f}, {470, 40}, {440, 80}, {0.5f, 0.5f}}, "",
                  48)
       ->alignment = eng::TextAnchor::MiddleLeft;
-  eng::Image* pic =
-      eng::ui::CreateImage(card, "Picture", Place{{0, 0.5f}, {0, 0.5f}, {140, 0}, {200, 200}, {0.5f, 0.5f}},
-                           "icon/coin", style::kGold);
+  eng::Image* pic = eng::ui::CreateImage(
+      card, "Picture", Place{{0, 0.5f}, {0, 0.5f}, {140, 0}, {200, 200}, {0.5f, 0.5f}}, "icon/coin",
+      style::kGold);
   pic->raycastTarget = false;
   pic->preserveAspect = true;
   style::Caption(card, "Amount", Place{{0, 0.5f}, {0, 0.5f}, {470, -40}, {440, 60}, {0.5f, 0.5f}},
                  "", 36, style::kInkSoft)
       ->alignment = eng::TextAnchor::MiddleLeft;
-  eng::Image* ribbon = eng::ui::CreateImage(
-      card, "Free Ribbon", {{0, 1}, {0, 1}, {110, -6}, {190, 64}, {0.5f, 0.5f}}, "ui/pill", style::kRed);
+  eng::Image* ribbon = eng::ui::CreateImage(card, "Free Ribbon",
+                                            {{0, 1}, {0, 1}, {110, -6}, {190, 64}, {0.5f, 0.5f}},
+                                            "ui/pill", style::kRed);
   ribbon->raycastTarget = false;
   style::Caption(ribbon->gameObject(), "Text", Place::Fill(), "FREE", 38, Color::White());
   eng::Image* star = eng::ui::CreateImage(
-      card, "Free Star", Place{{0, 0.5f}, {0, 0.5f}, {215, 70}, {70, 70}, {0.5f, 0.5f}}, "icon/star",
-      style::kGold);
+      card, "Free Star", Place{{0, 0.5f}, {0, 0.5f}, {215, 70}, {70, 70}, {0.5f, 0.5f}},
+      "icon/star", style::kGold);
   star->raycastTarget = false;
   eng::Button* b = eng::ui::CreateButton(
       card, "Button", Place{{1, 0.5f}, {1, 0.5f}, {-170, 0}, {280, 130}, {0.5f, 0.5f}}, "",
@@ -195,9 +214,9 @@ Detail DetailPanel(const StoreSeat& s, const std::string& name, float height, bo
   d.panel = &style::Popup(*s.canvas, name, {900, height}, "", style::kPurple, &d.card);
   if (eng::Transform* t = d.card->transform().Find("Ribbon/Title"))
     d.title = t->gameObject().GetComponent<eng::Text>();
-  eng::Image* stage = eng::ui::CreateImage(*d.card, "Stage", Place::Top(-140, {620, 520}),
-                                           "ui/rounded", dark ? Color::Bytes(36, 44, 78)
-                                                              : Color::Bytes(240, 236, 255));
+  eng::Image* stage =
+      eng::ui::CreateImage(*d.card, "Stage", Place::Top(-140, {620, 520}), "ui/rounded",
+                           dark ? Color::Bytes(36, 44, 78) : Color::Bytes(240, 236, 255));
   stage->raycastTarget = false;
   d.picture = eng::ui::CreateImage(stage->gameObject(), "Image", Place::Fill(10), "ui/white",
                                    Color::White());
@@ -206,8 +225,8 @@ Detail DetailPanel(const StoreSeat& s, const std::string& name, float height, bo
   CloseCorner(*d.panel, *d.card, s.audio);
 
   d.coins = eng::ui::CreateButton(*d.card, "Coins Button",
-                                  Place{{0.5f, 0}, {0.5f, 0}, {-200, 70}, {370, 150}, {0.5f, 0}}, "",
-                                  style::kGold, 56);
+                                  Place{{0.5f, 0}, {0.5f, 0}, {-200, 70}, {370, 150}, {0.5f, 0}},
+                                  "", style::kGold, 56);
   eng::ui::CreateImage(d.coins->gameObject(), "Coin",
                        Place{{0, 0.5f}, {0, 0.5f}, {70, 6}, {80, 80}, {0.5f, 0.5f}}, "icon/coin",
                        Color::White())
@@ -224,10 +243,12 @@ Detail DetailPanel(const StoreSeat& s, const std::string& name, float height, bo
   d.adsText = Label(d.ads);
   if (d.adsText) d.adsText->GetComponent<eng::RectTransform>()->SetAnchoredPosition({36, 6});
   style::Caption(*d.card, "Or", Place::Bottom(120, {80, 60}), "OR", 34, style::kInkSoft);
-  style::Caption(*d.card, "Buy Caption", Place{{0.5f, 0}, {0.5f, 0}, {-200, 232}, {370, 50}, {0.5f, 0}},
-                 "BUY WITH COINS", 30, style::kInkSoft);
-  style::Caption(*d.card, "Ads Caption", Place{{0.5f, 0}, {0.5f, 0}, {200, 232}, {370, 50}, {0.5f, 0}},
-                 "WATCH VIDEOS", 30, style::kInkSoft);
+  style::Caption(*d.card, "Buy Caption",
+                 Place{{0.5f, 0}, {0.5f, 0}, {-200, 232}, {370, 50}, {0.5f, 0}}, "BUY WITH COINS",
+                 30, style::kInkSoft);
+  style::Caption(*d.card, "Ads Caption",
+                 Place{{0.5f, 0}, {0.5f, 0}, {200, 232}, {370, 50}, {0.5f, 0}}, "WATCH VIDEOS", 30,
+                 style::kInkSoft);
   return d;
 }
 
@@ -245,8 +266,7 @@ struct Built {
 };
 
 Built BuildStoreScreen(const StoreSeat& s) {
-  GameObject& screen =
-      eng::ui::CreateRect(*s.canvas, "Store Screen", Place::Fill())->gameObject();
+  GameObject& screen = eng::ui::CreateRect(*s.canvas, "Store Screen", Place::Fill())->gameObject();
   style::Sky(screen, Color::Bytes(96, 64, 190), Color::Bytes(178, 140, 255));
   eng::Text* title =
       style::Caption(screen, "Title", Place::Top(-150, {900, 100}), "STORE", 72, Color::White());
@@ -268,8 +288,7 @@ Built BuildStoreScreen(const StoreSeat& s) {
   screen.AddComponent<eng::BackAction>()->button = back;
 
   // The tab row and the three tabs under it.
-  GameObject& row =
-      eng::ui::CreateRect(screen, "Tabs", Place::Top(-280, {960, 130}))->gameObject();
+  GameObject& row = eng::ui::CreateRect(screen, "Tabs", Place::Top(-280, {960, 130}))->gameObject();
   const char* names[] = {"COINS", "KITS", "TRAILS"};
   const char* icons[] = {"icon/coin", "icon/ball", "icon/star"};
   std::vector<eng::Ref<eng::Image>> faces;
@@ -278,7 +297,8 @@ Built BuildStoreScreen(const StoreSeat& s) {
     eng::Button* b = eng::ui::CreateButton(row, std::string(names[i]) + " Tab Button",
                                            Place::Centered({(i - 1) * 320.f, 0}, {300, 120}),
                                            names[i], kTabIdle, 46, style::kInk);
-    if (eng::Text* l = Label(b)) l->GetComponent<eng::RectTransform>()->SetAnchoredPosition({26, 4});
+    if (eng::Text* l = Label(b))
+      l->GetComponent<eng::RectTransform>()->SetAnchoredPosition({26, 4});
     eng::ui::CreateImage(b->gameObject(), "Icon",
                          Place{{0, 0.5f}, {0, 0.5f}, {54, 4}, {64, 64}, {0.5f, 0.5f}}, icons[i],
                          style::kPurple)
@@ -295,9 +315,10 @@ Built BuildStoreScreen(const StoreSeat& s) {
   }
   const char* tabNames[] = {"Coin Tab", "Kit Tab", "Trail Tab"};
   for (const char* n : tabNames) {
-    GameObject& tab = eng::ui::CreateRect(screen, n, Place{{0, 0}, {1, 1}, {0, -110}, {-40, -580},
-                                                           {0.5f, 0.5f}})
-                          ->gameObject();
+    // Between the tab row and the banner's band at the bottom.
+    GameObject& tab =
+        eng::ui::CreateRect(screen, n, Place{{0, 0}, {1, 1}, {0, -130}, {-40, -620}, {0.5f, 0.5f}})
+            ->gameObject();
     tab.SetActive(false);
     panels.push_back(&tab);
   }
@@ -416,42 +437,21 @@ void OpenStore(const StoreSeat& s, const Built& b, CanvasSortingSettings* sortin
   (void)s;
 }
 
-CanvasSortingSettings* BuildBottomBar(const StoreSeat& s, const Built& b) {
-  eng::Image* bar = eng::ui::CreateImage(*s.mainScreen, "Bottom Bar",
-                                         Place{{0, 0}, {1, 0}, {0, 0}, {0, 170}, {0.5f, 0}},
-                                         "ui/white", Color::Bytes(255, 255, 255, 235));
-  GameObject& g = bar->gameObject();
-  auto* canvas = g.AddComponent<eng::Canvas>();
-  auto* sorting = g.AddComponent<CanvasSortingSettings>();
+// The store's entry under the settings button: a bag that opens the kit tab.
+CanvasSortingSettings* BuildStoreEntry(const StoreSeat& s, const Built& b) {
+  GameObject& entry = eng::ui::CreateRect(*s.mainScreen, "Store Entry",
+                                          {{0, 1}, {0, 1}, {110, -290}, {170, 190}, {0.5f, 0.5f}})
+                          ->gameObject();
+  auto* canvas = entry.AddComponent<eng::Canvas>();
+  auto* sorting = entry.AddComponent<CanvasSortingSettings>();
   sorting->lowerBannerMenuPanel = canvas;
-  struct Entry {
-    const char* name;
-    const char* icon;
-    Color color;
-    int tab;
-  } entries[] = {{"COINS", "icon/coin", style::kGold, 0},
-                 {"KITS", "icon/ball", style::kPurple, 1},
-                 {"TRAILS", "icon/star", style::kPink, 2}};
-  for (int i = 0; i < 3; ++i) {
-    const Entry& e = entries[i];
-    GameObject& cell = eng::ui::CreateRect(g, std::string(e.name) + " Button",
-                                           Place::At({(i + 0.5f) / 3.f, 0.5f}, {0, 0}, {300, 160}))
-                           ->gameObject();
-    auto* button = cell.AddComponent<eng::Button>();
-    eng::Image* back = eng::ui::CreateImage(cell, "Icon Back", Place::Top(-8, {96, 96}),
-                                            "ui/circle", e.color);
-    back->raycastTarget = false;
-    eng::ui::CreateImage(back->gameObject(), "Icon", Place::Fill(22), e.icon, Color::White())
-        ->raycastTarget = false;
-    style::Caption(cell, "Caption", Place::Bottom(8, {300, 50}), e.name, 34, style::kInk);
-    // The whole cell takes the press.
-    eng::Image* hit = cell.AddComponent<eng::Image>();
-    hit->color = Color::Clear();
-    Click(button, s.audio, true);
-    button->onClick.AddListener([s, b, sort = R(sorting), tab = e.tab] {
-      OpenStore(s, b, sort.get(), tab);
-    });
-  }
+  eng::Button* button = eng::ui::CreateIconButton(entry, "Store Button", Place::Top(0, {120, 120}),
+                                                  "icon/shop", style::kPurple);
+  eng::Text* caption =
+      style::Caption(entry, "Caption", Place::Bottom(0, {170, 56}), "STORE", 34, Color::White());
+  caption->gameObject().AddComponent<eng::Shadow>()->effectColor = Color(0, 0.1f, 0.3f, 0.4f);
+  Click(button, s.audio, true);
+  button->onClick.AddListener([s, b, sort = R(sorting)] { OpenStore(s, b, sort.get(), 1); });
   return sorting;
 }
 
@@ -463,8 +463,8 @@ void BuildTrailInvitation(const StoreSeat& s, const Built& b, CanvasSortingSetti
   eng::Image* stage = eng::ui::CreateImage(*card, "Stage", Place::Top(-150, {600, 520}),
                                            "ui/rounded", Color::Bytes(36, 44, 78));
   stage->raycastTarget = false;
-  eng::Image* pic =
-      eng::ui::CreateImage(stage->gameObject(), "Image", Place::Fill(10), "ui/white", Color::White());
+  eng::Image* pic = eng::ui::CreateImage(stage->gameObject(), "Image", Place::Fill(10), "ui/white",
+                                         Color::White());
   pic->raycastTarget = false;
   pic->preserveAspect = true;
   if (SO_Reference::instance)
@@ -548,8 +548,9 @@ void BuildSettingsExtras(const StoreSeat& s, UIHandler* handler) {
   eng::Button* privacy = eng::ui::CreateButton(row, "Privacy Button", Place::Top(0, {355, 120}),
                                                "PRIVACY", style::kBlue, 44);
   privacy->GetComponent<eng::RectTransform>()->SetAnchoredPosition({192, 0});
-  eng::Button* ask = eng::ui::CreateButton(row, "Reset Progress Button", Place::Top(-160, {740, 120}),
-                                           "RESET PROGRESS", Color::Bytes(200, 70, 80), 44);
+  eng::Button* ask =
+      eng::ui::CreateButton(row, "Reset Progress Button", Place::Top(-160, {740, 120}),
+                            "RESET PROGRESS", Color::Bytes(200, 70, 80), 44);
   for (eng::Button* b : {rate, privacy, ask}) Click(b, s.audio);
   rate->onClick.AddListener([h = R(handler)] {
     if (h) h->RateUs();
@@ -587,7 +588,7 @@ void BuildStore(const StoreSeat& s) {
   BuildCoinTab(s, b, handler);
   BuildKitTab(s, b);
   BuildTrailTab(s, b);
-  CanvasSortingSettings* sorting = BuildBottomBar(s, b);
+  CanvasSortingSettings* sorting = BuildStoreEntry(s, b);
   handler->comingSoon = &BuildComingSoon(s);
   BuildSettingsExtras(s, handler);
   WireCoinPopup(s, handler);

@@ -48,14 +48,13 @@ void CoinsOffers::Start() {
     ShowChild(parts.button->transform(), 1, offer->free);
     if (parts.label) parts.label->text = "+" + std::to_string(offer->amount);
     if (offer->index == 0) {
-      parts.button->onClick.AddListener(
-          [handler = uiHandler, audio = menuAudio] {
-            if (handler) handler->LastTouchPos();
-            RequestRewarded([handler] {
-              if (handler) handler->FreeCoinsOffer();
-            });
-            if (audio) audio->PlayBigClickSound();
-          });
+      parts.button->onClick.AddListener([handler = uiHandler, audio = menuAudio] {
+        if (handler) handler->LastTouchPos();
+        RequestRewarded([handler] {
+          if (handler) handler->FreeCoinsOffer();
+        });
+        if (audio) audio->PlayBigClickSound();
+      });
     } else {
       parts.button->onClick.AddListener([handler = uiHandler, audio = menuAudio] {
         if (audio) audio->PlaySmallClickSound();

@@ -10,6 +10,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
+#include "platform/core/reset_hooks.h"
 #include "platform/core/resources.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
@@ -28,6 +29,7 @@ namespace {
 eng::TypeRegistration<KitCodeHolder> holderReg("KitCodeHolder", [](auto& t) {
   t.Field("kitCode", &KitCodeHolder::kitCode);
 });
+eng::ResetHook resetStore{"KitStore", [] { KitStore::ResetListener(); }};
 eng::TypeRegistration<KitStore> reg("KitStore", [](auto& t) {
   t.Method("BuyButton", &KitStore::BuyButton);
   t.Method("DBuyButton", &KitStore::DBuyButton);
@@ -47,8 +49,8 @@ void ShowBars(std::vector<eng::Ref<eng::Image>>& images, float value, float full
     if (!img) continue;
     const bool on = i < lit;
     img->SetSprite(eng::UiSprites::Get(on ? (strong ? k.greenBox : k.yellowBox) : k.whiteBox));
-    img->color = on ? (strong ? store_cards::kGreenBar : store_cards::kYellowBar)
-                    : store_cards::kWhiteBar;
+    img->color =
+        on ? (strong ? store_cards::kGreenBar : store_cards::kYellowBar) : store_cards::kWhiteBar;
   }
 }
 }  // namespace
@@ -57,6 +59,12 @@ std::shared_ptr<Kit> KitStore::FindKit(const std::string& kitCode) const {
   for (const auto& kit : kits)
     if (kit && kit->kitCode == kitCode) return kit;
   return nullptr;
+}
+
+void KitStore::Awake() { listening_ = this; }
+
+void KitStore::OnDestroy() {
+  if (listening_.get() == this) listening_.reset();
 }
 
 void KitStore::Start() {
@@ -135,8 +143,7 @@ void KitStore::Equip(int index) {
 }
 
 void KitStore::ShowAds(const Kit& kit) {
-  if (dKitAds)
-    dKitAds->text = std::to_string(kit.AdsWatched()) + " / " + std::to_string(kit.Ads());
+  if (dKitAds) dKitAds->text = std::to_string(kit.AdsWatched()) + " / " + std::to_string(kit.Ads());
 }
 
 void KitStore::BuyButton(const std::string& kitCode) {
@@ -205,9 +212,7 @@ void KitStore::AdWatched(const std::string& kitCode) {
 void KitStore::Unlock(const std::string& kitCode) {
   KitsAvailability::PurchaseKit(kitCode);
   SaveBatch::Flush();
-  if (eng::GameObject* root = eng::GameObject::Find("Canvas"))
-    if (KitStore* store = root->GetComponentInChildren<KitStore>(true))
-      store->PurchaseSuccessful.Invoke();
+  if (KitStore* store = listening_.get()) store->PurchaseSuccessful.Invoke();
 }
 
 }  // namespace golf

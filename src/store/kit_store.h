@@ -56,9 +56,11 @@ class KitStore : public eng::Component {
   std::string redBox = "ui/rounded_small", yellowBox = "ui/rounded_small",
               greenBox = "ui/rounded_small", whiteBox = "ui/rounded_small";
 
+  void Awake() override;
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
   // Fills the detail panel with the kit of that code (the card's own kit).
   void BuyButton(const std::string& kitCode);
@@ -67,8 +69,11 @@ class KitStore : public eng::Component {
   // The detail panel's advert button: one rewarded advert towards the kit shown.
   void D_AD_Button();
   void RefreshKits();
-  // The kit becomes available; the kit store in the scene hears of it.
+  // The kit becomes available; the kit store in the menu, if any, hears of it.
   static void Unlock(const std::string& kitCode);
+  static void ResetListener() { listening_.reset(); }
+  // The reward of one watched advert towards the kit of that code.
+  void AdWatched(const std::string& kitCode);
 
   // The catalogue kit with that code, or null.
   std::shared_ptr<Kit> FindKit(const std::string& kitCode) const;
@@ -77,9 +82,10 @@ class KitStore : public eng::Component {
   void BuildCards();
   void ClearCards();
   void Equip(int index);
-  void AdWatched(const std::string& kitCode);
   void ShowAds(const Kit& kit);
   bool ready_ = false;
+  // The kit store that hears of unlocks: a handle, empty once that store is gone.
+  static inline eng::Ref<KitStore> listening_;
 };
 
 }  // namespace golf

@@ -20,7 +20,9 @@ Parts Find(eng::GameObject& card, int pictureChild) {
 }
 
 void ShowState(const Parts& parts, State state) {
-  const char* text = state == State::Equip ? "EQUIP" : state == State::Equipped ? "EQUIPPED" : "GET NOW";
+  const char* text = state == State::Equip      ? "EQUIP"
+                     : state == State::Equipped ? "EQUIPPED"
+                                                : "GET NOW";
   if (parts.label) parts.label->text = text;
   if (!parts.button) return;
   if (auto* face = parts.button->gameObject().GetComponent<eng::Image>())

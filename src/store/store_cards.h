@@ -20,10 +20,10 @@ inline constexpr eng::Color kYellowBar = eng::Color::Bytes(255, 196, 0);
 inline constexpr eng::Color kWhiteBar = eng::Color::Bytes(226, 230, 238);
 
 struct Parts {
-  eng::Text* name = nullptr;     // the card's first text
-  eng::Image* image = nullptr;   // the image of the picture child
-  eng::Button* button = nullptr; // the card's first button
-  eng::Text* label = nullptr;    // the text inside that button
+  eng::Text* name = nullptr;      // the card's first text
+  eng::Image* image = nullptr;    // the image of the picture child
+  eng::Button* button = nullptr;  // the card's first button
+  eng::Text* label = nullptr;     // the text inside that button
 };
 
 // The parts of a card whose picture is the image of child `pictureChild`.

@@ -93,8 +93,8 @@ void TrailShop::BuildCards() {
     if (!parts.button) continue;
     const int position = static_cast<int>(p);
     if (trail->Owned()) {
-      store_cards::ShowState(parts, position == equipped ? store_cards::State::Equipped
-                                                         : store_cards::State::Equip);
+      store_cards::ShowState(
+          parts, position == equipped ? store_cards::State::Equipped : store_cards::State::Equip);
       parts.button->onClick.AddListener([self = eng::Ref<TrailShop>(this), position] {
         if (!self) return;
         SetSelectedTrail(position);

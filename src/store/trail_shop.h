@@ -53,12 +53,13 @@ class TrailShop : public eng::Component {
   // The trail becomes owned; the shop open in the menu, if any, hears of it.
   static void Unlock(const std::string& trailKey);
   static void ResetListener() { listening_.reset(); }
+  // The reward of one watched advert towards that trail.
+  void AdWatched(std::shared_ptr<Trail> trail);
 
  private:
   void BuildCards();
   void ClearCards();
   void Open(std::shared_ptr<Trail> trail);
-  void AdWatched(std::shared_ptr<Trail> trail);
   void ShowAds(const Trail& trail);
   bool ready_ = false;
   // The shop that hears of unlocks: a handle, empty once that shop is gone.
