@@ -47,9 +47,7 @@ ComposedIntKey TrailAds(std::string_view trailKey) {
 ComposedIntKey TrailOwned(std::string_view trailKey) {
   return {"trail_" + std::string(trailKey), 0};
 }
-ComposedDateTimeKey FreeReward(int slot) {
-  return {"Free Reward " + std::to_string(slot), true};
-}
+ComposedDateTimeKey FreeReward(int slot) { return {"Free Reward " + std::to_string(slot), true}; }
 
 }  // namespace SaveKeys
 

@@ -992,8 +992,8 @@ void BuildMenuScene(eng::Scene& scene) {
   BuildLuckyShotPanel(parts);
   BuildFreeRewards(*parts.canvas, *parts.freeRewardsSeat, *parts.helper, parts.audio);
   BuildMoreGames(parts);
-  BuildStore({parts.canvas, eng::GameObject::Find("Menu Manager"), parts.mainScreen, parts.prototypes,
-              parts.clickStopper, parts.helper, parts.audio, parts.coinPopUp,
+  BuildStore({parts.canvas, eng::GameObject::Find("Menu Manager"), parts.mainScreen,
+              parts.prototypes, parts.clickStopper, parts.helper, parts.audio, parts.coinPopUp,
               parts.coinAnimation});
   BuildLevelTesting(parts);
   // The coins stay in view over the selection screens.
