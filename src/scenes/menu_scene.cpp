@@ -32,6 +32,7 @@
 #include "scenes/free_rewards_scene_parts.h"
 #include "scenes/menu_style.h"
 #include "scenes/startup_scene.h"
+#include "scenes/store_screen.h"
 #include "services/ads/ads_manager.h"
 #include "store/coin_pop_up_state_machine.h"
 #include "store/coins_controller.h"
@@ -991,6 +992,9 @@ void BuildMenuScene(eng::Scene& scene) {
   BuildLuckyShotPanel(parts);
   BuildFreeRewards(*parts.canvas, *parts.freeRewardsSeat, *parts.helper, parts.audio);
   BuildMoreGames(parts);
+  BuildStore({parts.canvas, eng::GameObject::Find("Menu Manager"), parts.mainScreen,
+              parts.prototypes, parts.clickStopper, parts.helper, parts.audio, parts.coinPopUp,
+              parts.coinAnimation});
   BuildLevelTesting(parts);
   // The coins stay in view over the selection screens.
   if (parts.coinPill) parts.coinPill->transform().SetAsLastSibling();
