@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "level/level_manager.h"
 #include "level/level_type.h"
 #include "menus/menu_manager.h"
 #include "persistence/save_keys.h"
@@ -30,18 +31,29 @@ eng::ResetHook resetStatics{"PvP_Manager", [] {
                               PvP_Manager::stakeHeld = 0;
                             }};
 
+struct RegisterResultNames {
+  RegisterResultNames() {
+    using R = PvP_Manager::Result;
+    eng::EnumNames<R>::names = {{R::Win, "Win"}, {R::Lose, "Lose"}, {R::Draw, "Draw"}};
+  }
+} registerResultNames;
+
 eng::TypeRegistration<PvP_Manager> reg("PvP_Manager", [](auto& t) {
   t.Field("_avatars", &PvP_Manager::_avatars)
       .Field("_coins", &PvP_Manager::_coins)
       .Field("_coinsDuration", &PvP_Manager::_coinsDuration)
       .Field("_minSearchDuration", &PvP_Manager::_minSearchDuration)
       .Field("_maxSearchDuration", &PvP_Manager::_maxSearchDuration)
-      .Field("_rewarded", &PvP_Manager::_rewarded);
+      .Field("_rewarded", &PvP_Manager::_rewarded)
+      .Field("_matchCourse", &PvP_Manager::_matchCourse)
+      .Field("_result", &PvP_Manager::_result);
   t.Method("SetPlayerAvatar", &PvP_Manager::SetPlayerAvatar);
   t.Method("BeginSearch", &PvP_Manager::BeginSearch);
   t.Method("FindOpponent", &PvP_Manager::FindOpponent);
   t.Method("OpponentReady", &PvP_Manager::OpponentReady);
   t.Method("BeginMatch", &PvP_Manager::BeginMatch);
+  t.Method("CallOff", &PvP_Manager::CallOff);
+  t.Method("Interstitial", &PvP_Manager::Interstitial);
   t.Method("Reward", &PvP_Manager::Reward);
   t.Method("DoubleReward", &PvP_Manager::DoubleReward);
   t.Method("RewardX2", &PvP_Manager::RewardX2);
@@ -60,7 +72,9 @@ bool Online() {
 int Balance() { return CoinsController::instance ? CoinsController::instance->coins : 0; }
 
 void Credit(int coins) {
-  if (coins > 0 && CoinsController::instance) CoinsController::instance->RewardCoins(coins);
+  if (coins <= 0 || !CoinsController::instance) return;
+  CoinsController::instance->RewardCoins(coins);
+  CoinsController::instance->SetCoinValues();
 }
 
 match::Outcome ToOutcome(PvP_Manager::Result r) {
@@ -85,6 +99,11 @@ void PvP_Manager::Awake() {
   for (size_t i = 0; i < _avatarSelections.size(); ++i)
     if (_avatarSelections[i])
       _avatarSelections[i]->color = int(i) == stored ? _selectedAvatar : _unselectedAvatar;
+}
+
+void PvP_Manager::OnDisable() {
+  // Closing the screen stops the search with it; the next FindOpponent starts afresh.
+  searching_ = false;
 }
 
 int PvP_Manager::PlayerAvatarIndex() const {
@@ -213,8 +232,7 @@ eng::Routine PvP_Manager::CountPot(int from, int to) {
 void PvP_Manager::BeginMatch() {
   if (!Online()) {
     // Called off before it started: the stake goes back.
-    Credit(stakeHeld);
-    stakeHeld = 0;
+    CallOff();
     _onConnectionFailed.Invoke();
     return;
   }
@@ -222,7 +240,18 @@ void PvP_Manager::BeginMatch() {
   menu.selectedMode = eng::Random::Range(0, 3);
   menu.selectedKit = 0;
   LevelType::type = LevelType::Type::PVP;
+  LevelManager::matchCourse = _matchCourse;
   OpenSceneThroughLoadingScreen(_gameSceneIndex);
+}
+
+void PvP_Manager::CallOff() {
+  if (stakeHeld <= 0) return;
+  eng::Log::Info(kLog, "the match was called off before it began; the stake of ", stakeHeld,
+                 " goes back");
+  Credit(stakeHeld);
+  stakeHeld = 0;
+  if (counter_) StopCoroutine(counter_);
+  if (_coinsText) _coinsText->text = "0";
 }
 
 // ---- result panel ----------------------------------------------------------------

@@ -40,6 +40,8 @@ class PvP_Manager : public eng::Component {
   int _coins = 100;
   float _coinsDuration = 1.2f;
   int _menuSceneIndex = 1, _gameSceneIndex = 2;
+  // The match course the lobby plays; -1 leaves the choice to the level loader.
+  int _matchCourse = -1;
 
   eng::Event<> _coinSound, _coinsSound;
   eng::Event<> _onOpponentFound, _onCoinsCollected, _onWin, _onLose, _onDraw, _onDoubleReward,
@@ -53,6 +55,7 @@ class PvP_Manager : public eng::Component {
   Result _result = Result::Win;
 
   void Awake() override;
+  void OnDisable() override;
 
   // The stored avatar, within the avatar list (a bad stored value reads as 0).
   int PlayerAvatarIndex() const;
@@ -65,6 +68,8 @@ class PvP_Manager : public eng::Component {
   void FindOpponent();
   void OpponentReady();
   void BeginMatch();
+  // The player leaves the lobby: a stake already in the pot goes back to the balance.
+  void CallOff();
 
   // Result panel.
   void Win();

@@ -2,6 +2,7 @@
 
 #include "level/game_names.h"
 #include "opponent/ai_manager.h"
+#include "opponent/match_avatars.h"
 #include "opponent/pvp_controller.h"
 #include "opponent/pvp_manager.h"
 #include "platform/core/game_object.h"
@@ -77,11 +78,9 @@ void BuildMatchParts(eng::Scene& scene, eng::GameObject* levelPanel) {
                            kInk)
           ->gameObject();
   auto* manager = resultGo.AddComponent<PvP_Manager>();
-  manager->_avatars = {"icon/ball", "icon/star", "icon/trophy",
-                       "icon/flag", "icon/gift", "icon/coin"};
-  manager->_avatarColors = {Color::Bytes(255, 255, 255), Color::Bytes(255, 204, 51),
-                            Color::Bytes(120, 200, 255), Color::Bytes(255, 120, 120),
-                            Color::Bytes(170, 130, 255), Color::Bytes(120, 230, 150)};
+  manager->_coins = match::kLobbyPot;
+  manager->_avatars = match::AvatarPictures();
+  manager->_avatarColors = match::AvatarColors();
   manager->_playerAvatarImage =
       Avatar(card, "Player Avatar", Place::At({0.25f, 0.6f}, {0, 0}, {220, 220}));
   manager->_opponentAvatarImage =

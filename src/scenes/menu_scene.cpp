@@ -28,6 +28,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/ui_builder.h"
+#include "scenes/match_lobby.h"
 #include "scenes/menu_style.h"
 #include "scenes/startup_scene.h"
 #include "services/ads/ads_manager.h"
@@ -272,7 +273,7 @@ void BuildMainScreen(MenuParts& parts) {
                         ->gameObject();
   BuildQuickPlay(parts);
   BuildLuckyShotTile(parts);
-  // The match entry takes the middle tile when it is built; until then it stays empty.
+  // The match entry takes the middle tile (scenes/match_lobby.cpp).
   parts.matchSeat =
       &eng::ui::CreateRect(*parts.tilesRow, "Match Seat", Place::Centered({0, 0}, {300, 330}))
            ->gameObject();
@@ -984,6 +985,8 @@ void BuildMenuScene(eng::Scene& scene) {
   BuildSettings(parts);
   BuildLuckyShotPanel(parts);
   BuildMoreGames(parts);
+  BuildMatchLobby({parts.canvas, parts.mainScreen, parts.matchSeat, parts.prototypes, parts.audio,
+                   parts.helper});
   BuildLevelTesting(parts);
   // The coins stay in view over the selection screens.
   if (parts.coinPill) parts.coinPill->transform().SetAsLastSibling();
