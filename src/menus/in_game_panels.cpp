@@ -3,6 +3,7 @@
 #include <string>
 
 #include "audio/audio_manager.h"
+#include "level/coins_spawner.h"
 #include "level/delayed_activation.h"
 #include "level/display_win_texts.h"
 #include "level/end_game.h"
@@ -523,6 +524,8 @@ InGamePanels BuildInGamePanels(GameManager& gameManager) {
        {pause, outOfShots, lose, win, end, lucky.start, lucky.win, lucky.lose, loading})
     out.coveringPanels.push_back(panel);
   AnswerBackKey(gameManager, out.coveringPanels);
+  // Coins burst over every panel; the win panel aims them at its total.
+  if (!gameManager.coinsSpawner) gameManager.coinsSpawner = PlaceCoinBurst();
   return out;
 }
 

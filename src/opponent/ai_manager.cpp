@@ -313,9 +313,11 @@ void AiController::OnCollisionStay(const eng::Collision& c) {
   if (PvP_Controller::Instance) PvP_Controller::Instance->Pot(false);
   // The holed ball leaves the cup once it has dropped in, so it cannot hold the
   // player's ball up on top of it.
-  Invoke([self = eng::Ref<AiController>(this)] {
-    if (self) self->gameObject().SetActive(false);
-  }, kLeaveCupDelay);
+  Invoke(
+      [self = eng::Ref<AiController>(this)] {
+        if (self) self->gameObject().SetActive(false);
+      },
+      kLeaveCupDelay);
 }
 
 }  // namespace golf

@@ -24,7 +24,9 @@ ComposedIntKey TrailAds(std::string_view trailKey) {
 ComposedIntKey TrailOwned(std::string_view trailKey) {
   return {"trail_" + std::string(trailKey), 0};
 }
-ComposedDateTimeKey FreeReward(int slot) { return {"Free Reward " + std::to_string(slot)}; }
+ComposedDateTimeKey FreeReward(int slot) {
+  return {"Free Reward " + std::to_string(slot), true};
+}
 
 }  // namespace SaveKeys
 

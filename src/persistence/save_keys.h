@@ -81,10 +81,12 @@ eng::DateTime ReadStoredDateTime(std::string_view key);
 template <class K>
 struct BasicDateTimeKey {
   K key;
+  bool flushed = false;
 
   eng::DateTime Get() const { return ReadStoredDateTime(key); }
   void Set(const eng::DateTime& value) const {
     eng::StoredSettings::SetString(key, value.ToString());
+    if (flushed) eng::StoredSettings::Save();
   }
   bool Exists() const { return eng::StoredSettings::HasKey(key); }
 };
@@ -127,8 +129,10 @@ inline constexpr IntKey FreeShotCount{"Free Shot Count", 0};    // 1: the free p
 inline constexpr DateTimeKey LuckyShotTime{"Lucky Shot Time"};  // when the next free play is ready
 
 // Timed rewards.
-inline constexpr DateTimeKey NextHourlyReward{"Next Hourly Reward"};
-ComposedDateTimeKey FreeReward(int slot);  // "Free Reward " + slot (zero-based, decimal)
+// A claimed reward's time is flushed at once: a game killed right after the claim
+// must not find the reward claimable again.
+inline constexpr DateTimeKey NextHourlyReward{"Next Hourly Reward", true};  // flushed
+ComposedDateTimeKey FreeReward(int slot);  // "Free Reward " + slot (zero-based, decimal); flushed
 inline constexpr IntKey MyRewardKey{"MY_REWARD_KEY", 0, true};  // running total claimed; flushed
 
 // Power-ups.
