@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "level/coins_spawner.h"
 #include "level/level_manager.h"
 #include "level/level_type.h"
 #include "menus/menu_manager.h"
@@ -25,6 +26,7 @@ namespace golf {
 
 namespace {
 constexpr const char* kLog = "match";
+constexpr float kCoinsFlyAfter = 0.05f;
 
 eng::ResetHook resetStatics{"PvP_Manager", [] {
                               PvP_Manager::_opponentAvatarIndex = 0;
@@ -46,7 +48,8 @@ eng::TypeRegistration<PvP_Manager> reg("PvP_Manager", [](auto& t) {
       .Field("_maxSearchDuration", &PvP_Manager::_maxSearchDuration)
       .Field("_rewarded", &PvP_Manager::_rewarded)
       .Field("_matchCourse", &PvP_Manager::_matchCourse)
-      .Field("_result", &PvP_Manager::_result);
+      .Field("_result", &PvP_Manager::_result)
+      .Field("_coinsInBurst", &PvP_Manager::_coinsInBurst);
   t.Method("SetPlayerAvatar", &PvP_Manager::SetPlayerAvatar);
   t.Method("BeginSearch", &PvP_Manager::BeginSearch);
   t.Method("FindOpponent", &PvP_Manager::FindOpponent);
@@ -132,6 +135,17 @@ void PvP_Manager::ShowInterstitialUnlessRewarded() {
   if (!_rewarded) Interstitial();
 }
 
+void PvP_Manager::FlyCoins(const eng::Ref<CoinsSpawner>& burst,
+                           const eng::Ref<eng::GameObject>& from, int amount) {
+  if (!burst || !from || amount <= 0) return;
+  Invoke(
+      [burst, from, amount] {
+        if (burst && from && from->activeInHierarchy())
+          burst->InstantiateCoins(amount, CoinsSpawner::ScreenPointOf(*from));
+      },
+      kCoinsFlyAfter);
+}
+
 void PvP_Manager::SetPlayerAvatar(int avatarIndex) {
   if (avatarIndex < 0 || avatarIndex >= int(_avatars.size())) {
     eng::Log::Warning(kLog, "there is no avatar ", avatarIndex);
@@ -213,6 +227,8 @@ void PvP_Manager::OpponentReady() {
   }
   stakeHeld = match::Stake(_coins);
   _coinsSound.Invoke();
+  FlyCoins(_coinsBurst, _playerCoinsPlace, _coinsInBurst / 2);
+  FlyCoins(_coinsBurst, _opponentCoinsPlace, _coinsInBurst - _coinsInBurst / 2);
   counter_ = StartCoroutine(CountPot(0, _coins));
 }
 
@@ -295,11 +311,15 @@ void PvP_Manager::Reward() {
   Credit(match::Payout(outcome, _coins));
   switch (_result) {
     case Result::Win:
+      FlyCoins(_coinsBurst, _coinsTarget, _coinsInBurst);
       break;
     case Result::Lose:
+      FlyCoins(_opponentCoinsBurst, _coinsTarget, _coinsInBurst);
       counter_ = StartCoroutine(CountPot(_coins, 0));
       break;
     case Result::Draw:
+      FlyCoins(_coinsBurst, _coinsTarget, _coinsInBurst / 2);
+      FlyCoins(_opponentCoinsBurst, _coinsTarget, _coinsInBurst - _coinsInBurst / 2);
       counter_ = StartCoroutine(CountPot(_coins, match::Stake(_coins)));
       break;
   }
@@ -353,6 +373,7 @@ void PvP_Manager::RewardX2() {
   const match::Outcome outcome = ToOutcome(_result);
   Credit(match::DoubledExtra(outcome, _coins));
   _coinsSound.Invoke();
+  FlyCoins(_coinsBurst, _coinsTarget, _coinsInBurst);
   if (_result == Result::Win)
     counter_ = StartCoroutine(CountPot(_coins, 2 * _coins));
   else

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "audio/menu_audio.h"
+#include "level/coins_spawner.h"
 #include "menus/menu_scene_helper.h"
 #include "opponent/match_avatars.h"
 #include "opponent/match_rules.h"
@@ -184,6 +185,15 @@ void BuildSearchPanel(const MatchLobbyPlace& place, Lobby& lobby) {
                  style::kInkSoft);
   m._coinsText =
       CoinAmount(pot->gameObject(), "Pot Amount", Place::Bottom(12, {300, 100}), "0", 72);
+  // Both stakes fly from the two sides into the pot's coin.
+  if (eng::Transform* coin = m._coinsText->transform().parent()->Find("Coin")) {
+    m._coinsTarget = &coin->gameObject();
+    auto* burst = panel.AddComponent<CoinsSpawner>();
+    burst->AimAt(&coin->gameObject());
+    m._coinsBurst = burst;
+  }
+  m._playerCoinsPlace = &you->transform().parent()->gameObject();
+  m._opponentCoinsPlace = &them->transform().parent()->gameObject();
 
   eng::Button* play = eng::ui::CreateButton(panel, "Play Button", Place::Bottom(220, {560, 170}),
                                             "PLAY", style::kGreen, 70);

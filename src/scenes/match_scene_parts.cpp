@@ -1,5 +1,6 @@
 #include "scenes/match_scene_parts.h"
 
+#include "level/coins_spawner.h"
 #include "level/game_names.h"
 #include "opponent/ai_manager.h"
 #include "opponent/match_avatars.h"
@@ -88,6 +89,14 @@ void BuildMatchParts(eng::Scene& scene, eng::GameObject* levelPanel) {
   manager->_coinsText =
       eng::ui::CreateText(card, "Pot", Place::At({0.5f, 0.38f}, {0, 0}, {820, 100}),
                           std::to_string(manager->_coins), 72, Color::Bytes(255, 214, 64));
+  // The pot flies out to whoever it goes to.
+  manager->_coinsTarget = &manager->_coinsText->gameObject();
+  auto* toPlayer = resultGo.AddComponent<CoinsSpawner>();
+  toPlayer->AimAt(&manager->_playerAvatarImage->transform().parent()->gameObject());
+  manager->_coinsBurst = toPlayer;
+  auto* toOpponent = card.AddComponent<CoinsSpawner>();
+  toOpponent->AimAt(&manager->_opponentAvatarImage->transform().parent()->gameObject());
+  manager->_opponentCoinsBurst = toOpponent;
   auto title = [&](const char* name, const char* text) {
     eng::Text* t = eng::ui::CreateText(card, name, Place::Top(-60, {860, 120}), text, 84);
     t->gameObject().SetActive(false);
