@@ -33,6 +33,7 @@
 #include "scenes/match_lobby.h"
 #include "scenes/menu_style.h"
 #include "scenes/startup_scene.h"
+#include "scenes/store_screen.h"
 #include "services/ads/ads_manager.h"
 #include "store/coin_pop_up_state_machine.h"
 #include "store/coins_controller.h"
@@ -994,6 +995,9 @@ void BuildMenuScene(eng::Scene& scene) {
   BuildMoreGames(parts);
   BuildMatchLobby({parts.canvas, parts.mainScreen, parts.matchSeat, parts.prototypes, parts.audio,
                    parts.helper});
+  BuildStore({parts.canvas, eng::GameObject::Find("Menu Manager"), parts.mainScreen,
+              parts.prototypes, parts.clickStopper, parts.helper, parts.audio, parts.coinPopUp,
+              parts.coinAnimation});
   BuildLevelTesting(parts);
   // The coins stay in view over the selection screens.
   if (parts.coinPill) parts.coinPill->transform().SetAsLastSibling();
