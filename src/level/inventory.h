@@ -83,6 +83,7 @@ class Inventory : public eng::Component {
  private:
   void Show(eng::Image* badge, eng::Text* count, int stored);
   void Refresh();
+  void Click() const;
 };
 
 }  // namespace golf
