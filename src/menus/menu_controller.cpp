@@ -8,6 +8,7 @@
 #include "ball/heads_up_display.h"
 #include "ball/player_controller.h"
 #include "course/text_counter.h"
+#include "level/coins_spawner.h"
 #include "level/exclusion_list.h"
 #include "level/game_manager.h"
 #include "level/game_names.h"
@@ -154,6 +155,12 @@ void MenuController::DoubleReward() {
   gameManager->rewardAmount = 2 * r;
   gameManager->DisplayRewardAmount(r, 2 * r, 0);
   if (gameManager->audioManager) gameManager->audioManager->PlayCoinSound();
+  // The second payment flies from the double button into the total (the burst is
+  // already aimed at it since the panel opened).
+  if (CoinsSpawner* burst = gameManager->coinsSpawner.get();
+      burst && burst->coinTarget && gameManager->doubleButton && r > 0)
+    burst->InstantiateCoins(gameManager->winBurstCoins,
+                            CoinsSpawner::ScreenPointOf(*gameManager->doubleButton));
   widgets::SetActive(gameManager->doubleButton, false);
   if (LevelType::type != Type::MINI_GAME)
     LogEvent("winpanel_level_" + std::to_string(SaveKeys::Level.Get() - 1) + "_doublerewarded");

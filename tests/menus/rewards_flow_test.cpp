@@ -1,7 +1,8 @@
 // End-of-level rewards, in-level offers and the in-game panel buttons, played by the
 // real game program against the real menu: a win with its praise, sound and coin
-// burst; a kit tried for an ad; the tutorial without offers; the last level of a mode
-// handing over to the menu on the next mode; home from the pause panel.
+// burst, and its doubling for an ad; a kit tried for an ad; the tutorial without
+// offers; the last level of a mode handing over to the menu on the next mode; home
+// from the pause panel.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -42,6 +43,9 @@ TEST(RewardsFlow, EveryScenarioPlaysThroughAndChecksItsOwnSteps) {
        "--level 1 --services-config '" + fills + "'",
        {R"("try_kit_rewarded_click_online")", R"("try_kit_rewarded_showed")",
         R"("try_kit_rewarded_received")", R"("rewarded_received")"}},
+      {"double_reward_burst",
+       "--level 1 --services-config '" + fills + "'",
+       {R"("setting":"Player Coins","value":"{\"coins\":660}")", R"("rewarded_received")"}},
       {"offers_not_in_tutorial", "", {}},
       {"new_mode_hand_over", "--level 50 --mode 0", {}},
       {"pause_home_to_menu", "--level 2", {R"("setting":"Music Volume ON","value":0)"}},
