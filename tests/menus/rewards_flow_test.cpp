@@ -1,8 +1,8 @@
 // End-of-level rewards, in-level offers and the in-game panel buttons, played by the
 // real game program against the real menu: a win with its praise, sound and coin
-// burst, and its doubling for an ad; a kit tried for an ad; the tutorial without
-// offers; the last level of a mode handing over to the menu on the next mode; home
-// from the pause panel.
+// burst, and its doubling for an ad; a kit and extra shots taken for ads; no offers
+// in the tutorial or a match; the last level of a mode handing over to the menu on
+// the next mode; home from the pause panel.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,7 +46,11 @@ TEST(RewardsFlow, EveryScenarioPlaysThroughAndChecksItsOwnSteps) {
       {"double_reward_burst",
        "--level 1 --services-config '" + fills + "'",
        {R"("setting":"Player Coins","value":"{\"coins\":660}")", R"("rewarded_received")"}},
+      {"offers_extra_shots",
+       "--level 1 --services-config '" + fills + "'",
+       {R"("extra_shots_rewarded_click_online")", R"("extra_shots_rewarded_received")"}},
       {"offers_not_in_tutorial", "", {}},
+      {"offers_not_in_a_match", "--match 0", {}},
       {"new_mode_hand_over", "--level 50 --mode 0", {}},
       {"pause_home_to_menu", "--level 2", {R"("setting":"Music Volume ON","value":0)"}},
   };
