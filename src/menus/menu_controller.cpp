@@ -70,6 +70,11 @@ eng::TypeRegistration<MenuController> reg("MenuController", [](auto& t) {
   t.Method("LuckShotBackBtn", &MenuController::LuckShotBackBtn);
   t.Method("LuckShotNotThanks", &MenuController::LuckShotNotThanks);
   t.Method("LuckyShotRewardText", &MenuController::LuckyShotRewardText);
+  t.Method("SoundToggle", &MenuController::SoundToggle);
+  t.Method("MusicToggle", &MenuController::MusicToggle);
+  t.Method("SoundVolume", &MenuController::SoundVolume);
+  t.Method("MusicVolume", &MenuController::MusicVolume);
+  t.Method("RateUs", &MenuController::RateUs);
 });
 
 RemoteConfigManager& Remote() { return RemoteConfigManager::Ensure(); }
@@ -86,6 +91,8 @@ void MenuController::Awake() { instance = this; }
 void MenuController::Start() {
   instance = this;
   gameManager = GetComponent<GameManager>();
+  SetSoundToggle(SaveKeys::SoundVolumeOn.Get() != 0);
+  SetMusicToggle(SaveKeys::MusicVolumeOn.Get() != 0);
   if (LevelType::type == Type::LUCKY_SHOT || Tutorial::IsTutorial) return;
   switch (MenuManager::Ensure().selectedMode) {
     case 0:
