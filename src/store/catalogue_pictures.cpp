@@ -170,7 +170,7 @@ std::shared_ptr<eng::Texture> DrawKit(const std::vector<Part>& parts, bool locke
       const Color c = picture->GetPixel(x, y);
       const float lum = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
       picture->SetPixel(x, y,
-                        Color(0.2f + lum * 0.3f, 0.23f + lum * 0.3f, 0.3f + lum * 0.32f, c.a));
+                        Color(0.08f + lum * 0.3f, 0.09f + lum * 0.3f, 0.13f + lum * 0.32f, c.a));
     }
   picture->Apply();
   return picture;
