@@ -30,6 +30,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/ui_builder.h"
 #include "scenes/free_rewards_scene_parts.h"
+#include "scenes/match_lobby.h"
 #include "scenes/menu_style.h"
 #include "scenes/startup_scene.h"
 #include "scenes/store_screen.h"
@@ -275,7 +276,7 @@ void BuildMainScreen(MenuParts& parts) {
                         ->gameObject();
   BuildQuickPlay(parts);
   BuildLuckyShotTile(parts);
-  // The match entry takes the middle tile when it is built; until then it stays empty.
+  // The match entry takes the middle tile (scenes/match_lobby.cpp).
   parts.matchSeat =
       &eng::ui::CreateRect(*parts.tilesRow, "Match Seat", Place::Centered({0, 0}, {300, 330}))
            ->gameObject();
@@ -992,6 +993,8 @@ void BuildMenuScene(eng::Scene& scene) {
   BuildLuckyShotPanel(parts);
   BuildFreeRewards(*parts.canvas, *parts.freeRewardsSeat, *parts.helper, parts.audio);
   BuildMoreGames(parts);
+  BuildMatchLobby({parts.canvas, parts.mainScreen, parts.matchSeat, parts.prototypes, parts.audio,
+                   parts.helper});
   BuildStore({parts.canvas, eng::GameObject::Find("Menu Manager"), parts.mainScreen,
               parts.prototypes, parts.clickStopper, parts.helper, parts.audio, parts.coinPopUp,
               parts.coinAnimation});
