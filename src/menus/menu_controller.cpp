@@ -136,6 +136,10 @@ void MenuController::ExtraShot() {
     eng::TweenAnimation::RewindById("jump");
     gameManager->lastShotTextDisplayed = false;
     gameManager->extraShotTaken = true;
+    // The panel closes by itself and play goes on with the two extra shots; leaving
+    // it open would make "no thanks" the only way back to the ball.
+    if (gameManager->outOfShotsPanel && gameManager->outOfShotsPanel->activeSelf())
+      ExtraShotRewind();
   }
   // The "rewarded_received" event follows from the standard request.
 }
