@@ -9,6 +9,7 @@
 #include "level/end_game.h"
 #include "level/game_manager.h"
 #include "level/game_names.h"
+#include "level/level_type.h"
 #include "level/win_stars.h"
 #include "menus/load_new_scene.h"
 #include "menus/menu_controller.h"
@@ -321,7 +322,12 @@ GameObject* BuildWin(const Panels& p) {
   AddTween(*rewards, "pop", eng::TweenAnimationType::PunchScale, 0.45f, eng::Ease::OutQuad)
       ->endValueV3 = {0.3f, 0.3f, 0};
   WideButton(*win.card, "Next Button", 270, "NEXT LEVEL", kGreen)->onClick.AddListener([mc] {
-    if (mc) mc->NextLevel();
+    if (!mc) return;
+    // After a mini-game the level it stood in for comes next.
+    if (LevelType::type == LevelType::Type::MINI_GAME)
+      mc->NextRandomLevel();
+    else
+      mc->NextLevel();
   });
   eng::Button* doubleButton =
       eng::ui::CreateButton(*win.card, "Double Button",
@@ -411,6 +417,10 @@ LuckyShotPanels BuildLuckyShot(const Panels& p) {
         if (mc) mc->LuckyShotPlay();
         if (gm) gm->LuckyShotEnd();
       });
+  // The shot may be played once the panel's Play has started it.
+  gameManager.OnLuckyShotStart.AddListener([gm] {
+    if (gm) gm->playerActive = true;
+  });
   gameManager.LuckyShotActivation.AddListener([gm, luckyPanel] {
     if (gm) gm->StartingLuckyShots();
     if (luckyPanel) luckyPanel->SetActive(true);

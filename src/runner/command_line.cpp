@@ -21,6 +21,8 @@ Play:
   --level N            start the game scene on level N (1-based)
   --match N            start the game scene on a match against the computer on
                        match course N (0-based)
+  --lucky-shot N       start the game scene on lucky-shot course N (1-based)
+  --mini-game N        start the game scene on mini-game course N (1-based)
   --mode M             mode 0 (orchard), 1 (desert island) or 2 (frosty isle)
   --fullscreen         start full screen (F11 toggles)
   --size WxH           window size in pixels (default 540x960)
@@ -155,6 +157,12 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     } else if (a == "--match") {
       if (!number(i, a, 0, 100, n)) return std::nullopt;
       c.match = static_cast<int>(n);
+    } else if (a == "--lucky-shot") {
+      if (!number(i, a, 1, 99, n)) return std::nullopt;
+      c.luckyShot = static_cast<int>(n);
+    } else if (a == "--mini-game") {
+      if (!number(i, a, 1, 99, n)) return std::nullopt;
+      c.miniGame = static_cast<int>(n);
     } else if (a == "--mode") {
       if (!number(i, a, 0, 2, n)) return std::nullopt;
       c.mode = static_cast<int>(n);
