@@ -29,8 +29,11 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/ui_builder.h"
+#include "scenes/free_rewards_scene_parts.h"
+#include "scenes/match_lobby.h"
 #include "scenes/menu_style.h"
 #include "scenes/startup_scene.h"
+#include "scenes/store_screen.h"
 #include "services/ads/ads_manager.h"
 #include "store/coin_pop_up_state_machine.h"
 #include "store/coins_controller.h"
@@ -273,7 +276,7 @@ void BuildMainScreen(MenuParts& parts) {
                         ->gameObject();
   BuildQuickPlay(parts);
   BuildLuckyShotTile(parts);
-  // The match entry takes the middle tile when it is built; until then it stays empty.
+  // The match entry takes the middle tile (scenes/match_lobby.cpp).
   parts.matchSeat =
       &eng::ui::CreateRect(*parts.tilesRow, "Match Seat", Place::Centered({0, 0}, {300, 330}))
            ->gameObject();
@@ -988,7 +991,13 @@ void BuildMenuScene(eng::Scene& scene) {
   BuildKitScreen(parts);
   BuildSettings(parts);
   BuildLuckyShotPanel(parts);
+  BuildFreeRewards(*parts.canvas, *parts.freeRewardsSeat, *parts.helper, parts.audio);
   BuildMoreGames(parts);
+  BuildMatchLobby({parts.canvas, parts.mainScreen, parts.matchSeat, parts.prototypes, parts.audio,
+                   parts.helper});
+  BuildStore({parts.canvas, eng::GameObject::Find("Menu Manager"), parts.mainScreen,
+              parts.prototypes, parts.clickStopper, parts.helper, parts.audio, parts.coinPopUp,
+              parts.coinAnimation});
   BuildLevelTesting(parts);
   // The coins stay in view over the selection screens.
   if (parts.coinPill) parts.coinPill->transform().SetAsLastSibling();
