@@ -57,10 +57,12 @@ Headless runs (no window, no sound, fixed 1/60 s frames):
   --demo NAME          open a demo scene instead of the game (render, ui)
 
 Courses:
-  --check-courses [--level N] [--solutions DIR] [--verbose]
-                       replay every level's recorded solution headlessly; prints a
+  --check-courses [--level N | --lucky-shot N | --mini-game N | --bonus]
+                [--solutions DIR] [--verbose]
+                       replay every course's recorded solution headlessly; prints a
                        table and exits 1 unless each level is holed within its shots
-  --find-solutions [--level N] [--jobs J] [--write]
+                       and each bonus course's strike reaches its best target
+  --find-solutions [--level N | --lucky-shot N | --mini-game N | --bonus] [--jobs J] [--write]
                        search for solutions with a bot that drags on the ball
 
   --help               this text
