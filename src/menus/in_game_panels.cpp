@@ -16,6 +16,7 @@
 #include "menus/level_offers_ui.h"
 #include "menus/load_new_scene.h"
 #include "menus/menu_controller.h"
+#include "menus/mini_game_win_panel.h"
 #include "menus/new_rewarded.h"
 #include "menus/panel_widgets.h"
 #include "persistence/save_keys.h"
@@ -352,6 +353,14 @@ GameObject* BuildWin(const Panels& p) {
       &CounterRow(*win.card, "Level Reward", 450, "Level reward", kInk)->gameObject();
   gameManager.bonusText =
       &CounterRow(*win.card, "Shot Bonus", 590, "Shot bonus", kInk)->gameObject();
+  auto* bonusGame = win.root->AddComponent<MiniGameWinPanel>();
+  bonusGame->title =
+      win.card->transform().Find("Ribbon/Title")->gameObject().GetComponent<eng::Text>();
+  bonusGame->levelCaption =
+      win.card->transform().Find("Level")->gameObject().GetComponent<eng::Text>();
+  bonusGame->rewardLabel =
+      win.card->transform().Find("Level Reward/Label")->gameObject().GetComponent<eng::Text>();
+  bonusGame->shotBonusRow = &win.card->transform().Find("Shot Bonus")->gameObject();
   GameObject* rewards =
       &eng::ui::CreateRect(*win.card, "Rewards", Place::Top(-730, {700, 150}))->gameObject();
   gameManager.rewardsParent = rewards;

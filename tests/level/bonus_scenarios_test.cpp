@@ -98,6 +98,9 @@ TEST(BonusScenarios, EachTargetOfAMiniGamePaysItsMultiplierAndTheScheduleHandsBa
   for (const Case& c : cases) {
     SCOPED_TRACE(c.point);
     const int coins = 50 * c.multiplier;
+    // The win panel names what was won.
+    const std::string caption =
+        c.multiplier > 1 ? "x" + std::to_string(c.multiplier) + " MULTIPLIER" : "NO TARGET";
     const GameRun run = PlayText(
         "--mini-game 3",
         "wait-until \"HUD Canvas/Level UI/Level Badge/Level Caption\" Text.text == BONUS timeout "
@@ -112,6 +115,9 @@ TEST(BonusScenarios, EachTargetOfAMiniGamePaysItsMultiplierAndTheScheduleHandsBa
             "\"" +
             std::to_string(coins) +
             " Coins\"\n"
+            "expect \"In-Game Interface/Win Panel/Card/Level\" Text.text == \"" +
+            caption +
+            "\"\n"
             "get \"Player Coins\" string\n");
     ExpectPassed(run);
     const std::string paid = "{\\\"coins\\\":" + std::to_string(500 + coins) + "}";
