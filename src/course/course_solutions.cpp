@@ -237,11 +237,17 @@ struct HeadlessLevel::State {
   std::unique_ptr<eng::Engine> engine;
 };
 
-HeadlessLevel::HeadlessLevel(int level, uint64_t seed)
-    : HeadlessLevel(CourseId{CourseId::Kind::Level, level}, seed) {}
+HeadlessLevel::HeadlessLevel(int level, uint64_t seed, int matchCourse)
+    : state_(std::make_unique<State>()) {
+  Open(CourseId{CourseId::Kind::Level, level}, seed, matchCourse);
+}
 
 HeadlessLevel::HeadlessLevel(const CourseId& course, uint64_t seed)
     : state_(std::make_unique<State>()) {
+  Open(course, seed, -1);
+}
+
+void HeadlessLevel::Open(const CourseId& course, uint64_t seed, int matchCourse) {
   eng::ResetHooks::ResetAll();
   if (!state_->data)
     eng::Log::Error(kLog, "no temporary data directory");
@@ -265,6 +271,10 @@ HeadlessLevel::HeadlessLevel(const CourseId& course, uint64_t seed)
     LevelManager::bonusCourse = course.number - 1;
   } else {
     SetCommandLineSelection(0, course.number);
+  }
+  if (matchCourse >= 0) {
+    LevelType::type = LevelType::Type::PVP;
+    LevelManager::matchCourse = matchCourse;
   }
   RegisterGameScene();
   eng::SceneManager::LoadSceneImmediate(kGameSceneIndex);

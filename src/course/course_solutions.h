@@ -89,9 +89,10 @@ class PlayerController;
 // A numbered level (mode 0) loaded in a fresh headless game: clean class-wide state,
 // a temporary data directory, a fixed clock and the given seed, as a new run of
 // `minigolf --headless --level N` would have. Only one may exist at a time.
+// With matchCourse >= 0 the game scene opens a match on that match course instead.
 class HeadlessLevel {
  public:
-  explicit HeadlessLevel(int level, uint64_t seed = 1);
+  explicit HeadlessLevel(int level, uint64_t seed = 1, int matchCourse = -1);
   // A numbered level or a bonus course (played as it is, outside the schedule).
   explicit HeadlessLevel(const CourseId& course, uint64_t seed = 1);
   ~HeadlessLevel();
@@ -106,6 +107,7 @@ class HeadlessLevel {
   PlayerController* controller() const;
 
  private:
+  void Open(const CourseId& course, uint64_t seed, int matchCourse);
   struct State;
   std::unique_ptr<State> state_;
   long frames_ = 0;
