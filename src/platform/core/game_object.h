@@ -200,6 +200,11 @@ T* FindObjectOfType(bool includeInactive = false);
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false);
 
+inline Transform& Component::transform() const { return gameObject_->transform(); }
+inline Scene& Component::scene() const { return gameObject_->scene(); }
+inline const std::string& Component::name() const { return gameObject_->name; }
+inline const std::string& Component::tag() const { return gameObject_->tag; }
+
 template <class T>
 T* Component::GetComponent() const {
   return gameObject_->GetComponent<T>();
