@@ -102,6 +102,9 @@ class Builder {
   void BuildBorders();
   void AddBorder(const Segment& s);
   void BuildCup();
+  // The tile round a cup in place of a fairway cell; returns the rim centre.
+  Vec3 BuildCupTile(int c, int r);
+  void AddCupBody(json& cup, const Vec3& rim, int row, const std::string& meshName);
   std::shared_ptr<eng::MeshData> CupWithSkirt(float radius, float depth, float skirt) const;
   static std::string FlagMesh(float height);
   // Sparkles rising round the cup that wind down once the ball drops in.
@@ -117,6 +120,18 @@ class Builder {
   void Build(const PipePiece& p, const std::string&, unsigned);
   void Build(const PipeZonePiece&, const std::string&, unsigned) {}
   void Build(const WaterfallPiece& p, const std::string&, unsigned);
+  // Targets of the bonus courses (course_targets.cpp): painted on the floor, with
+  // trigger volumes on the "Ignore Raycast" layer so a press reaches the ball.
+  void Build(const RingsPiece& p, const std::string&, unsigned);
+  void Build(const CupPiece& p, const std::string&, unsigned);
+  void Build(const ZonePiece& p, const std::string&, unsigned);
+  // A trigger volume under "Course" (world units once scaled back), not part of what
+  // the ball collides with.
+  json& AddTrigger(const std::string& name, const std::string& kind, const std::string& tag,
+                   const Vec3& pos, const Vec3& boundsMin, const Vec3& boundsMax);
+  // Paint on the floor: a flat mesh in world units at `pos`, coloured by its vertices.
+  void AddPaint(const std::string& name, const Vec3& pos, std::shared_ptr<eng::MeshData> mesh);
+
   // The spiral rolls on boxes, not on a triangle mesh: a ball loses much of its
   // speed crossing the many small triangles of a curved mesh, while boxes in a
   // row (batched into one static shape) let it run freely. Each turn is cut into
@@ -144,6 +159,10 @@ class Builder {
     std::vector<std::string> drawn, removable;
   };
   std::vector<PieceObjects> pieceObjects_;
+  // The root's own components (a mini-game's MiniGame) and children beyond the usual
+  // three (a lucky shot's target centre and "Pot Area").
+  json rootComponents_ = json::array();
+  json rootChildren_ = json::array();
 };
 
 }  // namespace golf::course_assembly

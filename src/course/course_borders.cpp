@@ -140,10 +140,8 @@ void Builder::AddBorder(const Segment& s) {
 }
 
 void Builder::BuildCup() {
-  int cc = 0, cr = 0;
   for (int r = 0; r < d_.depth; ++r)
     for (int c = 0; c < d_.width; ++c) {
-      if (d_.at(c, r).kind == CellKind::Cup) cc = c, cr = r;
       if (d_.at(c, r).kind == CellKind::Start) {
         const Vec3 p = CellCentre(c, r);
         const float top = Y(float(d_.at(c, r).level));
@@ -152,6 +150,38 @@ void Builder::BuildCup() {
                    BoxMesh(Vec3(0.7f, 0.01f, 0.7f)), Renderer({"tee", "tee"}, false));
       }
     }
+  // Bonus courses have targets instead; their cups are pieces.
+  if (!d_.hasHole) return;
+  const int cc = d_.holeCol, cr = d_.holeRow;
+  out_.cup = BuildCupTile(cc, cr);
+  const float rc = M::kCupRadius, depth = M::kCupDepth;
+  json& hole = AddTagged("Hole", "cup", tags::kHole, true, out_.cup, Vec3(0),
+                         out_.cup - Vec3(rc, depth + 0.1f, rc), out_.cup + Vec3(rc, 0, rc));
+  AddCupBody(hole, out_.cup, cr, "cup");
+  hole["children"] = json::array(
+      {json{{"name", "Pot Area"}, {"tag", tags::kPotArea}, {"static", true}},
+       json{{"name", "Flag"},
+            {"position", V(Vec3(0, -depth, 0))},
+            {"components", json::array({Filter(FlagMesh(depth + 1.5f)), Renderer({"pole", "flag"}),
+                                        json{{"type", "FlagMovement"}, {"flagSpeed", 0.02f}}})}},
+       FlagSparkles(rc)});
+}
+
+// The cup's floor and liner, on the object that stands at its rim centre `rim`: a box
+// at the bottom the ball comes to rest on, and the drawn cup set into its tile.
+void Builder::AddCupBody(json& cup, const Vec3& rim, int row, const std::string& meshName) {
+  const float rc = M::kCupRadius, depth = M::kCupDepth;
+  cup["components"].push_back(BoxCollider(Vec3(0, -depth - 0.05f, 0),
+                                          Vec3(2 * rc + 0.2f, 0.1f, 2 * rc + 0.2f), style::Cup()));
+  auto cupMesh = CupWithSkirt(rc * 1.04f, depth, rim.y - M::kBaseY);
+  const float shade = row % 2 == 0 ? 1.f : 0.9f;  // the mown stripe of its row
+  cupMesh->colors.assign(cupMesh->positions.size(), eng::Color(shade, shade, shade, 1));
+  cup["components"].push_back(Filter(Mesh(meshName, std::move(cupMesh))));
+  cup["components"].push_back(Renderer({"grass", "cup", "cliff"}));
+}
+
+// The tile round a cup in place of the fairway cell (cc, cr); returns the rim centre.
+Vec3 Builder::BuildCupTile(int cc, int cr) {
   const Vec3 ctr = CellCentre(cc, cr);
   const float top = Y(float(d_.at(cc, cr).level));
   const float rc = M::kCupRadius, depth = M::kCupDepth, h = S_ * 0.5f;
@@ -183,24 +213,7 @@ void Builder::BuildCup() {
     AddBox(Unique("Cup Base"), "cup", tags::kGround,
            Vec3(ctr.x, (bottom + M::kBaseY) * 0.5f, ctr.z), Vec3(2 * h, bottom - M::kBaseY, 2 * h),
            Vec3(0), style::Turf(), {});
-
-  out_.cup = Vec3(ctr.x, top, ctr.z);
-  json& hole = AddTagged("Hole", "cup", tags::kHole, true, out_.cup, Vec3(0),
-                         out_.cup - Vec3(rc, depth + 0.1f, rc), out_.cup + Vec3(rc, 0, rc));
-  hole["components"].push_back(BoxCollider(Vec3(0, -depth - 0.05f, 0),
-                                           Vec3(2 * rc + 0.2f, 0.1f, 2 * rc + 0.2f), style::Cup()));
-  auto cupMesh = CupWithSkirt(rc * 1.04f, depth, top - M::kBaseY);
-  const float shade = cr % 2 == 0 ? 1.f : 0.9f;  // the mown stripe of its row
-  cupMesh->colors.assign(cupMesh->positions.size(), eng::Color(shade, shade, shade, 1));
-  hole["components"].push_back(Filter(Mesh("cup", std::move(cupMesh))));
-  hole["components"].push_back(Renderer({"grass", "cup", "cliff"}));
-  hole["children"] = json::array(
-      {json{{"name", "Pot Area"}, {"tag", tags::kPotArea}, {"static", true}},
-       json{{"name", "Flag"},
-            {"position", V(Vec3(0, -depth, 0))},
-            {"components", json::array({Filter(FlagMesh(depth + 1.5f)), Renderer({"pole", "flag"}),
-                                        json{{"type", "FlagMovement"}, {"flagSpeed", 0.02f}}})}},
-       FlagSparkles(rc)});
+  return Vec3(ctr.x, top, ctr.z);
 }
 
 json Builder::FlagSparkles(float cupRadius) {

@@ -62,6 +62,9 @@ BuiltCourse Builder::Build() {
 
   const std::string rootName = path_.substr(path_.find_last_of('/') + 1);
   json root{{"name", rootName}, {"static", true}, {"children", json::array()}};
+  if (d_.kind == CourseKind::MiniGame)
+    rootComponents_.push_back(json{{"type", "MiniGame"}, {"_reward", d_.completionReward}});
+  if (!rootComponents_.empty()) root["components"] = std::move(rootComponents_);
   root["children"].push_back(json{{"name", "Player Position"}, {"position", V(out_.start)}});
   root["children"].push_back(json{{"name", "Course"},
                                   {"static", true},
@@ -69,6 +72,7 @@ BuiltCourse Builder::Build() {
                                   {"children", std::move(course_)}});
   root["children"].push_back(
       json{{"name", "Scenery"}, {"static", true}, {"children", std::move(scenery_)}});
+  for (json& child : rootChildren_) root["children"].push_back(std::move(child));
   if (d_.match.present) BuildMatchWeb(root["children"]);
   out_.tmpl = std::move(root);
   bool first = true;

@@ -297,6 +297,19 @@ int LevelFromChar(char c) {
   return -1;
 }
 
+// Three whole numbers [inner, middle, outer], each from lo to hi.
+void ReadThree(Fields& f, const char* key, int (&out)[3], int lo, int hi) {
+  const json& v = f.raw(key);
+  auto fits = [&](const json& e) {
+    return e.is_number_integer() && e.get<long long>() >= lo && e.get<long long>() <= hi;
+  };
+  if (!v.is_array() || v.size() != 3 || !fits(v[0]) || !fits(v[1]) || !fits(v[2]))
+    f.Fail(std::string("'") + key + "' must be three whole numbers [inner, middle, outer] from " +
+               std::to_string(lo) + " to " + std::to_string(hi) + ", got " + Fields::Shown(v),
+           key);
+  for (size_t i = 0; i < 3; ++i) out[i] = v[i].get<int>();
+}
+
 Piece ParsePiece(Fields& f, const std::string& type) {
   if (type == "rotator") {
     RotatorPiece p;
@@ -463,6 +476,40 @@ Piece ParsePiece(Fields& f, const std::string& type) {
     p.speed = f.Number("speed", p.speed, -10, 10);
     return p;
   }
+  if (type == "rings") {
+    RingsPiece p;
+    p.at = f.Point("at");
+    f.Level(p.level, p.hasLevel);
+    if (f.has("radii")) ReadThree(f, "radii", p.radii, 1, 10);
+    if (p.radii[0] >= p.radii[1] || p.radii[1] >= p.radii[2])
+      f.Fail("'radii' must grow from the inner ring to the outer one", "radii");
+    if (f.has("multipliers")) {
+      ReadThree(f, "multipliers", p.multipliers, 1, 100);
+      p.hasMultipliers = true;
+    }
+    return p;
+  }
+  if (type == "cup") {
+    CupPiece p;
+    const GridPoint at = f.Point("at");
+    if (at.col != std::floor(at.col) || at.row != std::floor(at.row))
+      f.Fail("'at' must be the centre of a cell (whole numbers)", "at");
+    p.col = static_cast<int>(at.col);
+    p.row = static_cast<int>(at.row);
+    p.multiplier = f.Int("multiplier", p.multiplier, 1, 100);
+    return p;
+  }
+  if (type == "zone") {
+    ZonePiece p;
+    p.from = f.Point("from");
+    p.to = f.Point("to");
+    if (p.from.col == p.to.col || p.from.row == p.to.row)
+      f.Fail("'from' and 'to' must be opposite corners of an area");
+    f.Level(p.level, p.hasLevel);
+    p.height = f.Positive("height", p.height, 20);
+    p.multiplier = f.Int("multiplier", p.multiplier, 1, 100);
+    return p;
+  }
   static const std::pair<const char*, PropKind> kProps[] = {
       {"tree", PropKind::Tree}, {"pine", PropKind::Pine},       {"bush", PropKind::Bush},
       {"rock", PropKind::Rock}, {"flowers", PropKind::Flowers}, {"fence", PropKind::Fence},
@@ -602,6 +649,48 @@ MatchWeb ParseMatch(Fields& m, const std::string& fileName, JsonLines& lines, co
   return web;
 }
 
+// What each kind of course may hold: rings, cups and zones only on bonus courses, the
+// lucky shot exactly one ring target without multipliers, a mini-game at least one
+// target, every one with its multipliers. A cup takes the place of a flat fairway cell.
+void CheckTargets(CourseDesc& d, const std::string& kind) {
+  int rings = 0, targets = 0;
+  for (size_t i = 0; i < d.pieces.size(); ++i) {
+    const Piece& piece = d.pieces[i];
+    const bool isTarget = std::holds_alternative<RingsPiece>(piece) ||
+                          std::holds_alternative<CupPiece>(piece) ||
+                          std::holds_alternative<ZonePiece>(piece);
+    if (!isTarget) continue;
+    const std::string where = d.file + ": " + d.pieceNames[i];
+    ++targets;
+    if (d.kind == CourseKind::Level)
+      throw CourseError(where + ": targets belong on \"luckyshot\" and \"minigame\" courses");
+    if (const auto* r = std::get_if<RingsPiece>(&piece)) {
+      ++rings;
+      if (d.kind == CourseKind::LuckyShot && r->hasMultipliers)
+        throw CourseError(where +
+                          ": the lucky shot pays its own ring rewards; leave out "
+                          "'multipliers'");
+      if (d.kind == CourseKind::MiniGame && !r->hasMultipliers)
+        throw CourseError(where + ": a mini-game's rings need 'multipliers'");
+    } else if (d.kind == CourseKind::LuckyShot) {
+      throw CourseError(where + ": a lucky-shot course has only its rings");
+    }
+    if (const auto* cup = std::get_if<CupPiece>(&piece)) {
+      if (!d.inside(cup->col, cup->row) || d.at(cup->col, cup->row).kind != CellKind::Fairway)
+        throw CourseError(where +
+                          ": a cup stands in place of a plain fairway cell '.', at column " +
+                          std::to_string(cup->col) + ", row " + std::to_string(cup->row));
+      d.cells[size_t(cup->row) * size_t(d.width) + size_t(cup->col)].kind = CellKind::Cup;
+    }
+  }
+  if (d.kind == CourseKind::LuckyShot && rings != 1)
+    throw CourseError(d.file + ": a " + kind + " course needs exactly one 'rings' piece, found " +
+                      std::to_string(rings));
+  if (d.kind == CourseKind::MiniGame && targets == 0)
+    throw CourseError(d.file + ": a " + kind +
+                      " course needs at least one target ('rings', 'cup' or 'zone')");
+}
+
 CourseDesc Parse(const json& j, const std::string& fileName, JsonLines& lines) {
   CourseDesc d;
   d.file = fileName;
@@ -613,8 +702,21 @@ CourseDesc Parse(const json& j, const std::string& fileName, JsonLines& lines) {
            std::to_string(r + 1) + ", column " + std::to_string(c + 1);
   };
   d.title = top.String("title", "");
+  const std::string kind = top.String("kind", "level");
+  if (kind == "luckyshot")
+    d.kind = CourseKind::LuckyShot;
+  else if (kind == "minigame")
+    d.kind = CourseKind::MiniGame;
+  else if (kind != "level")
+    top.Fail("'kind' must be \"level\", \"luckyshot\" or \"minigame\", got \"" + kind + "\"",
+             "kind");
+  const bool bonus = d.kind != CourseKind::Level;
+  // A bonus course is one shot.
+  if (bonus) d.par = d.allowedShots = 1;
   d.par = top.Int("par", d.par, 1, 20);
   d.allowedShots = top.Int("allowedShots", d.allowedShots, 1, 50);
+  if (bonus && d.allowedShots != 1)
+    top.Fail("a " + kind + " course allows exactly one shot", "allowedShots");
   d.completionReward = top.Int("completionReward", d.completionReward, 0, 100000);
   if (d.allowedShots < d.par) top.Fail("'allowedShots' is below 'par'", "allowedShots");
   d.cell = top.Positive("cell", d.cell, 10);
@@ -671,6 +773,9 @@ CourseDesc Parse(const json& j, const std::string& fileName, JsonLines& lines) {
         case 'H':
           cell.kind = CellKind::Cup;
           ++cups;
+          d.hasHole = true;
+          d.holeCol = c;
+          d.holeRow = r;
           break;
         case '#':
           cell.kind = CellKind::Block;
@@ -719,9 +824,12 @@ CourseDesc Parse(const json& j, const std::string& fileName, JsonLines& lines) {
   if (starts != 1)
     throw CourseError(fileName + ": the grid needs exactly one start 'S', found " +
                       std::to_string(starts));
-  if (cups != 1)
+  if (!bonus && cups != 1)
     throw CourseError(fileName + ": the grid needs exactly one cup 'H', found " +
                       std::to_string(cups));
+  if (bonus && cups != 0)
+    throw CourseError(fileName + ": a " + kind +
+                      " course has no cup 'H'; its targets are listed as pieces");
 
   if (top.has("pieces")) {
     const json& list = top.raw("pieces");
@@ -764,6 +872,7 @@ CourseDesc Parse(const json& j, const std::string& fileName, JsonLines& lines) {
                           "; \"deactivate\" hides only pipes and scenery (use \"transparent\")");
     }
   }
+  CheckTargets(d, kind);
   if (top.has("match")) {
     Fields m(top.raw("match"), fileName, "match", "/match", lines, &d);
     d.match = ParseMatch(m, fileName, lines, d);
@@ -822,6 +931,9 @@ const char* PieceTypeName(const Piece& piece) {
     const char* operator()(const BumperPiece&) const { return "bumper"; }
     const char* operator()(const PipeZonePiece&) const { return "pipezone"; }
     const char* operator()(const WaterfallPiece&) const { return "waterfall"; }
+    const char* operator()(const RingsPiece&) const { return "rings"; }
+    const char* operator()(const CupPiece&) const { return "cup"; }
+    const char* operator()(const ZonePiece&) const { return "zone"; }
     const char* operator()(const PropPiece& p) const {
       switch (p.kind) {
         case PropKind::Tree:

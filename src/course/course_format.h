@@ -166,8 +166,43 @@ struct WaterfallPiece {
   float speed = 0.5f;    // scroll speed of the streaks
 };
 
+// Targets of the bonus courses. Each is painted on the floor with its multiplier.
+//
+// Three rings round a centre: on a lucky-shot course the one target (its rings pay
+// the lucky shot's rewards), on a mini-game course a target whose rings multiply the
+// course's reward.
+struct RingsPiece {
+  GridPoint at;
+  float level = 0;
+  bool hasLevel = false;
+  int radii[3] = {1, 2, 3};  // inner, middle, outer; whole world units
+  bool hasMultipliers = false;
+  int multipliers[3] = {5, 3, 2};  // inner, middle, outer
+};
+
+// A cup the ball can drop into (mini-game courses), in place of a fairway cell.
+struct CupPiece {
+  int col = 0, row = 0;
+  int multiplier = 2;
+};
+
+// An area of fairway where the ball may come to rest (mini-game courses).
+struct ZonePiece {
+  GridPoint from, to;  // opposite corners, in grid units
+  float level = 0;
+  bool hasLevel = false;
+  float height = 1.f;  // world units above the floor
+  int multiplier = 2;
+};
+
 using Piece = std::variant<RotatorPiece, FanPiece, PipePiece, SpiralPiece, PlankPiece, WallPiece,
-                           BlockPiece, BumperPiece, PropPiece, PipeZonePiece, WaterfallPiece>;
+                           BlockPiece, BumperPiece, PropPiece, PipeZonePiece, WaterfallPiece,
+                           RingsPiece, CupPiece, ZonePiece>;
+
+// What a course is played as: a numbered or match level (holed in a cup), the
+// lucky shot (one shot at a ring target) or a mini-game (one shot at targets that
+// multiply its reward).
+enum class CourseKind { Level, LuckyShot, MiniGame };
 
 // The match's way-point web over a course (match courses only): where the opponent's
 // ball starts, rectangular areas of nodes, and the links between nodes.
@@ -196,6 +231,7 @@ struct MatchWeb {
 struct CourseDesc {
   std::string file;  // for messages
   std::string title;
+  CourseKind kind = CourseKind::Level;
   int par = 2;
   int allowedShots = 3;
   int completionReward = 50;
@@ -203,6 +239,10 @@ struct CourseDesc {
   float step = 0.25f;        // world units per height step
   int width = 0, depth = 0;  // grid columns and rows
   std::vector<Cell> cells;   // row-major, row 0 at the top (far end)
+  // The cell of the cup 'H' (levels have one, bonus courses none); the cells of
+  // "cup" pieces are cups too.
+  bool hasHole = false;
+  int holeCol = 0, holeRow = 0;
   std::vector<Piece> pieces;
   std::vector<std::string> pieceNames;  // "piece 3 (pipe)" for messages and listings
   MatchWeb match;

@@ -7,6 +7,7 @@
 #include "ball/heads_up_display.h"
 #include "ball/player_controller.h"
 #include "ball/ready_circle_movement.h"
+#include "level/coins_spawner.h"
 #include "level/display_win_texts.h"
 #include "level/exclusion_list.h"
 #include "level/game_names.h"
@@ -66,6 +67,8 @@ eng::TypeRegistration<GameManager> reg("GameManager", [](auto& t) {
   t.Field("bonusText", &GameManager::bonusText);
   t.Field("soundSlider", &GameManager::soundSlider);
   t.Field("musicSlider", &GameManager::musicSlider);
+  t.Field("coinsSpawner", &GameManager::coinsSpawner);
+  t.Field("winBurstCoins", &GameManager::winBurstCoins);
   t.Field("LuckyShotImage", &GameManager::LuckyShotImage);
   t.Field("smallReward", &GameManager::smallReward);
   t.Field("medReward", &GameManager::medReward);
@@ -357,6 +360,7 @@ eng::Routine GameManager::MiniGameWinSequence() {
 
 eng::Routine GameManager::DisplayReward() {
   eng::GameObject* row = nullptr;
+  eng::Ref<eng::GameObject> coinIcon;  // held across the wait below
   if (rewardsParent && !rewardsObject.empty()) {
     try {
       row = eng::Resources::Instantiate(rewardsObject.path, &rewardsParent->transform());
@@ -373,6 +377,7 @@ eng::Routine GameManager::DisplayReward() {
       eng::GameObject& icon = row->transform().GetChild(0)->gameObject();
       widgets::SetPicture(&icon, coinImage);
       icon.tag = tags::kCoin;
+      coinIcon = &icon;
     }
     rewardCounterText = label;
     widgets::PlayTween(row, "fade");
@@ -382,6 +387,12 @@ eng::Routine GameManager::DisplayReward() {
   StartCoroutine(CountReward(0, bonusTextAmount, 0.25f, bonusText, ""));
   co_await eng::WaitForSeconds{0.5f};
   DisplayRewardAmount(0, rewardAmount, 0);
+  // The coins fly from the level reward's counter into the total as it counts up.
+  if (coinsSpawner && coinIcon && rewardAmount > 0) {
+    coinsSpawner->AimAt(coinIcon.get());
+    const eng::GameObject* from = rewardText ? rewardText.get() : coinIcon.get();
+    coinsSpawner->InstantiateCoins(winBurstCoins, CoinsSpawner::ScreenPointOf(*from));
+  }
   co_await eng::WaitForSeconds{1.75f};
   if (audioManager) audioManager->PlayThudSound();
   widgets::PlayTween(popAnimation.get(), "pop");

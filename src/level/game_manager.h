@@ -26,6 +26,7 @@ class Texture;
 namespace golf {
 
 class AudioManager;
+class CoinsSpawner;
 class DisplayWinTexts;
 class HeadsUpDisplay;
 class PlayerController;
@@ -56,6 +57,10 @@ class GameManager : public eng::Component {
   eng::Ref<eng::GameObject> rewardText, bonusText;  // level reward and shot bonus
   eng::Ref<eng::GameObject> soundSlider, musicSlider;
   eng::Ref<DisplayWinTexts> displayWinTexts;
+  // The coin burst over the panels: the win panel's coins fly from the reward
+  // counters to the total.
+  eng::Ref<CoinsSpawner> coinsSpawner;
+  int winBurstCoins = 10;
   // Lucky-shot level.
   eng::Ref<eng::GameObject> LuckyShotImage;
   int smallReward = 50, medReward = 100, bigReward = 250;  // outer, middle, inner ring

@@ -26,6 +26,7 @@ inline constexpr const char* kPlayer = "Player";  // the ball
 inline constexpr const char* kPlayerCamera = "Player Camera";
 inline constexpr const char* kOverlookCamera = "Overlook Camera";
 inline constexpr const char* kGameManager = "Game Manager";
+inline constexpr const char* kMenuManager = "Menu Manager";  // the menu scene's sound player
 inline constexpr const char* kEnvironment = "Environment";  // the surroundings of the course
 inline constexpr const char* kEnemyPosition =
     "Enemy Position";  // where a match course sets the opponent's ball

@@ -3,12 +3,16 @@
 #include <string>
 
 #include "audio/audio_manager.h"
+#include "level/coins_spawner.h"
 #include "level/delayed_activation.h"
 #include "level/display_win_texts.h"
 #include "level/end_game.h"
 #include "level/game_manager.h"
 #include "level/game_names.h"
+#include "level/in_game_ui_sounds.h"
+#include "level/level_ui_container_activation.h"
 #include "level/win_stars.h"
+#include "menus/level_offers_ui.h"
 #include "menus/load_new_scene.h"
 #include "menus/menu_controller.h"
 #include "menus/new_rewarded.h"
@@ -455,13 +459,6 @@ void BuildPraiseTexts(const Panels& p, GameObject* pausePanel, GameObject* outOf
   p.gameManager.displayWinTexts = texts;
 }
 
-// Rewarded offers during play, unless the scene brought its own.
-void BuildOffers(const Panels& p) {
-  if (p.gameManager.newRewarded) return;
-  GameObject* offers = &eng::ui::CreateRect(p.canvas, "Offers", Place::Fill())->gameObject();
-  p.gameManager.newRewarded = offers->AddComponent<NewRewarded>();
-}
-
 // The button that skips the opening flight; it hides itself once the flight is over.
 GameObject* BuildSkipTransition(const Panels& p) {
   const eng::Ref<MenuController> mc = p.mc;
@@ -507,6 +504,8 @@ InGamePanels BuildInGamePanels(GameManager& gameManager) {
 
   // Built in drawing order: later panels cover earlier ones.
   out.coveringPanels.push_back(BuildCover(p));
+  // The rewarded offers sit over the course, under every panel.
+  if (!gameManager.newRewarded) BuildLevelOffers(canvas, gameManager);
   GameObject* pause = BuildPause(p);
   GameObject* outOfShots = BuildOutOfShots(p);
   GameObject* lose = BuildLose(p);
@@ -514,7 +513,6 @@ InGamePanels BuildInGamePanels(GameManager& gameManager) {
   GameObject* end = BuildEndGame(p);
   const LuckyShotPanels lucky = BuildLuckyShot(p);
   BuildPraiseTexts(p, pause, outOfShots);
-  BuildOffers(p);
   out.skipTransitionButton = BuildSkipTransition(p);
   GameObject* loading = BuildLoadingScreen(p);
 
@@ -523,6 +521,13 @@ InGamePanels BuildInGamePanels(GameManager& gameManager) {
        {pause, outOfShots, lose, win, end, lucky.start, lucky.win, lucky.lose, loading})
     out.coveringPanels.push_back(panel);
   AnswerBackKey(gameManager, out.coveringPanels);
+  // The end panels' entrance tweens and sounds; the level's controls come back
+  // with the pause button.
+  canvas.AddComponent<InGameUISounds>()->gameManager = &gameManager;
+  if (GameObject* pauseButton = gameManager.pauseButton.get())
+    pauseButton->AddComponent<LevelUIContainerActivation>();
+  // Coins burst over every panel; the win panel aims them at its total.
+  if (!gameManager.coinsSpawner) gameManager.coinsSpawner = PlaceCoinBurst();
   return out;
 }
 

@@ -33,6 +33,7 @@
 #include "platform/core/reset_hooks.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
+#include "platform/storage/stored_settings.h"
 #include "platform/tween/tween_animation.h"
 #include "platform/ui/text.h"
 #include "services/ads/ads_manager.h"
@@ -134,6 +135,8 @@ void MenuController::ExtraShot() {
 void MenuController::SkipLevel() {
   LogEvent("losepanel_level_" + Level() + "_levelskipped");
   SaveKeys::Level.Set(SaveKeys::Level.Get() + 1);
+  // Paid for with an ad: kept even if the game is killed right away.
+  eng::StoredSettings::Save();
   RandomLevel();
 }
 

@@ -28,6 +28,7 @@ namespace {
 constexpr const char* kLog = "opponent";
 constexpr float kFallHeight = -10.f;
 constexpr float kDirectionEpsilon = 1e-5f;
+constexpr float kLeaveCupDelay = 0.6f;
 
 eng::ResetHook resetInstance{"AiManager", [] { AiManager::Instance.reset(); }};
 
@@ -55,7 +56,9 @@ eng::TypeRegistration<AiController> controllerReg("AiController", [](auto& t) {
   t.Field("_pot", &AiController::_pot)
       .Field("strokes", &AiController::strokes)
       .Field("_respawnPos", &AiController::_respawnPos)
-      .Field("_direction", &AiController::_direction);
+      .Field("_direction", &AiController::_direction)
+      .Field("_difficultyPreset", &AiController::_difficultyPreset)
+      .Field("_waitTillShot", &AiController::_waitTillShot);
   t.Method("Begin", &AiController::Begin);
   t.Method("End", &AiController::End);
 });
@@ -308,6 +311,13 @@ void AiController::OnCollisionStay(const eng::Collision& c) {
   _pot = true;
   StopCoroutine(_playRoutine);
   if (PvP_Controller::Instance) PvP_Controller::Instance->Pot(false);
+  // The holed ball leaves the cup once it has dropped in, so it cannot hold the
+  // player's ball up on top of it.
+  Invoke(
+      [self = eng::Ref<AiController>(this)] {
+        if (self) self->gameObject().SetActive(false);
+      },
+      kLeaveCupDelay);
 }
 
 }  // namespace golf

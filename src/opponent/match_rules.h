@@ -35,6 +35,9 @@ std::string ShotsText(int shots);
 // 2 empty (from 0.33).
 int DialBand(float ratioLeft);
 
+// The pot of a match from the menu's lobby; the result panel pays out the same.
+inline constexpr int kLobbyPot = 100;
+
 // Each side's stake for a pot (integer division).
 inline int Stake(int pot) { return pot / 2; }
 // Coins a result credits on the result panel, before and after the doubling advert.

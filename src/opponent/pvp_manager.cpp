@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "level/coins_spawner.h"
+#include "level/level_manager.h"
 #include "level/level_type.h"
 #include "menus/menu_manager.h"
 #include "persistence/save_keys.h"
@@ -24,11 +26,19 @@ namespace golf {
 
 namespace {
 constexpr const char* kLog = "match";
+constexpr float kCoinsFlyAfter = 0.05f;
 
 eng::ResetHook resetStatics{"PvP_Manager", [] {
                               PvP_Manager::_opponentAvatarIndex = 0;
                               PvP_Manager::stakeHeld = 0;
                             }};
+
+struct RegisterResultNames {
+  RegisterResultNames() {
+    using R = PvP_Manager::Result;
+    eng::EnumNames<R>::names = {{R::Win, "Win"}, {R::Lose, "Lose"}, {R::Draw, "Draw"}};
+  }
+} registerResultNames;
 
 eng::TypeRegistration<PvP_Manager> reg("PvP_Manager", [](auto& t) {
   t.Field("_avatars", &PvP_Manager::_avatars)
@@ -36,12 +46,17 @@ eng::TypeRegistration<PvP_Manager> reg("PvP_Manager", [](auto& t) {
       .Field("_coinsDuration", &PvP_Manager::_coinsDuration)
       .Field("_minSearchDuration", &PvP_Manager::_minSearchDuration)
       .Field("_maxSearchDuration", &PvP_Manager::_maxSearchDuration)
-      .Field("_rewarded", &PvP_Manager::_rewarded);
+      .Field("_rewarded", &PvP_Manager::_rewarded)
+      .Field("_matchCourse", &PvP_Manager::_matchCourse)
+      .Field("_result", &PvP_Manager::_result)
+      .Field("_coinsInBurst", &PvP_Manager::_coinsInBurst);
   t.Method("SetPlayerAvatar", &PvP_Manager::SetPlayerAvatar);
   t.Method("BeginSearch", &PvP_Manager::BeginSearch);
   t.Method("FindOpponent", &PvP_Manager::FindOpponent);
   t.Method("OpponentReady", &PvP_Manager::OpponentReady);
   t.Method("BeginMatch", &PvP_Manager::BeginMatch);
+  t.Method("CallOff", &PvP_Manager::CallOff);
+  t.Method("Interstitial", &PvP_Manager::Interstitial);
   t.Method("Reward", &PvP_Manager::Reward);
   t.Method("DoubleReward", &PvP_Manager::DoubleReward);
   t.Method("RewardX2", &PvP_Manager::RewardX2);
@@ -60,7 +75,9 @@ bool Online() {
 int Balance() { return CoinsController::instance ? CoinsController::instance->coins : 0; }
 
 void Credit(int coins) {
-  if (coins > 0 && CoinsController::instance) CoinsController::instance->RewardCoins(coins);
+  if (coins <= 0 || !CoinsController::instance) return;
+  CoinsController::instance->RewardCoins(coins);
+  CoinsController::instance->SetCoinValues();
 }
 
 match::Outcome ToOutcome(PvP_Manager::Result r) {
@@ -87,6 +104,11 @@ void PvP_Manager::Awake() {
       _avatarSelections[i]->color = int(i) == stored ? _selectedAvatar : _unselectedAvatar;
 }
 
+void PvP_Manager::OnDisable() {
+  // Closing the screen stops the search with it; the next FindOpponent starts afresh.
+  searching_ = false;
+}
+
 int PvP_Manager::PlayerAvatarIndex() const {
   const int stored = SaveKeys::PlayerAvatar.Get();
   if (stored < 0 || (!_avatars.empty() && stored >= int(_avatars.size()))) {
@@ -111,6 +133,17 @@ bool PvP_Manager::ShortOfStake() const { return Balance() < match::Stake(_coins)
 
 void PvP_Manager::ShowInterstitialUnlessRewarded() {
   if (!_rewarded) Interstitial();
+}
+
+void PvP_Manager::FlyCoins(const eng::Ref<CoinsSpawner>& burst,
+                           const eng::Ref<eng::GameObject>& from, int amount) {
+  if (!burst || !from || amount <= 0) return;
+  Invoke(
+      [burst, from, amount] {
+        if (burst && from && from->activeInHierarchy())
+          burst->InstantiateCoins(amount, CoinsSpawner::ScreenPointOf(*from));
+      },
+      kCoinsFlyAfter);
 }
 
 void PvP_Manager::SetPlayerAvatar(int avatarIndex) {
@@ -194,6 +227,8 @@ void PvP_Manager::OpponentReady() {
   }
   stakeHeld = match::Stake(_coins);
   _coinsSound.Invoke();
+  FlyCoins(_coinsBurst, _playerCoinsPlace, _coinsInBurst / 2);
+  FlyCoins(_coinsBurst, _opponentCoinsPlace, _coinsInBurst - _coinsInBurst / 2);
   counter_ = StartCoroutine(CountPot(0, _coins));
 }
 
@@ -213,8 +248,7 @@ eng::Routine PvP_Manager::CountPot(int from, int to) {
 void PvP_Manager::BeginMatch() {
   if (!Online()) {
     // Called off before it started: the stake goes back.
-    Credit(stakeHeld);
-    stakeHeld = 0;
+    CallOff();
     _onConnectionFailed.Invoke();
     return;
   }
@@ -222,7 +256,18 @@ void PvP_Manager::BeginMatch() {
   menu.selectedMode = eng::Random::Range(0, 3);
   menu.selectedKit = 0;
   LevelType::type = LevelType::Type::PVP;
+  LevelManager::matchCourse = _matchCourse;
   OpenSceneThroughLoadingScreen(_gameSceneIndex);
+}
+
+void PvP_Manager::CallOff() {
+  if (stakeHeld <= 0) return;
+  eng::Log::Info(kLog, "the match was called off before it began; the stake of ", stakeHeld,
+                 " goes back");
+  Credit(stakeHeld);
+  stakeHeld = 0;
+  if (counter_) StopCoroutine(counter_);
+  if (_coinsText) _coinsText->text = "0";
 }
 
 // ---- result panel ----------------------------------------------------------------
@@ -266,11 +311,15 @@ void PvP_Manager::Reward() {
   Credit(match::Payout(outcome, _coins));
   switch (_result) {
     case Result::Win:
+      FlyCoins(_coinsBurst, _coinsTarget, _coinsInBurst);
       break;
     case Result::Lose:
+      FlyCoins(_opponentCoinsBurst, _coinsTarget, _coinsInBurst);
       counter_ = StartCoroutine(CountPot(_coins, 0));
       break;
     case Result::Draw:
+      FlyCoins(_coinsBurst, _coinsTarget, _coinsInBurst / 2);
+      FlyCoins(_opponentCoinsBurst, _coinsTarget, _coinsInBurst - _coinsInBurst / 2);
       counter_ = StartCoroutine(CountPot(_coins, match::Stake(_coins)));
       break;
   }
@@ -324,6 +373,7 @@ void PvP_Manager::RewardX2() {
   const match::Outcome outcome = ToOutcome(_result);
   Credit(match::DoubledExtra(outcome, _coins));
   _coinsSound.Invoke();
+  FlyCoins(_coinsBurst, _coinsTarget, _coinsInBurst);
   if (_result == Result::Win)
     counter_ = StartCoroutine(CountPot(_coins, 2 * _coins));
   else

@@ -24,6 +24,8 @@ class Text;
 
 namespace golf {
 
+class CoinsSpawner;
+
 class PvP_Manager : public eng::Component {
  public:
   enum class Result { Win = 0, Lose = 1, Draw = 2 };
@@ -33,6 +35,13 @@ class PvP_Manager : public eng::Component {
   std::vector<eng::Ref<eng::Image>> _avatarSelections;
   eng::Ref<eng::Image> _playerAvatarImage, _opponentAvatarImage;
   eng::Ref<eng::Text> _coinsText;
+  // The coins that fly: in the lobby from both sides' places into the pot
+  // (`_coinsBurst` aimed at the pot); on the result panel out of the pot to the player
+  // (`_coinsBurst` aimed at the player's avatar) or the opponent (`_opponentCoinsBurst`).
+  eng::Ref<CoinsSpawner> _coinsBurst, _opponentCoinsBurst;
+  eng::Ref<eng::GameObject> _coinsTarget;  // the pot
+  eng::Ref<eng::GameObject> _playerCoinsPlace, _opponentCoinsPlace;
+  int _coinsInBurst = 12;
   eng::Ref<eng::GameObject> _playerWin, _opponentWin, _matchDraw;
   eng::Color _selectedAvatar = eng::Color::Bytes(255, 204, 51);
   eng::Color _unselectedAvatar = eng::Color::Bytes(255, 255, 255, 60);
@@ -40,6 +49,8 @@ class PvP_Manager : public eng::Component {
   int _coins = 100;
   float _coinsDuration = 1.2f;
   int _menuSceneIndex = 1, _gameSceneIndex = 2;
+  // The match course the lobby plays; -1 leaves the choice to the level loader.
+  int _matchCourse = -1;
 
   eng::Event<> _coinSound, _coinsSound;
   eng::Event<> _onOpponentFound, _onCoinsCollected, _onWin, _onLose, _onDraw, _onDoubleReward,
@@ -53,6 +64,7 @@ class PvP_Manager : public eng::Component {
   Result _result = Result::Win;
 
   void Awake() override;
+  void OnDisable() override;
 
   // The stored avatar, within the avatar list (a bad stored value reads as 0).
   int PlayerAvatarIndex() const;
@@ -65,6 +77,8 @@ class PvP_Manager : public eng::Component {
   void FindOpponent();
   void OpponentReady();
   void BeginMatch();
+  // The player leaves the lobby: a stake already in the pot goes back to the balance.
+  void CallOff();
 
   // Result panel.
   void Win();
@@ -88,6 +102,10 @@ class PvP_Manager : public eng::Component {
   void Open(Result r);
   bool ShortOfStake() const;
   void ShowInterstitialUnlessRewarded();
+  // Coins fly from an element with a burst, a moment later (a panel that has just
+  // opened is laid out first).
+  void FlyCoins(const eng::Ref<CoinsSpawner>& burst, const eng::Ref<eng::GameObject>& from,
+                int amount);
 
   bool searching_ = false;
   bool paid_ = false;

@@ -27,6 +27,24 @@
 
 namespace golf {
 
+// Flushes of the store that belong together. While a batch is open, each write
+// that would flush the store only marks it for flushing; the outermost batch's end
+// writes everything in one flush. A purchase takes the coins and records what was
+// bought inside one batch, so a process killed at any moment keeps both or neither.
+//
+//   { SaveBatch batch; wallet.MakePurchase(price); KitsAvailability::PurchaseKit(code); }
+class SaveBatch {
+ public:
+  SaveBatch();
+  ~SaveBatch();
+  SaveBatch(const SaveBatch&) = delete;
+  SaveBatch& operator=(const SaveBatch&) = delete;
+
+  // Flushes the store now, or at the end of the open batch.
+  static void Flush();
+  static bool open();
+};
+
 // A key with its type and absent value. K is std::string_view for the fixed keys
 // (constants, usable at any time, even during static initialisation) and
 // std::string for keys composed from a code or number.
@@ -41,12 +59,12 @@ struct BasicIntKey {
   int Get(int otherDefault) const { return eng::StoredSettings::GetInt(key, otherDefault); }
   void Set(int value) const {
     eng::StoredSettings::SetInt(key, value);
-    if (flushed) eng::StoredSettings::Save();
+    if (flushed) SaveBatch::Flush();
   }
   bool Exists() const { return eng::StoredSettings::HasKey(key); }
   void Delete() const {
     eng::StoredSettings::DeleteKey(key);
-    if (flushed) eng::StoredSettings::Save();
+    if (flushed) SaveBatch::Flush();
   }
 };
 
@@ -66,12 +84,12 @@ struct RecordKey {
   std::string Get() const { return eng::StoredSettings::GetString(key); }  // "" when absent
   void Set(std::string_view text) const {
     eng::StoredSettings::SetString(key, text);
-    eng::StoredSettings::Save();
+    SaveBatch::Flush();
   }
   bool Exists() const { return eng::StoredSettings::HasKey(key); }
   void Delete() const {
     eng::StoredSettings::DeleteKey(key);
-    eng::StoredSettings::Save();
+    SaveBatch::Flush();
   }
 };
 
@@ -81,10 +99,12 @@ eng::DateTime ReadStoredDateTime(std::string_view key);
 template <class K>
 struct BasicDateTimeKey {
   K key;
+  bool flushed = false;
 
   eng::DateTime Get() const { return ReadStoredDateTime(key); }
   void Set(const eng::DateTime& value) const {
     eng::StoredSettings::SetString(key, value.ToString());
+    if (flushed) eng::StoredSettings::Save();
   }
   bool Exists() const { return eng::StoredSettings::HasKey(key); }
 };
@@ -127,8 +147,10 @@ inline constexpr IntKey FreeShotCount{"Free Shot Count", 0};    // 1: the free p
 inline constexpr DateTimeKey LuckyShotTime{"Lucky Shot Time"};  // when the next free play is ready
 
 // Timed rewards.
-inline constexpr DateTimeKey NextHourlyReward{"Next Hourly Reward"};
-ComposedDateTimeKey FreeReward(int slot);  // "Free Reward " + slot (zero-based, decimal)
+// A claimed reward's time is flushed at once: a game killed right after the claim
+// must not find the reward claimable again.
+inline constexpr DateTimeKey NextHourlyReward{"Next Hourly Reward", true};  // flushed
+ComposedDateTimeKey FreeReward(int slot);  // "Free Reward " + slot (zero-based, decimal); flushed
 inline constexpr IntKey MyRewardKey{"MY_REWARD_KEY", 0, true};  // running total claimed; flushed
 
 // Power-ups.

@@ -1,7 +1,9 @@
 #include "scenes/match_scene_parts.h"
 
+#include "level/coins_spawner.h"
 #include "level/game_names.h"
 #include "opponent/ai_manager.h"
+#include "opponent/match_avatars.h"
 #include "opponent/pvp_controller.h"
 #include "opponent/pvp_manager.h"
 #include "platform/core/game_object.h"
@@ -77,11 +79,9 @@ void BuildMatchParts(eng::Scene& scene, eng::GameObject* levelPanel) {
                            kInk)
           ->gameObject();
   auto* manager = resultGo.AddComponent<PvP_Manager>();
-  manager->_avatars = {"icon/ball", "icon/star", "icon/trophy",
-                       "icon/flag", "icon/gift", "icon/coin"};
-  manager->_avatarColors = {Color::Bytes(255, 255, 255), Color::Bytes(255, 204, 51),
-                            Color::Bytes(120, 200, 255), Color::Bytes(255, 120, 120),
-                            Color::Bytes(170, 130, 255), Color::Bytes(120, 230, 150)};
+  manager->_coins = match::kLobbyPot;
+  manager->_avatars = match::AvatarPictures();
+  manager->_avatarColors = match::AvatarColors();
   manager->_playerAvatarImage =
       Avatar(card, "Player Avatar", Place::At({0.25f, 0.6f}, {0, 0}, {220, 220}));
   manager->_opponentAvatarImage =
@@ -89,6 +89,14 @@ void BuildMatchParts(eng::Scene& scene, eng::GameObject* levelPanel) {
   manager->_coinsText =
       eng::ui::CreateText(card, "Pot", Place::At({0.5f, 0.38f}, {0, 0}, {820, 100}),
                           std::to_string(manager->_coins), 72, Color::Bytes(255, 214, 64));
+  // The pot flies out to whoever it goes to.
+  manager->_coinsTarget = &manager->_coinsText->gameObject();
+  auto* toPlayer = resultGo.AddComponent<CoinsSpawner>();
+  toPlayer->AimAt(&manager->_playerAvatarImage->transform().parent()->gameObject());
+  manager->_coinsBurst = toPlayer;
+  auto* toOpponent = card.AddComponent<CoinsSpawner>();
+  toOpponent->AimAt(&manager->_opponentAvatarImage->transform().parent()->gameObject());
+  manager->_opponentCoinsBurst = toOpponent;
   auto title = [&](const char* name, const char* text) {
     eng::Text* t = eng::ui::CreateText(card, name, Place::Top(-60, {860, 120}), text, 84);
     t->gameObject().SetActive(false);

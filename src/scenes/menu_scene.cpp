@@ -7,6 +7,7 @@
 #include "audio/audio_setup.h"
 #include "audio/sound_settings.h"
 #include "course/tap_effect.h"
+#include "level/coins_spawner.h"
 #include "menus/ball_ui.h"
 #include "menus/kit_selection.h"
 #include "menus/level_selection.h"
@@ -28,8 +29,11 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/ui_builder.h"
+#include "scenes/free_rewards_scene_parts.h"
+#include "scenes/match_lobby.h"
 #include "scenes/menu_style.h"
 #include "scenes/startup_scene.h"
+#include "scenes/store_screen.h"
 #include "services/ads/ads_manager.h"
 #include "store/coin_pop_up_state_machine.h"
 #include "store/coins_controller.h"
@@ -272,7 +276,7 @@ void BuildMainScreen(MenuParts& parts) {
                         ->gameObject();
   BuildQuickPlay(parts);
   BuildLuckyShotTile(parts);
-  // The match entry takes the middle tile when it is built; until then it stays empty.
+  // The match entry takes the middle tile (scenes/match_lobby.cpp).
   parts.matchSeat =
       &eng::ui::CreateRect(*parts.tilesRow, "Match Seat", Place::Centered({0, 0}, {300, 330}))
            ->gameObject();
@@ -289,6 +293,10 @@ void BuildTopBar(MenuParts& parts) {
   parts.coinPill =
       coins->transform().parent() ? &coins->transform().parent()->gameObject() : nullptr;
   parts.helper->coinTexts.push_back(coins);
+  // Coins paid in the menu fly into this counter.
+  if (eng::Transform* icon =
+          parts.coinPill ? parts.coinPill->transform().Find("Icon Back") : nullptr)
+    PlaceCoinBurst(&icon->gameObject());
   eng::Button* add = eng::ui::CreateIconButton(
       *parts.coinPill, "Coin Button", {{1, 0.5f}, {1, 0.5f}, {10, 0}, {96, 96}, {0.5f, 0.5f}},
       "icon/gift", style::kGreen);
@@ -983,7 +991,13 @@ void BuildMenuScene(eng::Scene& scene) {
   BuildKitScreen(parts);
   BuildSettings(parts);
   BuildLuckyShotPanel(parts);
+  BuildFreeRewards(*parts.canvas, *parts.freeRewardsSeat, *parts.helper, parts.audio);
   BuildMoreGames(parts);
+  BuildMatchLobby({parts.canvas, parts.mainScreen, parts.matchSeat, parts.prototypes, parts.audio,
+                   parts.helper});
+  BuildStore({parts.canvas, eng::GameObject::Find("Menu Manager"), parts.mainScreen,
+              parts.prototypes, parts.clickStopper, parts.helper, parts.audio, parts.coinPopUp,
+              parts.coinAnimation});
   BuildLevelTesting(parts);
   // The coins stay in view over the selection screens.
   if (parts.coinPill) parts.coinPill->transform().SetAsLastSibling();

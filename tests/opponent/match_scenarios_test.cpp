@@ -1,10 +1,13 @@
-// Matches played headlessly in the real game: on every match course the opponent holes
-// out along its web within a bound of strokes, and the same seed plays the same match.
+// Matches played headlessly in the real game: on every match course the steady opponent
+// holes out along its web within a bound of strokes, and the same seed plays the same
+// match; and matches from the menu's lobby won, lost, drawn and cut off by a dropped
+// connection, each with the balance it leaves.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "support/game_program.h"
 
@@ -42,5 +45,47 @@ TEST(MatchScenarios, OpponentHolesOutOnEveryCourseTheSameWayForTheSameSeed) {
     EXPECT_EQ(OpponentStrokes(again), strokes) << again.output;
   }
 }
+
+// Matches from the menu's lobby against a steady opponent, each with the balance it
+// leaves: 500 to start, 50 staked.
+struct LobbyCase {
+  const char* scenario;
+  std::vector<const char*> present;  // lines the run must print
+};
+
+// Each scenario checks its balances itself (a failed expectation ends it with exit 1);
+// the test also looks for the lines that show them and for the result's event.
+const LobbyCase kLobbyCases[] = {
+    {"match_won",
+     {R"("expect":"Game Manager CoinsController.coins == 550")", R"("pvp_search","pvp_win"])"}},
+    {"match_lost",
+     {R"("expect":"Game Manager CoinsController.coins == 450")", R"("pvp_search","pvp_lose"])",
+      R"(Match Result/Card/Pot Text.text == 0")"}},
+    {"match_drawn",
+     {R"("expect":"Game Manager CoinsController.coins == 500")", R"("pvp_search","pvp_draw"])",
+      R"(Match Result/Card/Pot Text.text == 50")"}},
+    {"match_connection_off",
+     {R"("expect":"Canvas CoinsController.coins == 450")",
+      R"("setting":"Player Coins","value":"{\"coins\":500}")"}},
+};
+
+class LobbyMatches : public testing::TestWithParam<LobbyCase> {};
+
+TEST_P(LobbyMatches, PlaysThroughWithTheBalanceItLeaves) {
+  const LobbyCase& c = GetParam();
+  const fs::path dir = fs::path(MG_SOURCE_DIR) / "tests" / "opponent" / "scenarios";
+  const GameRun run = testing_support::RunGameProgram(
+      "--scenario '" + (dir / (std::string(c.scenario) + ".txt")).string() +
+      "' --services-config '" + (dir / "match_services.json").string() + "'");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output.find("\"error\""), std::string::npos) << run.output;
+  for (const char* text : c.present)
+    EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lobby, LobbyMatches, testing::ValuesIn(kLobbyCases),
+                         [](const testing::TestParamInfo<LobbyCase>& param) {
+                           return std::string(param.param.scenario);
+                         });
 
 }  // namespace

@@ -347,7 +347,14 @@ class Physics2DSystem : public EngineSystem {
         w->RemoveCollider(*col);
     }
   }
-  void OnComponentDestroyed(Component& c) override { OnComponentActivityChanged(c, false); }
+  void OnComponentDestroyed(Component& c) override {
+    OnComponentActivityChanged(c, false);
+    // Pairs naming a collider that is gone are forgotten (bursts come and go).
+    if (dynamic_cast<Collider2D*>(&c)) {
+      const uint64_t id = c.instanceId();
+      std::erase_if(Ignored(), [id](const auto& p) { return p.first == id || p.second == id; });
+    }
+  }
   void OnObjectMovedToScene(GameObject& go, Scene& from, Scene& to) override {
     World2D* w = World2D::Find(from);
     if (!w) return;

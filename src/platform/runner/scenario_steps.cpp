@@ -1,9 +1,11 @@
 // The generic scenario steps: time, pointer and keys, stored settings, probes and checks.
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/clock.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/device/device_info.h"
@@ -361,6 +363,68 @@ bool Ad(StepContext& c) {
   return true;
 }
 
+// A window run keeps the wall clock running: a set time shifts the device's own
+// local clock rather than stopping it.
+DateTime DeviceNow() {
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return DateTime::FromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                             local.tm_min, local.tm_sec);
+}
+
+class ShiftedClock : public IClock {
+ public:
+  explicit ShiftedClock(int64_t shift) : shift_(shift) {}
+  DateTime Now() const override { return DeviceNow().AddSeconds(shift_); }
+
+ private:
+  int64_t shift_;
+};
+
+void ShiftClockBy(int64_t seconds) {
+  const DateTime target = Clock::Now().AddSeconds(seconds);
+  if (Clock::IsFixed())
+    Clock::SetFixed(target);
+  else
+    Clock::Set(std::make_unique<ShiftedClock>(SecondsBetween(DeviceNow(), target)));
+}
+
+// clock "YYYY-MM-DD HH:MM:SS" | clock advance N[s|m|h|d]: the device's local clock
+// (a headless run's clock then goes on with game time from there).
+bool ClockStep(StepContext& c) {
+  if (c.arg(0) == "advance") {
+    if (c.args().size() != 2) {
+      c.Fail("clock advance SECONDS (or with m, h or d)");
+      return true;
+    }
+    std::string amount = c.arg(1);
+    double unit = 1;
+    if (!amount.empty() && std::string("smhd").find(amount.back()) != std::string::npos) {
+      unit = amount.back() == 'm'   ? 60
+             : amount.back() == 'h' ? 3600
+             : amount.back() == 'd' ? 86400
+                                    : 1;
+      amount.pop_back();
+    }
+    const double seconds = c.NumberIn(amount, -1e9, 1e9) * unit;
+    if (!std::isfinite(seconds) || std::fabs(seconds) > 1e10) {
+      c.Fail("clock advance takes at most 1e10 seconds");
+      return true;
+    }
+    ShiftClockBy(static_cast<int64_t>(std::llround(seconds)));
+  } else {
+    const auto at = c.args().size() == 1 ? DateTime::Parse(c.arg(0)) : std::nullopt;
+    if (!at) {
+      c.Fail("clock \"YYYY-MM-DD HH:MM:SS\" or clock advance SECONDS");
+      return true;
+    }
+    ShiftClockBy(SecondsBetween(Clock::Now(), *at));
+  }
+  c.Print({{"clock", Clock::Now().ToString()}});
+  return true;
+}
+
 bool LogStep(StepContext& c) {
   c.Print({{"log", c.arg(0)}});
   return true;
@@ -387,6 +451,7 @@ const ScenarioStepRegistration kSteps[] = {
     {"events", 0, 0, Events},
     {"ad", 1, 1, Ad},
     {"log", 1, 1, LogStep},
+    {"clock", 1, 2, ClockStep},
 };
 
 }  // namespace

@@ -134,12 +134,19 @@ std::map<std::string, std::string> BuildDefaults(
 std::vector<RemoteConfigManager::DefaultValue> RemoteConfigManager::GameDefaults() {
   using V = ValueType;
   return {
-      {"LevelStartAd", "true", V::Bool},    {"LevelStartAdExclude", "", V::String},
-      {"LevelFailAd", "true", V::Bool},     {"LevelFailAdExclude", "", V::String},
-      {"LevelWinAd", "true", V::Bool},      {"LevelWinAdExclude", "", V::String},
-      {"PauseAd", "false", V::Bool},        {"PauseAdExclude", "", V::String},
-      {"LevelFailHomeAd", "true", V::Bool}, {"PauseHomeAd", "true", V::Bool},
+      {"LevelStartAd", "true", V::Bool},
+      {"LevelStartAdExclude", "", V::String},
+      {"LevelFailAd", "true", V::Bool},
+      {"LevelFailAdExclude", "", V::String},
+      {"LevelWinAd", "true", V::Bool},
+      {"LevelWinAdExclude", "", V::String},
+      {"PauseAd", "false", V::Bool},
+      {"PauseAdExclude", "", V::String},
+      {"LevelFailHomeAd", "true", V::Bool},
+      {"PauseHomeAd", "true", V::Bool},
       {"ModeSelectAd", "true", V::Bool},
+      // Opened by the settings panel's privacy button (web addresses only).
+      {"PrivacyPolicyUrl", "https://minigolf.example.com/privacy", V::String},
   };
 }
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/clock.h"
 #include "platform/core/reflection.h"
 #include "platform/input/input.h"
 #include "platform/storage/stored_settings.h"
@@ -154,6 +155,50 @@ TEST_F(ScenarioTest, BadNumbersFailTheStepNamingTheLine) {
   EXPECT_EQ(failures, 0);
   EXPECT_EQ(eng::StoredSettings::GetInt("level", 0), 2147483647);
   EXPECT_EQ(eng::StoredSettings::GetInt("low", 0), -2147483647 - 1);
+}
+
+// The clock step sets the device's local clock or moves it on; a fixed clock stays
+// fixed, the device's own clock keeps running from the shifted time.
+TEST_F(ScenarioTest, TheClockIsSetAndAdvanced) {
+  struct Case {
+    bool fixed;
+    std::string steps;
+    std::string expect;  // the clock printed by the last step
+  };
+  const Case cases[] = {
+      {true, "clock \"2026-03-01 09:00:00\"", "2026-03-01 09:00:00"},
+      {true, "clock \"2026-03-01 09:00:00\"\nclock advance 3600", "2026-03-01 10:00:00"},
+      {true, "clock \"2026-03-01 09:00:00\"\nclock advance 90m", "2026-03-01 10:30:00"},
+      {true, "clock \"2026-03-01 09:00:00\"\nclock advance -2h", "2026-03-01 07:00:00"},
+      {true, "clock \"2026-12-31 23:00:00\"\nclock advance 1d", "2027-01-01 23:00:00"},
+      {false, "clock \"2031-05-05 05:05:05\"", "2031-05-05 05:05:0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps);
+    if (c.fixed)
+      eng::Clock::SetFixed(eng::DateTime::FromParts(2026, 1, 1, 12, 0, 0));
+    else
+      eng::Clock::Set(nullptr);
+    int failures = -1;
+    const auto lines = RunScenario(*this, c.steps + "\n", &failures);
+    EXPECT_EQ(failures, 0);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back()["clock"].get<std::string>().substr(0, c.expect.size()), c.expect);
+    EXPECT_EQ(eng::Clock::IsFixed(), c.fixed);
+  }
+  eng::Clock::Set(nullptr);
+
+  const std::string wrong[] = {"clock \"2026-02-30 09:00:00\"", "clock tomorrow", "clock advance",
+                               "clock advance soon", "clock advance 1e12d"};
+  for (const std::string& step : wrong) {
+    SCOPED_TRACE(step);
+    int failures = 0;
+    std::vector<Json> lines;
+    ASSERT_NO_THROW(lines = RunScenario(*this, step + "\n", &failures));
+    EXPECT_EQ(failures, 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].contains("error"));
+  }
 }
 
 // A step added by another module runs from the same table as the built-in ones.
