@@ -362,8 +362,26 @@ void PlayerController::LoadLastPosition() {
     gameManager->newRewarded->ActivateSkipButton();
 }
 
+namespace {
+// Saved positions closer than this to the ball are where it already is.
+constexpr float kSamePlace = 0.05f;
+}  // namespace
+
+bool PlayerController::HasRewindTarget() const {
+  const Vec3 ball = transform().position();
+  for (const Vec3& p : _previousPositions)
+    if (eng::Distance(p, ball) > kSamePlace) return true;
+  return false;
+}
+
 void PlayerController::Rewind() {
-  const Vec3 target = _previousPositions.empty() ? transform().position() : PopPosition();
+  // A position the ball stands on (a pick-up put straight back) is no place to go
+  // back to: skip to the one before it.
+  const Vec3 ball = transform().position();
+  while (_previousPositions.size() > 1 &&
+         eng::Distance(_previousPositions.back(), ball) <= kSamePlace)
+    _previousPositions.pop_back();
+  const Vec3 target = _previousPositions.empty() ? ball : PopPosition();
   eng::Tween::Jump(transform(), target, _rewindHeight, 1, _rewindDuration)
       .OnStart([self = eng::Ref<PlayerController>(this)] {
         if (!self) return;
@@ -531,6 +549,7 @@ eng::TypeRegistration<PlayerController> g_reg("PlayerController", [](auto& t) {
   t.Method("Rewind", &PlayerController::Rewind);
   t.Method("RewindPosition", &PlayerController::RewindPosition);
   t.Method("ToggleFreeHand", &PlayerController::ToggleFreeHand);
+  t.Property("HasRewindTarget", &PlayerController::HasRewindTarget, nullptr);
   t.Method("ShotClicked", &PlayerController::ShotClicked);
   t.Method("ShotReleased", &PlayerController::ShotReleased);
 });

@@ -101,6 +101,9 @@ class PlayerController : public eng::Component {
   void Rewind();
   void RewindPosition(eng::Vec3 position);
   void ToggleFreeHand(bool active);
+  // True when a rewind would move the ball: a saved position lies away from where
+  // the ball is now (before the first shot the only one is the tee it stands on).
+  bool HasRewindTarget() const;
   eng::MeshRenderer* playerRenderer();
 
  private:

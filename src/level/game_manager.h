@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/event.h"
@@ -21,7 +22,8 @@
 
 namespace eng {
 class Texture;
-}
+class TweenAnimation;
+}  // namespace eng
 
 namespace golf {
 
@@ -73,6 +75,8 @@ class GameManager : public eng::Component {
   eng::Ref<eng::GameObject> skipTransitionButton, doubleButton, LSRewardText;
   eng::Ref<eng::GameObject> outOfShotsTween, winTween, loseTween;
   eng::Ref<eng::GameObject> soundToggle, musicToggle;
+  // Played forwards when their switch turns on, backwards when it turns off.
+  std::vector<eng::Ref<eng::TweenAnimation>> soundAnimations, musicAnimations;
 
   // Found when the level starts.
   eng::Ref<eng::GameObject> player;

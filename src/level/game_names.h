@@ -27,10 +27,15 @@ inline constexpr const char* kPlayerCamera = "Player Camera";
 inline constexpr const char* kOverlookCamera = "Overlook Camera";
 inline constexpr const char* kGameManager = "Game Manager";
 inline constexpr const char* kMenuManager = "Menu Manager";  // the menu scene's sound player
-inline constexpr const char* kEnvironment = "Environment";  // the surroundings of the course
+inline constexpr const char* kEnvironment = "Environment";   // the surroundings of the course
 inline constexpr const char* kEnemyPosition =
     "Enemy Position";  // where a match course sets the opponent's ball
 }  // namespace objects
+
+// Addresses the game opens in the browser.
+namespace addresses {
+inline constexpr const char* kRateUsAddress = "https://minigolf.example/rate";  // the game's page
+}  // namespace addresses
 
 // Build indices of the scenes, in the order the game opens them.
 namespace scenes {

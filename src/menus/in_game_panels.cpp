@@ -188,26 +188,60 @@ GameObject* BuildPause(const Panels& p) {
   Screen pause = MakeScreen(p.canvas, "Pause Panel", {860, 1120}, kBlue, "PAUSED");
   gameManager.pausePanel = pause.root;
   Caption(*pause.card, "Level", 170, LevelCaption(), 64, kInk);
-  auto volumeRow = [&](const std::string& name, float fromTop, const std::string& icon,
-                       float value) {
+  // A row per sound: its icon (bright while on), the volume slider and the switch.
+  struct VolumeRow {
+    eng::Slider* slider;
+    eng::Toggle* toggle;
+    eng::TweenAnimation* look;
+  };
+  auto volumeRow = [&](const std::string& name, float fromTop, const std::string& icon, float value,
+                       bool on) {
     GameObject* row =
         &eng::ui::CreateRect(*pause.card, name, Place::Top(-fromTop, {720, 120}))->gameObject();
-    eng::ui::CreateImage(*row, "Icon", Place::At({0, 0.5f}, {50, 0}, {90, 90}), icon, kBlue);
-    return eng::ui::CreateSlider(*row, "Slider",
-                                 Place{{0, 0.5f}, {1, 0.5f}, {60, 0}, {-120, 60}, {0.5f, 0.5f}}, 0,
-                                 1, value, kBlue);
+    eng::Image* glyph =
+        eng::ui::CreateImage(*row, "Icon", Place::At({0, 0.5f}, {50, 0}, {90, 90}), icon, kMuted);
+    auto* look = AddTween(glyph->gameObject(), "switch", eng::TweenAnimationType::Color, 0.25f,
+                          eng::Ease::OutQuad);
+    look->endValueColor = kBlue;
+    look->ignoreTimeScale = true;  // the panel stops time
+    eng::Slider* slider = eng::ui::CreateSlider(
+        *row, "Slider", Place{{0, 0.5f}, {1, 0.5f}, {-20, 0}, {-300, 60}, {0.5f, 0.5f}}, 0, 1,
+        value, kBlue);
+    eng::Toggle* toggle = eng::ui::CreateToggle(
+        *row, "Switch", Place::At({1, 0.5f}, {-80, 0}, {150, 80}), on, kGreen);
+    return VolumeRow{slider, toggle, look};
   };
-  eng::Slider* sound = volumeRow("Sound", 320, "icon/sound", SaveKeys::SoundVolume.Get());
-  eng::Slider* music = volumeRow("Music", 460, "icon/music", SaveKeys::MusicVolume.Get());
-  gameManager.soundSlider = &sound->gameObject();
-  gameManager.musicSlider = &music->gameObject();
-  sound->onValueChanged.AddListener([gm](float v) {
+  const VolumeRow sound = volumeRow("Sound", 320, "icon/sound", SaveKeys::SoundVolume.Get(),
+                                    SaveKeys::SoundVolumeOn.Get() != 0);
+  const VolumeRow music = volumeRow("Music", 460, "icon/music", SaveKeys::MusicVolume.Get(),
+                                    SaveKeys::MusicVolumeOn.Get() != 0);
+  gameManager.soundSlider = &sound.slider->gameObject();
+  gameManager.musicSlider = &music.slider->gameObject();
+  gameManager.soundToggle = &sound.toggle->gameObject();
+  gameManager.musicToggle = &music.toggle->gameObject();
+  gameManager.soundAnimations = {sound.look};
+  gameManager.musicAnimations = {music.look};
+  sound.slider->onValueChanged.AddListener([gm](float v) {
     SaveKeys::SoundVolume.Set(v);
     if (gm && gm->audioManager) gm->audioManager->ReloadSoundVolume();
   });
-  music->onValueChanged.AddListener([gm](float v) {
+  music.slider->onValueChanged.AddListener([gm](float v) {
     SaveKeys::MusicVolume.Set(v);
     if (gm && gm->audioManager) gm->audioManager->ReloadMusicVolume();
+  });
+  // The switches store their state; the ball's sound player follows at once.
+  sound.toggle->onValueChanged.AddListener([gm, mc](bool on) {
+    if (mc) mc->SoundToggle(on);
+    if (gm && gm->audioManager) gm->audioManager->ReloadSoundPlayability();
+  });
+  music.toggle->onValueChanged.AddListener([gm, mc](bool on) {
+    if (mc) mc->MusicToggle(on);
+    if (gm && gm->audioManager) gm->audioManager->ReloadMusicPlayability();
+  });
+  eng::Button* rate = eng::ui::CreateIconButton(
+      *pause.card, "Rate Button", Place::At({1, 1}, {-80, -185}, {110, 110}), "icon/star", kGold);
+  rate->onClick.AddListener([mc] {
+    if (mc) mc->RateUs(addresses::kRateUsAddress);
   });
   eng::Ref<GameObject> pausePanel = pause.root;
   WideButton(*pause.card, "Resume Button", 330, "RESUME", kGreen)

@@ -8,6 +8,7 @@
 #include "ball/heads_up_display.h"
 #include "ball/player_controller.h"
 #include "course/text_counter.h"
+#include "level/coins_spawner.h"
 #include "level/exclusion_list.h"
 #include "level/game_manager.h"
 #include "level/game_names.h"
@@ -70,6 +71,11 @@ eng::TypeRegistration<MenuController> reg("MenuController", [](auto& t) {
   t.Method("LuckShotBackBtn", &MenuController::LuckShotBackBtn);
   t.Method("LuckShotNotThanks", &MenuController::LuckShotNotThanks);
   t.Method("LuckyShotRewardText", &MenuController::LuckyShotRewardText);
+  t.Method("SoundToggle", &MenuController::SoundToggle);
+  t.Method("MusicToggle", &MenuController::MusicToggle);
+  t.Method("SoundVolume", &MenuController::SoundVolume);
+  t.Method("MusicVolume", &MenuController::MusicVolume);
+  t.Method("RateUs", &MenuController::RateUs);
 });
 
 RemoteConfigManager& Remote() { return RemoteConfigManager::Ensure(); }
@@ -86,6 +92,8 @@ void MenuController::Awake() { instance = this; }
 void MenuController::Start() {
   instance = this;
   gameManager = GetComponent<GameManager>();
+  SetSoundToggle(SaveKeys::SoundVolumeOn.Get() != 0);
+  SetMusicToggle(SaveKeys::MusicVolumeOn.Get() != 0);
   if (LevelType::type == Type::LUCKY_SHOT || Tutorial::IsTutorial) return;
   switch (MenuManager::Ensure().selectedMode) {
     case 0:
@@ -147,6 +155,12 @@ void MenuController::DoubleReward() {
   gameManager->rewardAmount = 2 * r;
   gameManager->DisplayRewardAmount(r, 2 * r, 0);
   if (gameManager->audioManager) gameManager->audioManager->PlayCoinSound();
+  // The second payment flies from the double button into the total (the burst is
+  // already aimed at it since the panel opened).
+  if (CoinsSpawner* burst = gameManager->coinsSpawner.get();
+      burst && burst->coinTarget && gameManager->doubleButton && r > 0)
+    burst->InstantiateCoins(gameManager->winBurstCoins,
+                            CoinsSpawner::ScreenPointOf(*gameManager->doubleButton));
   widgets::SetActive(gameManager->doubleButton, false);
   if (LevelType::type != Type::MINI_GAME)
     LogEvent("winpanel_level_" + std::to_string(SaveKeys::Level.Get() - 1) + "_doublerewarded");

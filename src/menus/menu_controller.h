@@ -56,6 +56,16 @@ class MenuController : public eng::Component {
   bool LevelFailHomeAd() const;
   bool PauseHomeAd() const;
 
+  // The pause panel's switches and volume sliders.
+  void SoundToggle(bool on);
+  void MusicToggle(bool on);
+  void SetSoundToggle(bool on);
+  void SetMusicToggle(bool on);
+  void SoundVolume();
+  void MusicVolume();
+  // Opens the game's page in the browser (plain web addresses only).
+  void RateUs(std::string urlpass);
+
  private:
   bool NextLevelExcluded() const;
 };

@@ -154,8 +154,9 @@ ComposedDateTimeKey FreeReward(int slot);  // "Free Reward " + slot (zero-based,
 inline constexpr IntKey MyRewardKey{"MY_REWARD_KEY", 0, true};  // running total claimed; flushed
 
 // Power-ups.
-inline constexpr IntKey FreeHands{"freeHands", 2};
-inline constexpr IntKey Rewinds{"rewinds", 2};
+// Flushed: a use bought with an ad must survive the game being closed straight after.
+inline constexpr IntKey FreeHands{"freeHands", 2, true};
+inline constexpr IntKey Rewinds{"rewinds", 2, true};
 inline constexpr IntKey InventoryPopUp{"inventoryPopUp", 0};
 
 // Match.

@@ -192,7 +192,7 @@ FreeRewards& BuildFreeRewards(GameObject& canvas, GameObject& seat, MenuSceneHel
 
   // The entry on the main screen, with the badge at its corner.
   eng::Button* entry =
-      eng::ui::CreateButton(seat, "Free Rewards Button", Place::Centered({0, 0}, {620, 120}),
+      eng::ui::CreateButton(seat, "Free Rewards Button", Place::Centered({0, -24}, {620, 112}),
                             "FREE REWARDS", style::kPink, 50);
   if (eng::Transform* text = entry->transform().Find("Text"))
     text->gameObject().GetComponent<eng::RectTransform>()->SetAnchoredPosition({40, 3});

@@ -13,6 +13,7 @@
 #include "course/tap_effect.h"
 #include "level/game_manager.h"
 #include "level/game_names.h"
+#include "level/inventory_panel.h"
 #include "level/level_manager.h"
 #include "level/level_type.h"
 #include "level/tutorial.h"
@@ -195,10 +196,17 @@ Cameras BuildCameras(eng::Scene& scene, float openingBlend) {
   over->fieldOfView = 55.f;
   over->followOffset = {0, 14, -9};
 
+  // Ball in hand looks down on the pick-up point from high up; a drag off the ball
+  // turns it around.
   c.freeHand = Make(scene, "Free Hand Camera");
-  auto* above = c.freeHand->AddComponent<eng::OrbitalFollowCamera>();
-  above->priority = 20;
-  above->followOffset = {0, 9, -0.5f};
+  auto* above = c.freeHand->AddComponent<eng::OrbitCamera>();
+  above->priority = 0;
+  above->fieldOfView = 55.f;
+  above->xAxis.inputKind = eng::AxisInput::Displacement;
+  above->xAxis.maxSpeed = 1.f;
+  above->yAxis.inputAxisName = "";
+  above->yAxis.value = 1.f;
+  above->lowOrbit = above->middleOrbit = above->highOrbit = {7.5f, 2.2f};
   c.freeHand->SetActive(false);
 
   // Shown behind the end panels: a plain backdrop instead of the course.
@@ -420,6 +428,7 @@ void BuildGameScene(eng::Scene& scene) {
           if (ref) ref->RewindPosition(p);
         });
   }
+  BuildInventoryPanel(scene, {hud.inventory, player, cams.player, cams.freeHand});
   if (auto* h = player->GetComponent<HeadsUpDisplay>()) {
     h->shotsUIText = hud.shotsText;
     h->levelText = hud.levelText;
