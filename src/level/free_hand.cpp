@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/audio_manager.h"
 #include "ball/player_controller.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/core/log.h"
@@ -164,6 +165,7 @@ void FreeHand::Release() {
   _freeHand = false;
   if (_fakeBall) _fakeBall->SetActive(false);
   if (_hint) _hint->SetActive(false);
+  if (auto* sound = GetComponent<AudioManager>()) sound->PlayFallSound(0.6f);
   if (_freeHandCam) _freeHandCam->xAxis.inputAxisName = kOrbitAxis;
   eng::Log::Info(kLog, "the ball is put down at ", transform().position().x, ", ",
                  transform().position().y, ", ", transform().position().z);

@@ -81,6 +81,13 @@ int LitBars(float value, float fullScale, int bars) {
 }
 
 void ShowKitPicture(eng::Image& image, const Kit& kit, bool unlocked) {
+  image.preserveAspect = true;
+  // The kit's own picture (drawn from its models), dimmed while locked.
+  if (auto picture = eng::UiSprites::Get(unlocked ? kit.unlockedImage : kit.lockedImage)) {
+    image.SetSprite(std::move(picture));
+    image.color = eng::Color::White();
+    return;
+  }
   image.SetSprite(eng::UiSprites::Get("icon/ball"));
   const eng::Color c = BallColor(kit);
   if (unlocked) {
@@ -89,7 +96,6 @@ void ShowKitPicture(eng::Image& image, const Kit& kit, bool unlocked) {
     const float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
     image.color = eng::Color(0.45f + grey * 0.35f, 0.47f + grey * 0.35f, 0.52f + grey * 0.35f, 1.f);
   }
-  image.preserveAspect = true;
 }
 
 void KitSelection::Start() {

@@ -148,15 +148,15 @@ GameObject& OfferCard(const StoreSeat& s) {
                                           "ui/panel", Color::White());
   face->raycastTarget = false;
   GameObject& card = face->gameObject();
-  style::Caption(card, "Name", Place{{0, 0.5f}, {0, 0.5f}, {470, 40}, {440, 80}, {0.5f, 0.5f}}, "",
-                 48)
+  style::Caption(card, "Name", Place{{0, 0.5f}, {0, 0.5f}, {490, 40}, {480, 80}, {0.5f, 0.5f}}, "",
+                 40)
       ->alignment = eng::TextAnchor::MiddleLeft;
   eng::Image* pic = eng::ui::CreateImage(
       card, "Picture", Place{{0, 0.5f}, {0, 0.5f}, {140, 0}, {200, 200}, {0.5f, 0.5f}}, "icon/coin",
       style::kGold);
   pic->raycastTarget = false;
   pic->preserveAspect = true;
-  style::Caption(card, "Amount", Place{{0, 0.5f}, {0, 0.5f}, {470, -40}, {440, 60}, {0.5f, 0.5f}},
+  style::Caption(card, "Amount", Place{{0, 0.5f}, {0, 0.5f}, {490, -40}, {480, 60}, {0.5f, 0.5f}},
                  "", 36, style::kInkSoft)
       ->alignment = eng::TextAnchor::MiddleLeft;
   eng::Image* ribbon = eng::ui::CreateImage(card, "Free Ribbon",

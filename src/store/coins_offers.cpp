@@ -46,7 +46,11 @@ void CoinsOffers::Start() {
     ShowChild(card->transform(), 4, offer->free);
     if (!parts.button) continue;
     ShowChild(parts.button->transform(), 1, offer->free);
-    if (parts.label) parts.label->text = "+" + std::to_string(offer->amount);
+    // Only the free offer can be taken in this version; the others say so.
+    if (parts.label) parts.label->text = offer->free ? "+" + std::to_string(offer->amount) : "SOON";
+    if (!offer->free)
+      if (auto* face = parts.button->gameObject().GetComponent<eng::Image>())
+        face->color = eng::Color::Bytes(150, 158, 176);
     if (offer->index == 0) {
       parts.button->onClick.AddListener([handler = uiHandler, audio = menuAudio] {
         if (handler) handler->LastTouchPos();

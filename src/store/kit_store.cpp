@@ -111,9 +111,8 @@ void KitStore::BuildCards() {
     store_cards::Parts parts = store_cards::Find(*card, 1);
     const bool available = KitsAvailability::CheckAvailableKit(kit->kitCode);
     if (parts.name) parts.name->text = store_cards::Upper(kit->name);
-    if (parts.image)
-      parts.image->SetSprite(
-          eng::UiSprites::Get(available ? kit->unlockedImage : kit->lockedImage));
+    // The store shows what the kit looks like; the button says whether it is owned.
+    if (parts.image) parts.image->SetSprite(eng::UiSprites::Get(kit->unlockedImage));
     if (!parts.button) continue;
     const int index = kit->index;
     store_cards::ShowState(parts, available ? (int(p) == equipped ? store_cards::State::Equipped

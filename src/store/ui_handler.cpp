@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "audio/menu_audio.h"
+#include "level/coins_spawner.h"
 #include "menus/menu_manager.h"
 #include "menus/more_games.h"
 #include "persistence/coins_save_system.h"
@@ -16,9 +17,9 @@
 #include "platform/core/reflection.h"
 #include "platform/core/reset_hooks.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/screen.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/rect_transform_utility.h"
 #include "services/ads/ads_manager.h"
 #include "store/coins_controller.h"
 #include "store/so_reference.h"
@@ -44,6 +45,7 @@ void UIHandler::Awake() { instance = this; }
 
 void UIHandler::Start() {
   if (!menuAudio) menuAudio = gameObject().GetComponent<MenuAudio>();
+  if (!coinsSpawner) coinsSpawner = CoinsSpawner::Find();
 }
 
 void UIHandler::RewardedVideoCall() {
@@ -63,15 +65,22 @@ void UIHandler::FreeCoinsOffer() {
   } else {
     eng::Log::Warning("store", "no coin balance in this scene; the free coins are not paid");
   }
+  if (!coinsSpawner) coinsSpawner = CoinsSpawner::Find();
+  if (coinsSpawner) {
+    // Before any button was remembered the coins come from the middle of the screen.
+    const eng::Vec2 from =
+        touched_ ? eng::Vec2(lastTouchPos.x, lastTouchPos.y)
+                 : eng::Vec2(float(eng::Screen::width), float(eng::Screen::height)) * 0.5f;
+    coinsSpawner->InstantiateCoins(kFreeCoinsBurst, from);
+  }
   if (menuAudio) menuAudio->PlayCoinsSound();
 }
 
 void UIHandler::LastTouchPos() {
   eng::EventSystem* events = eng::EventSystem::current();
   eng::GameObject* pressed = events ? events->currentSelectedGameObject() : nullptr;
-  auto* rect = pressed ? pressed->GetComponent<eng::RectTransform>() : nullptr;
-  if (!rect) return;
-  const eng::Vec2 at = eng::RectTransformUtility::ElementScreenPoint(*rect);
+  if (!pressed || !pressed->GetComponent<eng::RectTransform>()) return;
+  const eng::Vec2 at = CoinsSpawner::ScreenPointOf(*pressed);
   lastTouchPos = {at.x, at.y, 0};
   touched_ = true;
 }

@@ -12,6 +12,7 @@
 
 namespace golf {
 
+class CoinsSpawner;
 class MenuAudio;
 
 class UIHandler : public eng::Component {
@@ -20,6 +21,7 @@ class UIHandler : public eng::Component {
 
   eng::Ref<eng::GameObject> comingSoon;
   eng::Ref<MenuAudio> menuAudio;
+  eng::Ref<CoinsSpawner> coinsSpawner;  // the menu's coin burst; found at start when unset
   // Where the last button that leads to a coin grant sits (screen pixels; the
   // centre of the screen before any).
   eng::Vec3 lastTouchPos{0};

@@ -86,6 +86,13 @@ TEST(StoreScenarios, KitUnlocksOnTheThirdAdvertAndTheCountSurvivesARestart) {
                 R"("setting":"Player Coins","value":"{\"coins\":500}")"});
 }
 
+TEST(StoreScenarios, FreeOfferPaysTheFirstOffersCoinsWithFiveBursting) {
+  ExpectPassed(Play("free_coins", " --services-config " + kFills),
+               {R"("reached":"Coin Burst CoinsSpawner.liveCoins","value":5)",
+                R"("setting":"Player Coins","value":"{\"coins\":600}")",
+                R"("rewarded_showed","rewarded_received")"});
+}
+
 TEST(StoreScenarios, ResetAsksFirstThenStartsOverAsAFirstRun) {
   DataDir data;
   fs::create_directories(data.path / "LevelsData");

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -159,6 +161,8 @@ struct Cache {
   std::mutex mutex;
   std::map<std::string, std::shared_ptr<Texture>> textures;
   std::map<std::string, std::shared_ptr<Sprite>> sprites;
+  std::vector<std::pair<std::string, std::function<std::shared_ptr<Texture>(const std::string&)>>>
+      generators;
 };
 Cache& C() {
   static Cache c;
@@ -172,8 +176,16 @@ std::shared_ptr<Texture> Texture::Get(const std::string& name) {
     std::lock_guard lock(C().mutex);
     if (auto it = C().textures.find(name); it != C().textures.end()) return it->second;
   }
+  std::function<std::shared_ptr<Texture>(const std::string&)> make;
+  {
+    std::lock_guard lock(C().mutex);
+    for (auto& [prefix, fn] : C().generators)
+      if (name.rfind(prefix, 0) == 0) make = fn;
+  }
   std::shared_ptr<Texture> t;
-  if (name.rfind("builtin/", 0) == 0) {
+  if (make) {
+    t = make(name);  // outside the lock: a generator may ask for other textures
+  } else if (name.rfind("builtin/", 0) == 0) {
     t = MakeBuiltin(name);
   } else {
     for (const char* ext : {".png", ".jpg", ".jpeg"}) {
@@ -193,6 +205,17 @@ std::shared_ptr<Texture> Texture::Get(const std::string& name) {
   std::lock_guard lock(C().mutex);
   C().textures[name] = t;
   return t;
+}
+
+void Texture::AddGenerator(std::string prefix,
+                           std::function<std::shared_ptr<Texture>(const std::string&)> make) {
+  std::lock_guard lock(C().mutex);
+  for (auto& [p, fn] : C().generators)
+    if (p == prefix) {
+      fn = std::move(make);
+      return;
+    }
+  C().generators.emplace_back(std::move(prefix), std::move(make));
 }
 
 std::shared_ptr<Texture> Texture::White() {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,10 @@ class Texture {
   // Cached; nullptr when unknown.
   static std::shared_ptr<Texture> Get(const std::string& name);
   static std::shared_ptr<Texture> White();
+  // Names starting with `prefix` are made by `make` the first time they are asked
+  // for (pictures drawn by the program); a null answer is an unknown name.
+  static void AddGenerator(std::string prefix,
+                           std::function<std::shared_ptr<Texture>(const std::string& name)> make);
 
   int width() const { return width_; }
   int height() const { return height_; }

@@ -1,0 +1,33 @@
+#pragma once
+// The catalogue's pictures, drawn by the game from the records themselves: a kit's
+// card shows its own ball and club models in their materials (and a dimmed copy
+// while locked), a trail shows its ribbon, sparkles and colours behind a ball, a
+// coin offer a pile of coins that grows with the offer. Every picture name a record
+// holds under "Catalogue/Pictures/" is made this way the first time it is asked for
+// (eng::Sprite::Get, an image's sprite name) and kept as a PNG in the cache
+// directory (<cache>/pictures, see eng::Application::cachePath), named after what
+// it shows, so a changed record draws afresh.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace eng {
+class Texture;
+}
+
+namespace golf::catalogue_pictures {
+
+inline constexpr const char* kPrefix = "Catalogue/Pictures/";
+inline constexpr int kCardSize = 320;  // pixels of a card picture
+inline constexpr int kIconSize = 128;  // a trail's icon
+
+std::filesystem::path CacheDirectory();
+
+// The picture of that name, from the cache when it holds it; null (logged) when no
+// catalogue record names it.
+std::shared_ptr<eng::Texture> Make(const std::string& name);
+// The same, always drawn afresh, without touching the cache.
+std::shared_ptr<eng::Texture> Draw(const std::string& name);
+
+}  // namespace golf::catalogue_pictures
