@@ -16,6 +16,8 @@
 #include "course/course_format.h"
 #include "course/level_table.h"
 #include "level/game_names.h"
+#include "level/level_manager.h"
+#include "level/level_type.h"
 #include "menus/menu_manager.h"
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
@@ -168,7 +170,8 @@ struct HeadlessLevel::State {
   std::unique_ptr<eng::Engine> engine;
 };
 
-HeadlessLevel::HeadlessLevel(int level, uint64_t seed) : state_(std::make_unique<State>()) {
+HeadlessLevel::HeadlessLevel(int level, uint64_t seed, int matchCourse)
+    : state_(std::make_unique<State>()) {
   eng::ResetHooks::ResetAll();
   if (!state_->data)
     eng::Log::Error(kLog, "no temporary data directory");
@@ -186,6 +189,10 @@ HeadlessLevel::HeadlessLevel(int level, uint64_t seed) : state_(std::make_unique
     eng::Log::Error(kLog, "no catalogue: ", e.what());
   }
   SetCommandLineSelection(0, level);
+  if (matchCourse >= 0) {
+    LevelType::type = LevelType::Type::PVP;
+    LevelManager::matchCourse = matchCourse;
+  }
   RegisterGameScene();
   eng::SceneManager::LoadSceneImmediate(kGameSceneIndex);
 }

@@ -66,9 +66,10 @@ class PlayerController;
 // A numbered level (mode 0) loaded in a fresh headless game: clean class-wide state,
 // a temporary data directory, a fixed clock and the given seed, as a new run of
 // `minigolf --headless --level N` would have. Only one may exist at a time.
+// With matchCourse >= 0 the game scene opens a match on that match course instead.
 class HeadlessLevel {
  public:
-  explicit HeadlessLevel(int level, uint64_t seed = 1);
+  explicit HeadlessLevel(int level, uint64_t seed = 1, int matchCourse = -1);
   ~HeadlessLevel();
   HeadlessLevel(const HeadlessLevel&) = delete;
   HeadlessLevel& operator=(const HeadlessLevel&) = delete;

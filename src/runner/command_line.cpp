@@ -60,6 +60,11 @@ Courses:
                        table and exits 1 unless each level is holed within its shots
   --find-solutions [--level N] [--jobs J] [--write]
                        search for solutions with a bot that drags on the ball
+  --propose-links [N] [--course FILE] [--verbose] [--write]
+                       strike the opponent's ball along match course N's web (all
+                       courses without N): checks that every node has a link and
+                       every link is a strike that makes it, proposes a link from
+                       each node; --write replaces the failing links in the file
 
   --help               this text
 )";
