@@ -136,10 +136,8 @@ void MenuController::ExtraShot() {
     eng::TweenAnimation::RewindById("jump");
     gameManager->lastShotTextDisplayed = false;
     gameManager->extraShotTaken = true;
-    // The panel closes by itself and play goes on with the two extra shots; leaving
-    // it open would make "no thanks" the only way back to the ball.
-    if (gameManager->outOfShotsPanel && gameManager->outOfShotsPanel->activeSelf())
-      ExtraShotRewind();
+    // The panel has done its job: it closes and play goes on with the two shots.
+    if (widgets::IsActive(gameManager->outOfShotsPanel)) ExtraShotRewind();
   }
   // The "rewarded_received" event follows from the standard request.
 }
@@ -285,6 +283,8 @@ void MenuController::ExtraShotRewind() {
     for (auto* ref : {&gameManager->playerCam, &gameManager->pauseButton,
                       &gameManager->levelUIPanel, &gameManager->inventory})
       widgets::SetActive(*ref, true);
+    // The offers the panel put away come back with play (those taken stay away).
+    if (gameManager->newRewarded) gameManager->newRewarded->Activation(true);
     return;
   }
   widgets::SetActive(gameManager->outOfShotsPanel, false);
