@@ -291,6 +291,13 @@ int Main(const Options& o) {
       std::fprintf(stderr, "crash-test: the uncut store round did not log its purchases\n");
       return 2;
     }
+    // The uncut round must have bought both, or the kills test nothing.
+    const Witness w = Witnessed(ref);
+    if (!w.values.contains("trail_ember") || w.values.at("trail_ember") != 1 ||
+        w.values.at("Player Coins") != R"({"coins":300})") {
+      std::fprintf(stderr, "crash-test: the uncut store round did not buy the kit and the trail\n");
+      return 2;
+    }
     const double margin = std::max(0.02, (*last - *first) * 0.25);
     from = std::max(0.0, *first - margin);
     to = *last + margin;
