@@ -64,9 +64,10 @@ struct Run {
   double seconds = 0;
 };
 
-// Runs the game; kills it with SIGKILL after killAfter seconds when given.
-Run RunGame(const Options& o, const std::vector<std::string>& args,
-            std::optional<double> killAfter) {
+// Runs the game; kills it with SIGKILL after killAfter seconds when given, counted
+// from the start, or from the moment the game logs `startMarker` when one is given.
+Run RunGame(const Options& o, const std::vector<std::string>& args, std::optional<double> killAfter,
+            const std::string& startMarker = {}) {
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) {
     std::perror("crash-test: pipe");
@@ -100,10 +101,14 @@ Run RunGame(const Options& o, const std::vector<std::string>& args,
   std::vector<double> newlineTimes;  // when each line of stdout was complete
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   int open = 2;
+  const std::string marker = "\"log\":\"" + startMarker + "\"";
+  std::optional<double> clockFrom;  // seconds from the start at which the kill clock starts
+  if (startMarker.empty()) clockFrom = 0.0;
   while (open > 0) {
     int waitMs = -1;
-    if (killAfter && !run.killed) {
-      const double left = *killAfter - std::chrono::duration<double>(Clock::now() - start).count();
+    if (killAfter && clockFrom && !run.killed) {
+      const double left =
+          *clockFrom + *killAfter - std::chrono::duration<double>(Clock::now() - start).count();
       if (left <= 0) {
         kill(pid, SIGKILL);
         run.killed = true;
@@ -131,6 +136,8 @@ Run RunGame(const Options& o, const std::vector<std::string>& args,
           if (buf[k] == '\n') newlineTimes.push_back(now);
       }
       (f.fd == out[0] ? outText : run.errors).append(buf, static_cast<size_t>(n));
+      if (!clockFrom && f.fd == out[0] && outText.find(marker) != std::string::npos)
+        clockFrom = std::chrono::duration<double>(Clock::now() - start).count();
     }
   }
   int status = 0;
@@ -298,10 +305,11 @@ int Main(const Options& o) {
       std::fprintf(stderr, "crash-test: the uncut store round did not buy the kit and the trail\n");
       return 2;
     }
-    const double margin = std::max(0.02, (*last - *first) * 0.25);
-    from = std::max(0.0, *first - margin);
-    to = *last + margin;
-    std::printf("kills between %.3f and %.3f s\n", from, to);
+    // From the first purchase's start to a little after the last, counted in each round
+    // from its own "purchases" line, so a slow machine moves the kills with the round.
+    from = 0.0;
+    to = (*last - *first) * 1.25 + 0.02;
+    std::printf("kills up to %.3f s after the purchases start\n", to);
   }
   std::uniform_real_distribution<double> when(from, to);
   int corrupt = 0, lost = 0, cut = 0;
@@ -309,7 +317,8 @@ int Main(const Options& o) {
   for (int round = 1; round <= o.rounds; ++round) {
     const fs::path dir = work / ("round-" + std::to_string(round));
     const double at = when(rng);
-    const Run run = RunGame(o, dataArgs(dir, o.round), at);
+    const Run run =
+        RunGame(o, dataArgs(dir, o.round), at, o.store ? std::string("purchases") : std::string());
     if (run.killed) {
       ++cut;
       earliest = std::min(earliest, at);
