@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/course_check.h"
+#include "app/web_links.h"
 #include "app/game_app.h"
 #include "app/render_demo.h"
 #include "app/runner_bindings.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   }
   // The course tools play their own headless games.
   if (auto rc = app::RunCourseTool(cl)) return *rc;
+  if (auto rc = app::RunWebLinksTool(cl)) return *rc;
   // A screenshot is taken after 240 frames, or after a scenario's last step.
   if (!cl.screenshot.empty() && cl.frames < 0 && cl.scenario.empty()) cl.frames = 240;
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/audio_manager.h"
 #include "ball/player_controller.h"
+#include "level/game_names.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
@@ -26,6 +28,7 @@ constexpr const char* kOrbitAxis = "Mouse X";
 void FreeHand::Start() {
   if (!_playerController) _playerController = GetComponent<PlayerController>();
   if (_freeHandCam) _camHeight = _freeHandCam->OrbitAt(_freeHandCam->verticalValue()).height;
+  if (!_hole) _hole = eng::GameObject::FindWithTag(tags::kPotArea);
   if (_fakeBall && !_freeHand) _fakeBall->SetActive(false);
   if (_hint && !_freeHand) _hint->SetActive(false);
 }
@@ -50,6 +53,12 @@ bool FreeHand::Fits(const Vec3& spot) const {
                                                       eng::QueryTriggerInteraction::Ignore))
     if (c && !IsWalkable(c->gameObject())) return false;
   return true;
+}
+
+bool FreeHand::ClearOfHole(const Vec3& spot) const {
+  if (!_hole) return true;
+  const Vec3 d = spot - _hole->transform().position();
+  return eng::Magnitude(Vec3(d.x, 0, d.z)) >= _holeClearance;
 }
 
 void FreeHand::ToggleFreeHand() {
@@ -119,11 +128,13 @@ void FreeHand::PlaceUnder(Vec2 screenPoint) {
   if (eng::Physics::Raycast(from, direction, &hit, eng::kInfinity, _levelLayer,
                             eng::QueryTriggerInteraction::Ignore)) {
     // Walls, blocks and the cup refuse the ball: it stays where it was last put. So
-    // does a floor that the ray meets beyond the reach (lower ground behind a slope).
+    // does a floor that the ray meets beyond the reach (lower ground behind a slope),
+    // and the cup's own rim and bottom: the ball is not dropped into the hole.
     const Vec3 spot = hit.point + up;
     const Vec3 flat(spot.x - anchor.x, 0, spot.z - anchor.z);
     const bool inReach = eng::Magnitude(flat) <= _maxDistance + 0.01f;
-    if (hit.gameObject() && IsWalkable(*hit.gameObject()) && inReach && Fits(spot)) {
+    if (hit.gameObject() && IsWalkable(*hit.gameObject()) && inReach && Fits(spot) &&
+        ClearOfHole(spot)) {
       lastStand_ = spot;
       transform().SetPosition(lastStand_);
       hanging_ = false;
@@ -164,6 +175,7 @@ void FreeHand::Release() {
   _freeHand = false;
   if (_fakeBall) _fakeBall->SetActive(false);
   if (_hint) _hint->SetActive(false);
+  if (auto* sound = GetComponent<AudioManager>()) sound->PlayFallSound(0.6f);
   if (_freeHandCam) _freeHandCam->xAxis.inputAxisName = kOrbitAxis;
   eng::Log::Info(kLog, "the ball is put down at ", transform().position().x, ", ",
                  transform().position().y, ", ", transform().position().z);
@@ -181,6 +193,8 @@ eng::TypeRegistration<FreeHand> g_reg("FreeHand", [](auto& t) {
   t.Field("_ballRadius", &FreeHand::_ballRadius);
   t.Field("_maxDistance", &FreeHand::_maxDistance);
   t.Field("_walkableTags", &FreeHand::_walkableTags);
+  t.Field("_hole", &FreeHand::_hole);
+  t.Field("_holeClearance", &FreeHand::_holeClearance);
   // Run-time state, for probes.
   t.Field("_camHeight", &FreeHand::_camHeight);
   t.Field("_freeHand", &FreeHand::_freeHand);

@@ -33,6 +33,9 @@ class FreeHand : public eng::Component {
   float _ballRadius = 0.2f;
   float _maxDistance = 3.f;  // reach from the pick-up point, world units
   std::vector<std::string> _walkableTags{"Ground"};
+  // The ball is not put down over the cup (or so close that it hangs over it).
+  eng::Ref<eng::GameObject> _hole;  // the cup's "Pot Area"; found by tag when unset
+  float _holeClearance = 0.6f;
   eng::Event<> _onFreeHandEnd;
 
   // Run-time state.
@@ -64,6 +67,7 @@ class FreeHand : public eng::Component {
   // Whether a ball at `spot` touches nothing but surfaces it may stand on (not
   // half inside a rail or a block).
   bool Fits(const eng::Vec3& spot) const;
+  bool ClearOfHole(const eng::Vec3& spot) const;
 
   eng::Vec3 lastStand_{0};  // the last place the ball was put down on
   bool hanging_ = false;    // held over open space

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "audio/audio_manager.h"
 #include "ball/player_controller.h"
 #include "level/level_type.h"
 #include "level/tutorial.h"
@@ -140,8 +141,14 @@ bool Inventory::CanRewind() const {
 
 // ---- the two power-ups -------------------------------------------------------------
 
+void Inventory::Click() const {
+  if (_playerController && _playerController->audioManager)
+    _playerController->audioManager->PlayClickSound();
+}
+
 void Inventory::FreeHand() {
   if (!CanUse()) return;
+  Click();
   ClosePopUp();
   if (FreeHands() > 0) {
     _freeHand.Invoke();
@@ -166,6 +173,7 @@ void Inventory::Rewind() {
     eng::Log::Info(kLog, "nothing to rewind to yet");
     return;
   }
+  Click();
   ClosePopUp();
   if (Rewinds() > 0) {
     _rewind.Invoke();

@@ -33,8 +33,8 @@ class Inventory : public eng::Component {
   eng::Ref<eng::GameObject> _popUp;    // the one-time note that introduces the power-ups
   eng::Ref<eng::GameObject> _buttons;  // the row of buttons, hidden where power-ups are not offered
   eng::Ref<PlayerController> _playerController;
-  std::string _adIcon = "icon/video";    // the badge at 0: watch an ad
-  std::string _countIcon = "ui/circle";  // the badge behind the count
+  std::string _adIcon = "icon/video";  // the badge at 0: watch an ad
+  std::string _countIcon = "ui/ring";  // the rim around the count
   eng::Ref<eng::Image> _freeHandsIconImage, _rewindsIconImage;
   eng::Ref<eng::Text> _freeHandsCountText, _rewindsCountText;
   eng::Ref<eng::Button> _freeHandButton, _rewindButton;
@@ -83,6 +83,7 @@ class Inventory : public eng::Component {
  private:
   void Show(eng::Image* badge, eng::Text* count, int stored);
   void Refresh();
+  void Click() const;
 };
 
 }  // namespace golf

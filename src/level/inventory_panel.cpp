@@ -50,10 +50,14 @@ PowerUpButton MakeButton(GameObject& strip, const std::string& name, Vec2 anchor
   GameObject& go = b.button->gameObject();
   eng::Text* label = eng::ui::CreateText(go, "Caption", Place::Bottom(-52, {320, 50}), caption, 30);
   label->raycastTarget = false;
-  b.badge = eng::ui::CreateImage(go, "Badge", Place::At({1, 1}, {-14, -14}, {76, 76}), "ui/circle",
-                                 kBadge);
+  // An orange sticker: a white rim around the count, or the ad sign in its place.
+  eng::Image* sticker = eng::ui::CreateImage(go, "Badge", Place::At({1, 1}, {-14, -14}, {80, 80}),
+                                             "ui/circle", kBadge);
+  sticker->raycastTarget = false;
+  b.badge =
+      eng::ui::CreateImage(sticker->gameObject(), "Icon", Place::Fill(), "ui/ring", Color::White());
   b.badge->raycastTarget = false;
-  b.count = eng::ui::CreateText(b.badge->gameObject(), "Count", Place::Fill(), "2", 44);
+  b.count = eng::ui::CreateText(sticker->gameObject(), "Count", Place::Fill(), "2", 42);
   b.count->raycastTarget = false;
   return b;
 }

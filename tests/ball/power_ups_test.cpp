@@ -342,6 +342,17 @@ TEST_F(FreeHandTest, TheBallIsCarriedWithinReachOntoTheFloorOnly) {
   // Half on the block's side: refused too.
   freeHand->PlaceUnder(OnScreen({-1.4f, 0, 1.5f}));
   EXPECT_EQ(Ball(), before);
+  // Over the cup, or hanging over its edge: refused.
+  eng::GameObject* cup = eng::GameObject::FindWithTag("Pot Area");
+  ASSERT_NE(cup, nullptr);
+  cup->transform().SetPosition({1.5f, 0, 0.5f});
+  freeHand->PlaceUnder(OnScreen({1.5f, 0, 0.5f}));
+  EXPECT_EQ(Ball(), before);
+  freeHand->PlaceUnder(OnScreen({1.5f, 0, 0.9f}));
+  EXPECT_EQ(Ball(), before);
+  freeHand->PlaceUnder(OnScreen({1.5f, 0, 1.3f}));  // clear of it
+  EXPECT_NEAR(FlatDistance(Ball(), {1.5f, 0, 1.3f}), 0.f, 0.05f);
+  freeHand->PlaceUnder(OnScreen({0, 0, 3}));
 
   freeHand->OnPointerUp({});
   EXPECT_FALSE(pc->freeHand);

@@ -1,6 +1,6 @@
 // The power-ups in the real game, played headlessly: the counts on a fresh
 // installation and the ad refill, ball in hand's reach and refused spots, the rewind
-// back to where the last shot was struck, and a refill with no ad to show.
+// back to where the last shot was struck, its ad refill, and a refill with no ad to show.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,6 +24,9 @@ struct PowerUpCase {
   const char* adConfig;  // under tests/scenarios/ads, or nullptr: no services server
   std::vector<std::string> present;
   std::vector<std::string> absent;
+  // Lines that probe the ball where a shot was struck, where it came to rest (0: not
+  // probed) and where a rewind put it back.
+  int struckLine = 0, restedLine = 0, rewoundLine = 0;
 };
 
 void PrintTo(const PowerUpCase& c, std::ostream* os) { *os << c.scenario; }
@@ -42,7 +45,19 @@ const PowerUpCase kCases[] = {
      nullptr,
      {R"({"line":11,"setting":"rewinds","value":null})",
       R"({"line":31,"setting":"rewinds","value":1})"},
-     {}},
+     {},
+     13,
+     20,
+     27},
+    {"powerups_rewind_refill",
+     1,
+     "fills",
+     {R"({"ad":null,"line":12})", R"({"line":25,"setting":"rewinds","value":0})",
+      R"("gp_powerup_reverseball_rvd_showed")", R"("gp_powerup_reverseball_rvd_received")"},
+     {},
+     13,
+     0,
+     24},
     {"powerups_no_fill",
      1,
      "no_fills",
@@ -83,20 +98,23 @@ TEST_P(PowerUpScenarios, PlayedThrough) {
   for (const auto& text : c.absent)
     EXPECT_EQ(run.output.find(text), std::string::npos) << text << "\n" << run.output;
 
-  if (std::string(c.scenario) == "powerups_rewind") {
-    // Struck from (line 13), rolled away (line 20), rewound to where it was struck (27).
-    const auto struck = ProbeOnLine(run.output, 13), rested = ProbeOnLine(run.output, 20),
-               rewound = ProbeOnLine(run.output, 27);
-    ASSERT_TRUE(struck && rested && rewound) << run.output;
-    auto distance = [](const eng::Json& a, const eng::Json& b) {
+  if (c.struckLine) {
+    const auto distance = [&](int a, int b) {
+      const auto p = ProbeOnLine(run.output, a), q = ProbeOnLine(run.output, b);
+      if (!p || !q) return -1.0;
       double sum = 0;
-      for (int i = 0; i < 3; ++i)
-        sum +=
-            (a[i].get<double>() - b[i].get<double>()) * (a[i].get<double>() - b[i].get<double>());
+      for (int i = 0; i < 3; ++i) {
+        const double d = (*p)[i].get<double>() - (*q)[i].get<double>();
+        sum += d * d;
+      }
       return std::sqrt(sum);
     };
-    EXPECT_GT(distance(*struck, *rested), 1.0) << run.output;
-    EXPECT_LT(distance(*struck, *rewound), 0.02) << run.output;
+    if (c.restedLine) {
+      EXPECT_GT(distance(c.struckLine, c.restedLine), 1.0) << run.output;
+    }
+    const double back = distance(c.struckLine, c.rewoundLine);
+    EXPECT_GE(back, 0.0) << "a position was not probed\n" << run.output;
+    EXPECT_LT(back, 0.02) << run.output;
   }
 }
 
