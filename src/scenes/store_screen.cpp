@@ -349,7 +349,7 @@ void BuildKitTab(const StoreSeat& s, Built& b) {
   store->kitParent = &content;
   store->storeTab = b.tabs;
 
-  Detail d = DetailPanel(s, "Kit Detail Panel", 1460, false);
+  Detail d = DetailPanel(s, "Kit Detail Panel", 1260, false);
   store->dKitName = d.title;
   store->dKitImage = d.picture;
   store->dKitPrice = d.price;
@@ -387,7 +387,7 @@ void BuildTrailTab(const StoreSeat& s, Built& b) {
   shop->_trailPrefab = &TrailCard(s);
   shop->_trailParent = &content;
 
-  Detail d = DetailPanel(s, "Trail Detail Panel", 1200, true);
+  Detail d = DetailPanel(s, "Trail Detail Panel", 1080, true);
   shop->_trailNameText = d.title;
   shop->_trailImage = d.picture;
   shop->_trailPriceText = d.price;
