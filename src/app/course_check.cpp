@@ -40,7 +40,7 @@ std::string Fmt(const char* f, A... a) {
 }
 
 struct ToolOptions {
-  std::vector<int> levels;
+  std::vector<golf::CourseId> courses;
   fs::path solutions = golf::DefaultSolutionDir();
   int jobs = 4;
   bool write = false;
@@ -59,21 +59,37 @@ bool ParseInt(const std::string& s, int& out) {
 // The tool's own options from the pass-through list; --level comes from the game's.
 std::optional<ToolOptions> ReadOptions(const golf::CommandLine& cl) {
   ToolOptions o;
-  if (cl.level >= 1) {
-    if (cl.level > golf::kNormalLevelCount) {
-      std::fprintf(stderr, "minigolf: there are %d numbered levels, not %d\n",
-                   golf::kNormalLevelCount, cl.level);
+  using Kind = golf::CourseId::Kind;
+  const auto has = [&](const char* flag) {
+    return std::find(cl.extra.begin(), cl.extra.end(), flag) != cl.extra.end();
+  };
+  struct Chosen {
+    int number;
+    int count;
+    Kind kind;
+    const char* what;
+  };
+  for (const Chosen& c :
+       {Chosen{cl.level, golf::kNormalLevelCount, Kind::Level, "numbered levels"},
+        Chosen{cl.luckyShot, golf::kLuckyShotCourseCount, Kind::LuckyShot, "lucky-shot courses"},
+        Chosen{cl.miniGame, golf::kMiniGameCourseCount, Kind::MiniGame, "mini-game courses"}}) {
+    if (c.number < 1) continue;
+    if (c.number > c.count) {
+      std::fprintf(stderr, "minigolf: there are %d %s, not %d\n", c.count, c.what, c.number);
       return std::nullopt;
     }
-    o.levels = {cl.level};
-  } else {
-    for (int l = 1; l <= golf::kNormalLevelCount; ++l) o.levels.push_back(l);
+    o.courses.push_back({c.kind, c.number});
+  }
+  if (o.courses.empty()) {
+    for (const golf::CourseId& id : golf::AllCourses())
+      if (!has("--bonus") || id.bonus()) o.courses.push_back(id);
   }
   const auto& x = cl.extra;
   for (size_t i = 0; i < x.size(); ++i) {
     const std::string& a = x[i];
     const bool hasValue = i + 1 < x.size() && !x[i + 1].starts_with("--");
     if (a == "--check-courses" || a == "--find-solutions") continue;
+    if (a == "--bonus") continue;  // read above
     if (a == "--write")
       o.write = true;
     else if (a == "--verbose")
@@ -104,9 +120,9 @@ struct LevelInfo {
   int allowedShots = 0;
 };
 
-LevelInfo ReadLevel(int level) {
+LevelInfo ReadLevel(const golf::CourseId& course) {
   LevelInfo info;
-  const auto file = eng::Resources::root() / (golf::NormalLevelPath(level) + ".course.json");
+  const auto file = eng::Resources::root() / (course.ResourcePath() + ".course.json");
   try {
     const golf::CourseDesc d = golf::LoadCourseFile(file.string());
     info.title = d.title;
@@ -136,18 +152,18 @@ int BotPar(const fs::path& file) {
 }
 
 struct CheckRow {
-  int level = 0;
+  golf::CourseId course;
   LevelInfo info;
   int botPar = 0;
   golf::PlayResult result;
   std::string verdict;  // empty when the level passes
 };
 
-CheckRow CheckLevel(int level, const ToolOptions& o) {
+CheckRow CheckLevel(const golf::CourseId& course, const ToolOptions& o) {
   CheckRow row;
-  row.level = level;
-  row.info = ReadLevel(level);
-  const fs::path file = golf::SolutionPath(o.solutions, level);
+  row.course = course;
+  row.info = ReadLevel(course);
+  const fs::path file = golf::SolutionPath(o.solutions, course);
   if (!fs::exists(file)) {
     row.verdict = "no recorded solution (" + file.string() + ")";
     return row;
@@ -163,7 +179,7 @@ CheckRow CheckLevel(int level, const ToolOptions& o) {
   golf::PlayOptions play;
   play.courseFile = o.course;
   if (o.verbose) play.out = &std::cout;
-  row.result = golf::PlayLevel(level, sc, play);
+  row.result = golf::PlayCourse(course, sc, play);
   const golf::PlayResult& r = row.result;
   if (!r.error.empty())
     row.verdict = r.error;
@@ -172,6 +188,18 @@ CheckRow CheckLevel(int level, const ToolOptions& o) {
   else if (r.allowedShots != row.info.allowedShots)
     row.verdict =
         Fmt("the game allows %d shots, the course file %d", r.allowedShots, row.info.allowedShots);
+  else if (course.kind == golf::CourseId::Kind::LuckyShot && !r.solved())
+    row.verdict = r.luckyShot.empty()
+                      ? std::string("the shot was never scored")
+                      : Fmt("scored \"%s\", not the inner ring \"L\" (%.2f from the centre)",
+                            r.luckyShot.c_str(), double(eng::Distance(r.ball, r.goal)));
+  else if (course.kind == golf::CourseId::Kind::MiniGame && !r.solved())
+    row.verdict = r.multiplier == 0
+                      ? std::string("the mini-game never paid")
+                      : Fmt("paid x%d, the best target offers x%d (%.2f from it)", r.multiplier,
+                            r.bestMultiplier, double(eng::Distance(r.ball, r.goal)));
+  else if (course.bonus())
+    ;  // the shot earned the best there is
   else if (!r.holed)
     row.verdict =
         Fmt("not holed: %d shot(s), the ball ended at (%.2f, %.2f, %.2f), "
@@ -211,6 +239,16 @@ Outcome Judge(const golf::PlayResult& r) {
   o.ball = r.ball;
   const eng::Vec3 d = r.ball - r.cup;
   o.distance = std::sqrt(d.x * d.x + d.z * d.z);
+  if (r.kind != golf::CourseId::Kind::Level) {
+    // Bonus courses: what counts is how near the ball comes to the best target (a
+    // lesser target on the way is no step towards it).
+    const eng::Vec3 g = r.ball - r.goal;
+    o.distance = std::sqrt(g.x * g.x + g.z * g.z);
+    if (!o.ok) return o;
+    const bool scored = !r.luckyShot.empty() || r.multiplier > 0;
+    o.score = o.holed ? -1000.f + o.distance : o.distance + (scored ? 0.f : 5.f);
+    return o;
+  }
   if (!o.ok) return o;
   if (o.holed)
     o.score = -1000.f + static_cast<float>(r.shots);
@@ -219,16 +257,17 @@ Outcome Judge(const golf::PlayResult& r) {
   return o;
 }
 
-Outcome Evaluate(int level, const std::string& prefix, int shot, const Strike& s) {
+Outcome Evaluate(const golf::CourseId& level, const std::string& prefix, int shot,
+                 const Strike& s) {
   const std::string text = prefix + golf::ShotSteps(shot, s.dx, s.dy);
   golf::PlayOptions play;
   play.settleFrames = 60 * 25;
-  return Judge(golf::PlayLevel(level, eng::Scenario::Parse(text, "candidate"), play));
+  return Judge(golf::PlayCourse(level, eng::Scenario::Parse(text, "candidate"), play));
 }
 
 // Plays every candidate, spread over `jobs` processes (each game runs in a process
 // of its own, since the engine's state is process-wide).
-std::vector<Outcome> EvaluateAll(int level, const std::string& prefix, int shot,
+std::vector<Outcome> EvaluateAll(const golf::CourseId& level, const std::string& prefix, int shot,
                                  const std::vector<Strike>& strikes, int jobs) {
   std::vector<Outcome> out(strikes.size());
   jobs = std::max(1, std::min<int>(jobs, static_cast<int>(strikes.size())));
@@ -331,15 +370,23 @@ bool ReadOpening(const fs::path& file, std::string& steps, int& shots) {
   return true;
 }
 
-Found Search(int level, int allowed, int jobs, const std::string& opening, int openingShots) {
+Found Search(const golf::CourseId& level, int allowed, int jobs, const std::string& opening,
+             int openingShots) {
   Found f;
   std::string prefix = opening;
   f.shots = openingShots;
   for (int shot = openingShots + 1; shot <= allowed; ++shot) {
     std::vector<Strike> strikes;
-    for (int a = -90; a <= 90; a += 10)
-      for (float len : {70.f, 110.f, 160.f, 220.f, 300.f})
-        strikes.push_back(Pull(static_cast<float>(a), len));
+    if (level.bonus()) {
+      // One shot at a target that may be small: a closer grid of pulls.
+      for (int a = -60; a <= 60; a += 5)
+        for (int len = 60; len <= 300; len += 20)
+          strikes.push_back(Pull(static_cast<float>(a), static_cast<float>(len)));
+    } else {
+      for (int a = -90; a <= 90; a += 10)
+        for (float len : {70.f, 110.f, 160.f, 220.f, 300.f})
+          strikes.push_back(Pull(static_cast<float>(a), len));
+    }
     std::vector<Outcome> outcomes = EvaluateAll(level, prefix, shot, strikes, jobs);
     auto best = [&] {
       size_t b = 0;
@@ -348,7 +395,32 @@ Found Search(int level, int allowed, int jobs, const std::string& opening, int o
       return b;
     };
     size_t b = best();
-    if (!outcomes[b].holed && outcomes[b].ok) {
+    if (level.bonus()) {
+      // Closer and closer looks round the four best pulls, until one reaches the best
+      // target.
+      for (float step : {2.5f, 1.f, 0.4f}) {
+        if (outcomes[b].holed) break;
+        std::vector<size_t> order(outcomes.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(),
+                  [&](size_t x, size_t y) { return outcomes[x].score < outcomes[y].score; });
+        std::vector<Strike> fine;
+        for (size_t k = 0; k < std::min<size_t>(4, order.size()); ++k) {
+          const Strike centre = strikes[order[k]];
+          const float len = std::hypot(centre.dx, centre.dy);
+          const float ang = std::atan2(-centre.dx, -centre.dy) * 180.f / 3.14159265f;
+          for (int da = -2; da <= 2; ++da)
+            for (int dl = -2; dl <= 2; ++dl)
+              if (da != 0 || dl != 0)
+                fine.push_back(Pull(std::clamp(ang + step * float(da), -90.f, 90.f),
+                                    std::clamp(len + 4.f * step * float(dl), 55.f, 300.f)));
+        }
+        const std::vector<Outcome> more = EvaluateAll(level, prefix, shot, fine, jobs);
+        strikes.insert(strikes.end(), fine.begin(), fine.end());
+        outcomes.insert(outcomes.end(), more.begin(), more.end());
+        b = best();
+      }
+    } else if (!outcomes[b].holed && outcomes[b].ok) {
       // A finer look round the best strike.
       const Strike centre = strikes[b];
       const float len = std::hypot(centre.dx, centre.dy);
@@ -370,8 +442,10 @@ Found Search(int level, int allowed, int jobs, const std::string& opening, int o
       f.left += c.left ? 1 : 0;
     }
     const Outcome& o = outcomes[b];
-    std::printf("  level %d shot %d: pull (%.0f, %.0f) -> %s, %.2f from the cup\n", level, shot,
-                strikes[b].dx, strikes[b].dy, o.holed ? "holed" : "rests", o.distance);
+    std::printf("  %s shot %d: pull (%.0f, %.0f) -> %s, %.2f from the %s\n", level.Name().c_str(),
+                shot, strikes[b].dx, strikes[b].dy,
+                o.holed ? (level.bonus() ? "the best target" : "holed") : "rests", o.distance,
+                level.bonus() ? "best target" : "cup");
     std::fflush(stdout);
     if (!o.ok) break;
     prefix += golf::ShotSteps(shot, strikes[b].dx, strikes[b].dy);
@@ -388,34 +462,65 @@ Found Search(int level, int allowed, int jobs, const std::string& opening, int o
 
 }  // namespace
 
+// The "par found" column: shots to the drop, or what a bonus course's shot earned.
+std::string FoundColumn(const golf::PlayResult& r) {
+  switch (r.kind) {
+    case golf::CourseId::Kind::LuckyShot:
+      return r.luckyShot.empty() ? "-" : "ring " + r.luckyShot;
+    case golf::CourseId::Kind::MiniGame:
+      return r.multiplier > 0 ? "x" + std::to_string(r.multiplier) : "-";
+    case golf::CourseId::Kind::Level:
+      break;
+  }
+  return r.holed ? std::to_string(r.shots) : "-";
+}
+
 int CheckCourses(const golf::CommandLine& cl) {
   auto o = ReadOptions(cl);
   if (!o) return 2;
-  std::printf("%-5s  %-18s  %7s  %4s  %7s  %9s  %15s  %-16s  %s\n", "level", "title", "allowed",
+  std::printf("%-13s  %-18s  %7s  %4s  %7s  %9s  %15s  %-16s  %s\n", "course", "title", "allowed",
               "par", "bot par", "par found", "solution length", "path hash", "result");
   int failures = 0;
-  for (int level : o->levels) {
-    const CheckRow row = CheckLevel(level, *o);
+  for (const golf::CourseId& course : o->courses) {
+    const CheckRow row = CheckLevel(course, *o);
     const golf::PlayResult& r = row.result;
-    const std::string found = r.holed ? std::to_string(r.shots) : "-";
     const std::string length =
         r.strikes > 0 ? Fmt("%d / %.1f s", r.strikes, static_cast<double>(r.frames) / 60.0) : "-";
     const std::string bot = row.botPar > 0 ? std::to_string(row.botPar) : "-";
-    std::printf("%-5d  %-18s  %7d  %4d  %7s  %9s  %15s  %-16s  %s\n", level, row.info.title.c_str(),
-                row.info.allowedShots, row.info.par, bot.c_str(), found.c_str(), length.c_str(),
-                r.started ? Hex(r.pathHash).c_str() : "-",
+    std::printf("%-13s  %-18s  %7d  %4d  %7s  %9s  %15s  %-16s  %s\n", course.Name().c_str(),
+                row.info.title.c_str(), row.info.allowedShots, row.info.par, bot.c_str(),
+                FoundColumn(r).c_str(), length.c_str(), r.started ? Hex(r.pathHash).c_str() : "-",
                 row.verdict.empty() ? "ok" : ("FAIL: " + row.verdict).c_str());
     std::fflush(stdout);
     if (!row.verdict.empty()) {
       ++failures;
-      eng::Log::Error(kLog, "level ", level, ": ", row.verdict);
+      eng::Log::Error(kLog, course.Name(), ": ", row.verdict);
     }
   }
   std::printf(
-      "%zu level(s) checked, %d failed (solution length: strikes / game time to the "
-      "drop)\n",
-      o->levels.size(), failures);
+      "%zu course(s) checked, %d failed (solution length: strikes / game time to the "
+      "drop, or to the bonus shot's score)\n",
+      o->courses.size(), failures);
   return failures ? 1 : 0;
+}
+
+// "Level 3", "Lucky shot 2": a name that starts a line.
+std::string Capitalised(std::string name) {
+  if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 32);
+  return name;
+}
+
+// How to open a course on the command line, for a solution's header.
+std::string OpenOption(const golf::CourseId& course) {
+  switch (course.kind) {
+    case golf::CourseId::Kind::LuckyShot:
+      return "--lucky-shot " + std::to_string(course.number);
+    case golf::CourseId::Kind::MiniGame:
+      return "--mini-game " + std::to_string(course.number);
+    case golf::CourseId::Kind::Level:
+      break;
+  }
+  return "--level " + std::to_string(course.number);
 }
 
 int FindSolutions(const golf::CommandLine& cl) {
@@ -423,47 +528,58 @@ int FindSolutions(const golf::CommandLine& cl) {
   if (!o) return 2;
   int unsolved = 0;
   std::vector<std::string> summary;
-  for (int level : o->levels) {
-    const LevelInfo info = ReadLevel(level);
+  for (const golf::CourseId& course : o->courses) {
+    const std::string name = course.Name();
+    const LevelInfo info = ReadLevel(course);
     if (info.allowedShots < 1) {
       ++unsolved;
-      summary.push_back(Fmt("level %2d: cannot read the course", level));
+      summary.push_back(Fmt("%s: cannot read the course", name.c_str()));
       continue;
     }
-    std::printf("level %d \"%s\": %d shots allowed, par %d in the course file\n", level,
+    std::printf("%s \"%s\": %d shots allowed, par %d in the course file\n", name.c_str(),
                 info.title.c_str(), info.allowedShots, info.par);
     std::fflush(stdout);
-    std::string opening;
+    std::string opening = golf::OpeningSteps(course);
     int openingShots = 0;
-    if (!o->after.empty() && !ReadOpening(o->after, opening, openingShots)) {
-      std::fprintf(stderr, "minigolf: cannot read %s\n", o->after.string().c_str());
-      return 2;
+    if (!o->after.empty()) {
+      opening.clear();
+      if (!ReadOpening(o->after, opening, openingShots)) {
+        std::fprintf(stderr, "minigolf: cannot read %s\n", o->after.string().c_str());
+        return 2;
+      }
     }
-    const Found f = Search(level, info.allowedShots, o->jobs, opening, openingShots);
+    const Found f = Search(course, info.allowedShots, o->jobs, opening, openingShots);
+    const char* goal = course.bonus() ? "the best target" : "the cup";
     if (!f.holed) {
       ++unsolved;
-      summary.push_back(
-          Fmt("level %2d: no solution in %d shots (best %.2f from the cup); "
-              "%d of %d candidate strikes holed out, %d left the course",
-              level, info.allowedShots, double(f.distance), f.holedOut, f.tried, f.left));
+      summary.push_back(Fmt(
+          "%s: no solution in %d shots (best %.2f from %s); "
+          "%d of %d candidate strikes reached it, %d left the course",
+          name.c_str(), info.allowedShots, double(f.distance), goal, f.holedOut, f.tried, f.left));
       continue;
     }
-    const std::string text = Fmt("# Level %d, \"%s\": holed in %d (allowed %d, course par %d).\n"
-                                 "# Bot: par %d, %d of %d candidate strikes holed out.\n"
-                                 "# Found by minigolf --find-solutions --level %d; replayed by "
+    const std::string outcome =
+        course.kind == golf::CourseId::Kind::LuckyShot  ? std::string("rests in the inner ring")
+        : course.kind == golf::CourseId::Kind::MiniGame ? std::string("reaches the best multiplier")
+                                                        : Fmt("holed in %d", f.shots);
+    const std::string text = Fmt("# %s, \"%s\": %s (allowed %d, course par %d).\n"
+                                 "# Bot: par %d, %d of %d candidate strikes %s.\n"
+                                 "# Found by minigolf --find-solutions %s; replayed by "
                                  "minigolf --check-courses.\n"
-                                 "# Run: minigolf --level %d --scenario <this file>\n\n",
-                                 level, info.title.c_str(), f.shots, info.allowedShots, info.par,
-                                 f.shots, f.holedOut, f.tried, level, level) +
-                             f.steps + golf::HoledStep();
+                                 "# Run: minigolf %s --scenario <this file>\n\n",
+                                 Capitalised(name).c_str(), info.title.c_str(), outcome.c_str(),
+                                 info.allowedShots, info.par, f.shots, f.holedOut, f.tried,
+                                 course.bonus() ? "reached the best target" : "holed out",
+                                 OpenOption(course).c_str(), OpenOption(course).c_str()) +
+                             f.steps + golf::ClosingStep(course);
     summary.push_back(
-        Fmt("level %2d: par found %d (allowed %d, course par %d); %d of %d "
-            "candidate strikes holed out, %d left the course",
-            level, f.shots, info.allowedShots, info.par, f.holedOut, f.tried, f.left));
+        Fmt("%s: par found %d (allowed %d, course par %d); %d of %d "
+            "candidate strikes reached %s, %d left the course",
+            name.c_str(), f.shots, info.allowedShots, info.par, f.holedOut, f.tried, goal, f.left));
     if (o->write) {
       std::error_code ec;
       fs::create_directories(o->solutions, ec);
-      const fs::path file = golf::SolutionPath(o->solutions, level);
+      const fs::path file = golf::SolutionPath(o->solutions, course);
       std::ofstream out(file);
       out << text;
       if (!out) {

@@ -1,12 +1,15 @@
 #pragma once
 // Course tools of the command line, each playing levels headlessly through the game:
 //
-//   --check-courses [--level N] [--solutions DIR] [--course FILE]
-//       replays every numbered level's recorded solution and prints a table (level,
-//       allowed shots, par, the bot's par, par found, solution length); exits 1 when
-//       a level has no solution, is not holed within its allowed shots, or the ball
-//       leaves the course on the way. --course plays FILE in place of the level's
-//       own course (a course being edited).
+//   --check-courses [--level N | --lucky-shot N | --mini-game N | --bonus] [--solutions DIR]
+//                   [--course FILE]
+//       replays every course's recorded solution (the numbered levels, then the lucky-shot
+//       and mini-game courses) and prints a table (course, allowed shots, par, the bot's
+//       par, par found or what the bonus strike earned, solution length); exits 1 when a
+//       course has no solution, a level is not holed within its allowed shots, a bonus
+//       strike misses the best target (the inner ring, the highest multiplier), or the
+//       ball leaves the course on the way. --course plays FILE in place of the course's
+//       own (a course being edited).
 //   --find-solutions [--level N] [--solutions DIR] [--jobs J] [--write] [--after FILE]
 //       a bot that tries strikes on the ball (real drags through the scripted
 //       pointer) and keeps the best, shot by shot, refusing strikes that take the

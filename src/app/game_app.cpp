@@ -88,6 +88,14 @@ int RunGame(const golf::CommandLine& cl, eng::ScenarioRunner* runner) {
     golf::LevelType::type = golf::LevelType::Type::PVP;
     golf::LevelManager::matchCourse = cl.match;
     eng::SceneManager::LoadSceneImmediate(kGameSceneIndex);
+  } else if (cl.luckyShot >= 1 || cl.miniGame >= 1) {
+    // A lucky-shot or mini-game course on its own, outside the schedule.
+    SetUpRunServices();
+    SetCommandLineSelection(0, 1);
+    golf::LevelType::type =
+        cl.luckyShot >= 1 ? golf::LevelType::Type::LUCKY_SHOT : golf::LevelType::Type::MINI_GAME;
+    golf::LevelManager::bonusCourse = (cl.luckyShot >= 1 ? cl.luckyShot : cl.miniGame) - 1;
+    eng::SceneManager::LoadSceneImmediate(kGameSceneIndex);
   } else if (cl.level >= 1 || cl.mode >= 0) {
     // A level chosen on the command line opens straight away, with what the start-up
     // scene would have set up.

@@ -15,6 +15,7 @@
 #include "course/course_builder.h"
 #include "course/course_format.h"
 #include "course/level_table.h"
+#include "level/game_manager.h"
 #include "level/game_names.h"
 #include "level/level_manager.h"
 #include "level/level_type.h"
@@ -109,6 +110,35 @@ class SurfaceWatch : public eng::Component {
   }
 };
 
+// Where a bonus course pays most: the lucky shot's centre, or the mini-game target
+// with the highest multiplier (the first of equals).
+struct BonusGoal {
+  eng::Vec3 at{0};
+  int multiplier = 0;
+};
+
+BonusGoal BestGoal(const CourseDesc& d, const BuiltCourse& built) {
+  BonusGoal best;
+  if (d.kind == CourseKind::LuckyShot) {
+    best.at = built.cup;
+    return best;
+  }
+  auto offer = [&](int multiplier, const eng::Vec3& at) {
+    if (multiplier > best.multiplier) best = {at, multiplier};
+  };
+  for (const Piece& piece : d.pieces) {
+    if (const auto* r = std::get_if<RingsPiece>(&piece)) {
+      offer(r->multipliers[0], d.World(r->at));
+    } else if (const auto* cup = std::get_if<CupPiece>(&piece)) {
+      offer(cup->multiplier, d.World({float(cup->col), float(cup->row)}));
+    } else if (const auto* z = std::get_if<ZonePiece>(&piece)) {
+      offer(z->multiplier,
+            d.World({(z->from.col + z->to.col) * 0.5f, (z->from.row + z->to.row) * 0.5f}));
+    }
+  }
+  return best;
+}
+
 // The course being played and the bounds of its playing surface, built from the
 // file (the level's own, or the one played in its place, whose template then
 // stands in for the level's until the run ends).
@@ -117,9 +147,11 @@ struct PlayedCourse {
   eng::Vec3 tee{0};  // "Player Position"
   bool replaced = false;
   std::string error;
+  int completionReward = 0;
+  BonusGoal goal;
 
-  PlayedCourse(int level, const fs::path& override) {
-    const std::string path = NormalLevelPath(level);
+  PlayedCourse(const CourseId& id, const fs::path& override) {
+    const std::string path = id.ResourcePath();
     const fs::path file =
         override.empty() ? eng::Resources::root() / (path + ".course.json") : override;
     try {
@@ -127,6 +159,8 @@ struct PlayedCourse {
       BuiltCourse built = BuildCourse(desc, path);
       bounds.emplace(desc, built);
       tee = built.start;
+      completionReward = desc.completionReward;
+      goal = BestGoal(desc, built);
       if (!override.empty()) {
         eng::Resources::AddTemplate(path, std::move(built.tmpl));
         replaced = true;
@@ -148,7 +182,11 @@ fs::path DefaultSolutionDir() {
 }
 
 fs::path SolutionPath(const fs::path& dir, int level) {
-  return dir / ("level_" + std::to_string(level) + ".txt");
+  return SolutionPath(dir, CourseId{CourseId::Kind::Level, level});
+}
+
+fs::path SolutionPath(const fs::path& dir, const CourseId& course) {
+  return dir / (course.FileStem() + ".txt");
 }
 
 std::string ShotSteps(int shotNumber, float dx, float dy) {
@@ -165,6 +203,35 @@ std::string ShotSteps(int shotNumber, float dx, float dy) {
 
 std::string HoledStep() { return "wait-until Player PlayerController.hasPot == true timeout 20\n"; }
 
+std::string OpeningSteps(const CourseId& course) {
+  if (course.kind != CourseId::Kind::LuckyShot) return {};
+  return "# the lucky shot's panel: play\n"
+         "wait-until \"In-Game Interface/Lucky Shot Panel\" active == true timeout 10\n"
+         "wait 1s\n"
+         "press \"In-Game Interface/Lucky Shot Panel/Card/Play Button\"\n";
+}
+
+std::string ClosingStep(const CourseId& course) {
+  switch (course.kind) {
+    case CourseId::Kind::Level:
+      break;
+    case CourseId::Kind::LuckyShot:
+      return "wait-until \"Game Manager\" GameManager.LSReward == L timeout 30\n";
+    case CourseId::Kind::MiniGame: {
+      int coins = 0;
+      try {
+        const fs::path file = eng::Resources::root() / (course.ResourcePath() + ".course.json");
+        const CourseDesc d = LoadCourseFile(file.string());
+        coins = d.completionReward * BestGoal(d, BuildCourse(d, course.ResourcePath())).multiplier;
+      } catch (const std::exception& e) {
+        eng::Log::Error(kLog, course.Name(), ": ", e.what());
+      }
+      return Fmt("wait-until \"Game Manager\" GameManager.rewardAmount == %d timeout 30\n", coins);
+    }
+  }
+  return HoledStep();
+}
+
 struct HeadlessLevel::State {
   std::unique_ptr<eng::ScratchDirectory> data = eng::ScratchDirectory::Create("minigolf-course");
   std::unique_ptr<eng::Engine> engine;
@@ -172,6 +239,15 @@ struct HeadlessLevel::State {
 
 HeadlessLevel::HeadlessLevel(int level, uint64_t seed, int matchCourse)
     : state_(std::make_unique<State>()) {
+  Open(CourseId{CourseId::Kind::Level, level}, seed, matchCourse);
+}
+
+HeadlessLevel::HeadlessLevel(const CourseId& course, uint64_t seed)
+    : state_(std::make_unique<State>()) {
+  Open(course, seed, -1);
+}
+
+void HeadlessLevel::Open(const CourseId& course, uint64_t seed, int matchCourse) {
   eng::ResetHooks::ResetAll();
   if (!state_->data)
     eng::Log::Error(kLog, "no temporary data directory");
@@ -188,7 +264,14 @@ HeadlessLevel::HeadlessLevel(int level, uint64_t seed, int matchCourse)
   } catch (const eng::TemplateError& e) {
     eng::Log::Error(kLog, "no catalogue: ", e.what());
   }
-  SetCommandLineSelection(0, level);
+  if (course.bonus()) {
+    SetCommandLineSelection(0, 1);
+    LevelType::type = course.kind == CourseId::Kind::LuckyShot ? LevelType::Type::LUCKY_SHOT
+                                                               : LevelType::Type::MINI_GAME;
+    LevelManager::bonusCourse = course.number - 1;
+  } else {
+    SetCommandLineSelection(0, course.number);
+  }
   if (matchCourse >= 0) {
     LevelType::type = LevelType::Type::PVP;
     LevelManager::matchCourse = matchCourse;
@@ -218,16 +301,24 @@ PlayerController* HeadlessLevel::controller() const {
 }
 
 PlayResult PlayLevel(int level, const eng::Scenario& scenario, const PlayOptions& options) {
+  return PlayCourse(CourseId{CourseId::Kind::Level, level}, scenario, options);
+}
+
+PlayResult PlayCourse(const CourseId& id, const eng::Scenario& scenario,
+                      const PlayOptions& options) {
   PlayResult r;
+  r.kind = id.kind;
   for (const auto& s : scenario.steps)
     if (s.verb == "drag") ++r.strikes;
 
-  PlayedCourse course(level, options.courseFile);
+  PlayedCourse course(id, options.courseFile);
   if (!course.error.empty()) {
     r.error = course.error;
     return r;
   }
-  HeadlessLevel game(level, options.seed);
+  r.goal = course.goal.at;
+  r.bestMultiplier = course.goal.multiplier;
+  HeadlessLevel game(id, options.seed);
   std::ostringstream discard;
   eng::ScenarioRunner runner(scenario, options.out ? *options.out : discard);
   uint64_t hash = 0xcbf29ce484222325ull;
@@ -267,11 +358,24 @@ PlayResult PlayLevel(int level, const eng::Scenario& scenario, const PlayOptions
       if (auto* hud = player->GetComponent<HeadsUpDisplay>()) r.shots = hud->ShotsPlayed;
       break;
     }
+    // A bonus course is over once its shot has been scored.
+    if (const GameManager* gm = GameManager::instance.get(); gm && id.bonus()) {
+      if (id.kind == CourseId::Kind::LuckyShot && !gm->LSReward.empty()) {
+        r.luckyShot = gm->LSReward;
+        break;
+      }
+      if (id.kind == CourseId::Kind::MiniGame && gm->rewardAmount > 0) {
+        r.reward = gm->rewardAmount;
+        r.multiplier = course.completionReward > 0 ? r.reward / course.completionReward : 0;
+        break;
+      }
+    }
     if (settle >= 0) {
       // The steps are done: wait for the ball to stop (a strike just made has a few
       // frames to get going) or for the time to run out.
       const bool resting = pc->rb && pc->rb->IsSleeping() && !pc->shotStarted && !pc->rewinding;
-      if ((resting && settle < options.settleFrames - 30) || settle == 0) break;
+      // A bonus course's score comes a little after the ball has come to rest.
+      if ((resting && !id.bonus() && settle < options.settleFrames - 30) || settle == 0) break;
       --settle;
     }
   }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "course/level_table.h"
 #include "platform/core/math.h"
 #include "platform/runner/scenario.h"
 
@@ -26,6 +27,8 @@ namespace golf {
 std::filesystem::path DefaultSolutionDir();
 // <dir>/level_N.txt
 std::filesystem::path SolutionPath(const std::filesystem::path& dir, int level);
+// <dir>/level_N.txt, luckyshot_N.txt, minigame_N.txt
+std::filesystem::path SolutionPath(const std::filesystem::path& dir, const CourseId& course);
 
 struct PlayOptions {
   uint64_t seed = 1;
@@ -57,8 +60,28 @@ struct PlayResult {
   // while it stayed on. The run stops there.
   std::string offCourse;
 
-  // Holed within the allowance, on the course all the way.
-  bool solved() const { return holed && offCourse.empty() && shots >= 1 && shots <= allowedShots; }
+  // Bonus courses: what the one shot earned.
+  CourseId::Kind kind = CourseId::Kind::Level;
+  std::string luckyShot;   // the lucky shot's ring: "L" inner ... "X" outside; "" unscored
+  int multiplier = 0;      // a mini-game's multiplier once it has paid (0 before)
+  int bestMultiplier = 0;  // the best a mini-game's targets offer
+  int reward = 0;          // the coins the mini-game paid
+  eng::Vec3 goal{0};       // the lucky shot's centre, or a mini-game's best target
+
+  // Levels: holed within the allowance, on the course all the way. The lucky shot:
+  // resting in the inner ring; a mini-game: paid its best multiplier.
+  bool solved() const {
+    if (!offCourse.empty()) return false;
+    switch (kind) {
+      case CourseId::Kind::LuckyShot:
+        return luckyShot == "L";
+      case CourseId::Kind::MiniGame:
+        return bestMultiplier > 0 && multiplier == bestMultiplier;
+      case CourseId::Kind::Level:
+        break;
+    }
+    return holed && shots >= 1 && shots <= allowedShots;
+  }
 };
 
 class PlayerController;
@@ -70,6 +93,8 @@ class PlayerController;
 class HeadlessLevel {
  public:
   explicit HeadlessLevel(int level, uint64_t seed = 1, int matchCourse = -1);
+  // A numbered level or a bonus course (played as it is, outside the schedule).
+  explicit HeadlessLevel(const CourseId& course, uint64_t seed = 1);
   ~HeadlessLevel();
   HeadlessLevel(const HeadlessLevel&) = delete;
   HeadlessLevel& operator=(const HeadlessLevel&) = delete;
@@ -82,6 +107,7 @@ class HeadlessLevel {
   PlayerController* controller() const;
 
  private:
+  void Open(const CourseId& course, uint64_t seed, int matchCourse);
   struct State;
   std::unique_ptr<State> state_;
   long frames_ = 0;
@@ -92,6 +118,9 @@ class HeadlessLevel {
 // the ball is holed, when the steps are done and the ball has come to rest, or
 // after settleFrames more frames.
 PlayResult PlayLevel(int level, const eng::Scenario& scenario, const PlayOptions& options = {});
+// The same for any course; a bonus course's run stops once the shot has been scored.
+PlayResult PlayCourse(const CourseId& course, const eng::Scenario& scenario,
+                      const PlayOptions& options = {});
 
 // Lines of a shot in the solution format: wait until the ball may be struck, look
 // for three seconds as a player would (near the hole the camera swings round
@@ -100,5 +129,11 @@ PlayResult PlayLevel(int level, const eng::Scenario& scenario, const PlayOptions
 std::string ShotSteps(int shotNumber, float dx, float dy);
 // The closing line: wait for the ball to drop.
 std::string HoledStep();
+// What a course's solution does before its first shot: the lucky shot's Play on the
+// panel that opens over the course. Empty for the others.
+std::string OpeningSteps(const CourseId& course);
+// The closing line of a course's solution: the ball dropped, the lucky shot scored in
+// the inner ring, or the mini-game paid its best multiplier.
+std::string ClosingStep(const CourseId& course);
 
 }  // namespace golf

@@ -28,6 +28,9 @@ constexpr const char* kLog = "coins";
 // it counts a metre as this many pixels (a coin may then cross a phone's screen in a
 // handful of frames).
 constexpr float kPixelsPerMeter = 100.f;
+// A burst is a handful of coins whatever it pays; each new coin is kept apart from
+// every live one, so the cost grows with the square of the cloud.
+constexpr int kMaxCoinsPerBurst = 50;
 
 eng::TypeRegistration<CoinsSpawner> reg("CoinsSpawner", [](auto& t) {
   t.Field("coinSingle", &CoinsSpawner::coinSingle);
@@ -101,6 +104,10 @@ void CoinsSpawner::InstantiateCoins(int amount, eng::Vec2 spawnPoint) {
   if (!std::isfinite(spawnPoint.x) || !std::isfinite(spawnPoint.y)) {
     eng::Log::Warning(kLog, "a coin burst from a point off any screen was dropped");
     return;
+  }
+  if (amount > kMaxCoinsPerBurst) {
+    eng::Log::Info(kLog, "a burst of ", amount, " coins shows ", kMaxCoinsPerBurst);
+    amount = kMaxCoinsPerBurst;
   }
   if (!coinParent) coinParent = &gameObject();
   eng::Transform& parent = coinParent->transform();

@@ -53,7 +53,7 @@ class CoinsSpawner : public eng::Component {
   void Awake() override;
   void Update() override;
 
-  // Bursts `amount` coins from a screen point; nothing for 0 or less.
+  // Bursts `amount` coins (at most 50) from a screen point; nothing for 0 or less.
   void InstantiateCoins(int amount, eng::Vec2 spawnPoint);
   // Points the burst at a counter icon: tags it "Coin" and gives it a collider the
   // size of its picture when it has none.

@@ -25,6 +25,7 @@ eng::ResetHook resetStatics{"LevelManager", [] {
                               LevelManager::currentLevel = 0;
                               LevelManager::totalLevels = 0;
                               LevelManager::matchCourse = -1;
+                              LevelManager::bonusCourse = -1;
                               LevelManager::SetlevelReward(0);
                             }};
 
@@ -82,8 +83,18 @@ void LevelManager::CurrentLevel() {
   in.aiLevels = _aiLevels;
   in.miniGameGap = _nextLevel;
 
-  const LevelChoice choice =
-      ChooseLevel(in, [](int lo, int hi) { return eng::Random::Range(lo, hi); });
+  LevelChoice choice = ChooseLevel(in, [](int lo, int hi) { return eng::Random::Range(lo, hi); });
+  const bool bonus =
+      in.type == LevelType::Type::LUCKY_SHOT || in.type == LevelType::Type::MINI_GAME;
+  if (bonus && bonusCourse >= 0) {
+    // A chosen course is played as it is and leaves the schedule alone.
+    choice = LevelChoice{};
+    choice.type = in.type;
+    choice.currentLevel = bonusCourse;
+    choice.totalLevels = in.type == LevelType::Type::LUCKY_SHOT ? luckyShotLevels : _miniGameLevels;
+    // Once: the next load (the next level, a replay) chooses as usual.
+    bonusCourse = -1;
+  }
   LevelType::type = choice.type;
   currentLevel = choice.currentLevel;
   if (choice.type == LevelType::Type::PVP && matchCourse >= 0 && matchCourse < _aiLevels)

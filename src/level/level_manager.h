@@ -28,6 +28,9 @@ class LevelManager : public eng::Component {
   static inline int totalLevels = 0;
   // A match course chosen on the command line (--match N); -1 draws one.
   static inline int matchCourse = -1;
+  // A lucky-shot or mini-game course (zero-based) chosen on the command line or by the
+  // course checker: it is played as it is, outside the mini-game schedule. -1: none.
+  static inline int bonusCourse = -1;
   static int levelReward() { return levelReward_; }
   static void SetlevelReward(int reward) { levelReward_ = reward; }
   static int TotalLevels() { return totalLevels; }

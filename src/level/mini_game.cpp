@@ -6,6 +6,7 @@
 #include "level/game_names.h"
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
+#include "platform/core/reset_hooks.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
@@ -45,6 +46,8 @@ eng::TypeRegistration<MiniGameTrigger> regZone("MiniGameTrigger", [](auto& t) {
   t.Field("_multiplier", &MiniGameTrigger::_multiplier);
   t.Field("_hasTriggered", &MiniGameTrigger::_hasTriggered);
 });
+
+eng::ResetHook resetStatics{"MiniGame", [] { MiniGame::lastMultiplier = 0; }};
 
 bool IsBall(const eng::Collider& other) { return other.gameObject().CompareTag(tags::kPlayer); }
 
@@ -95,6 +98,7 @@ eng::Routine MiniGame::WaitForTheShot() {
   if (!gm) co_return;
   eng::Log::Info(kLog, "Mini Game Reward : ", Reward());
   paid_ = true;
+  lastMultiplier = _multiplier;
   gm->MiniGameWin(Reward());
 }
 

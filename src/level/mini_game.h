@@ -35,6 +35,9 @@ class MiniGame : public eng::Component {
   void Conclude(int multiplier);
   // The coins the course pays as it stands.
   int Reward() const { return _reward * _multiplier; }
+  // The multiplier of the last mini-game paid (the win panel shows it after the course
+  // is gone); 0 before any.
+  static inline int lastMultiplier = 0;
   bool paid() const { return paid_; }
 
  private:

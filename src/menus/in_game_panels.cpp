@@ -10,11 +10,13 @@
 #include "level/game_manager.h"
 #include "level/game_names.h"
 #include "level/in_game_ui_sounds.h"
+#include "level/level_type.h"
 #include "level/level_ui_container_activation.h"
 #include "level/win_stars.h"
 #include "menus/level_offers_ui.h"
 #include "menus/load_new_scene.h"
 #include "menus/menu_controller.h"
+#include "menus/mini_game_win_panel.h"
 #include "menus/new_rewarded.h"
 #include "menus/panel_widgets.h"
 #include "persistence/save_keys.h"
@@ -351,6 +353,14 @@ GameObject* BuildWin(const Panels& p) {
       &CounterRow(*win.card, "Level Reward", 450, "Level reward", kInk)->gameObject();
   gameManager.bonusText =
       &CounterRow(*win.card, "Shot Bonus", 590, "Shot bonus", kInk)->gameObject();
+  auto* bonusGame = win.root->AddComponent<MiniGameWinPanel>();
+  bonusGame->title =
+      win.card->transform().Find("Ribbon/Title")->gameObject().GetComponent<eng::Text>();
+  bonusGame->levelCaption =
+      win.card->transform().Find("Level")->gameObject().GetComponent<eng::Text>();
+  bonusGame->rewardLabel =
+      win.card->transform().Find("Level Reward/Label")->gameObject().GetComponent<eng::Text>();
+  bonusGame->shotBonusRow = &win.card->transform().Find("Shot Bonus")->gameObject();
   GameObject* rewards =
       &eng::ui::CreateRect(*win.card, "Rewards", Place::Top(-730, {700, 150}))->gameObject();
   gameManager.rewardsParent = rewards;
@@ -358,7 +368,12 @@ GameObject* BuildWin(const Panels& p) {
   AddTween(*rewards, "pop", eng::TweenAnimationType::PunchScale, 0.45f, eng::Ease::OutQuad)
       ->endValueV3 = {0.3f, 0.3f, 0};
   WideButton(*win.card, "Next Button", 270, "NEXT LEVEL", kGreen)->onClick.AddListener([mc] {
-    if (mc) mc->NextLevel();
+    if (!mc) return;
+    // After a mini-game the level it stood in for comes next.
+    if (LevelType::type == LevelType::Type::MINI_GAME)
+      mc->NextRandomLevel();
+    else
+      mc->NextLevel();
   });
   eng::Button* doubleButton =
       eng::ui::CreateButton(*win.card, "Double Button",
@@ -448,6 +463,10 @@ LuckyShotPanels BuildLuckyShot(const Panels& p) {
         if (mc) mc->LuckyShotPlay();
         if (gm) gm->LuckyShotEnd();
       });
+  // The shot may be played once the panel's Play has started it.
+  gameManager.OnLuckyShotStart.AddListener([gm] {
+    if (gm) gm->playerActive = true;
+  });
   gameManager.LuckyShotActivation.AddListener([gm, luckyPanel] {
     if (gm) gm->StartingLuckyShots();
     if (luckyPanel) luckyPanel->SetActive(true);

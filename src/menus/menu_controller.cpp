@@ -136,6 +136,8 @@ void MenuController::ExtraShot() {
     eng::TweenAnimation::RewindById("jump");
     gameManager->lastShotTextDisplayed = false;
     gameManager->extraShotTaken = true;
+    // The panel has done its job: it closes and play goes on with the two shots.
+    if (widgets::IsActive(gameManager->outOfShotsPanel)) ExtraShotRewind();
   }
   // The "rewarded_received" event follows from the standard request.
 }
@@ -281,6 +283,8 @@ void MenuController::ExtraShotRewind() {
     for (auto* ref : {&gameManager->playerCam, &gameManager->pauseButton,
                       &gameManager->levelUIPanel, &gameManager->inventory})
       widgets::SetActive(*ref, true);
+    // The offers the panel put away come back with play (those taken stay away).
+    if (gameManager->newRewarded) gameManager->newRewarded->Activation(true);
     return;
   }
   widgets::SetActive(gameManager->outOfShotsPanel, false);

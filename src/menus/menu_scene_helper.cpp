@@ -254,7 +254,8 @@ void MenuSceneHelper::UpdateLuckyShotTile() {
     }
   } else {
     const eng::DateTime now = eng::Clock::Now();
-    if (now.seconds > nextLuckyShotTime.seconds) {
+    // A countdown that has reached zero is due: the tile never shows "00 : 00 : 00".
+    if (now.seconds >= nextLuckyShotTime.seconds) {
       SaveKeys::FreeShotCount.Set(1);
       RefreshLuckyShotCount();
       return;

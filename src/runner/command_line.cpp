@@ -21,6 +21,8 @@ Play:
   --level N            start the game scene on level N (1-based)
   --match N            start the game scene on a match against the computer on
                        match course N (0-based)
+  --lucky-shot N       start the game scene on lucky-shot course N (1-based)
+  --mini-game N        start the game scene on mini-game course N (1-based)
   --mode M             mode 0 (orchard), 1 (desert island) or 2 (frosty isle)
   --fullscreen         start full screen (F11 toggles)
   --size WxH           window size in pixels (default 540x960)
@@ -55,10 +57,12 @@ Headless runs (no window, no sound, fixed 1/60 s frames):
   --demo NAME          open a demo scene instead of the game (render, ui)
 
 Courses:
-  --check-courses [--level N] [--solutions DIR] [--verbose]
-                       replay every level's recorded solution headlessly; prints a
+  --check-courses [--level N | --lucky-shot N | --mini-game N | --bonus]
+                [--solutions DIR] [--verbose]
+                       replay every course's recorded solution headlessly; prints a
                        table and exits 1 unless each level is holed within its shots
-  --find-solutions [--level N] [--jobs J] [--write]
+                       and each bonus course's strike reaches its best target
+  --find-solutions [--level N | --lucky-shot N | --mini-game N | --bonus] [--jobs J] [--write]
                        search for solutions with a bot that drags on the ball
   --propose-links [N] [--course FILE] [--verbose] [--write]
                        strike the opponent's ball along match course N's web (all
@@ -160,6 +164,12 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     } else if (a == "--match") {
       if (!number(i, a, 0, 100, n)) return std::nullopt;
       c.match = static_cast<int>(n);
+    } else if (a == "--lucky-shot") {
+      if (!number(i, a, 1, 99, n)) return std::nullopt;
+      c.luckyShot = static_cast<int>(n);
+    } else if (a == "--mini-game") {
+      if (!number(i, a, 1, 99, n)) return std::nullopt;
+      c.miniGame = static_cast<int>(n);
     } else if (a == "--mode") {
       if (!number(i, a, 0, 2, n)) return std::nullopt;
       c.mode = static_cast<int>(n);

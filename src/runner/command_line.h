@@ -24,6 +24,8 @@ struct CommandLine {
   int level = -1;          // --level N (one-based)
   int mode = -1;           // --mode M (0, 1, 2)
   int match = -1;          // --match N: a match on course N (0-based)
+  int luckyShot = -1;      // --lucky-shot N: lucky-shot course N (one-based)
+  int miniGame = -1;       // --mini-game N: mini-game course N (one-based)
   int width = 540, height = 960;
   int quality = -1;                // --quality low|medium|high (0, 1, 2); -1 chooses by device
   int maxFps = -1;                 // --max-fps N (0: no cap); -1 keeps the default

@@ -17,6 +17,7 @@
 #include "level/level_manager.h"
 #include "level/level_type.h"
 #include "level/tutorial.h"
+#include "menus/bonus_level_badge.h"
 #include "menus/game_scene_helper.h"
 #include "menus/in_game_panels.h"
 #include "menus/menu_controller.h"
@@ -52,6 +53,14 @@ constexpr const char* kLog = "scene";
 constexpr const char* kPlayerTemplate = "Player/Player";
 // Match courses: "AI Levels/level 0" onwards.
 constexpr int kMatchCourses = 5;
+// Lucky-shot courses ("Luckyshot Level Prefabs/luckyshot_01" ...) and mini-game courses
+// ("Minigames Prefabs/Minigame1 Variant" ...).
+constexpr int kLuckyShotCourses = 5;
+constexpr int kMiniGameCourses = 5;
+// The first mini-game comes when the level counter reaches 5 (the tutorial and three
+// more levels won), then one every five levels.
+constexpr int kFirstMiniGameLevel = 5;
+constexpr int kLevelsBetweenMiniGames = 5;
 
 using eng::Color;
 using eng::GameObject;
@@ -129,6 +138,9 @@ HudInterface BuildHudInterface(eng::Scene& scene) {
   GameObject* number = Make(scene, "Level Text", badge);
   Rect(number, {0, 0}, {1, 0}, {0.5f, 0}, {0, 90}, {0, 10});
   h.levelText = Label(number, "01", 72, eng::FontStyle::Bold, eng::TextAnchor::MiddleCenter);
+  auto* bonusBadge = badge->AddComponent<BonusLevelBadge>();
+  bonusBadge->caption = caption->GetComponent<eng::Text>();
+  bonusBadge->number = h.levelText;
 
   GameObject* shots = Make(scene, "Shots", h.panel);
   Rect(shots, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {520, 150}, {0, -60});
@@ -375,11 +387,11 @@ void BuildGameScene(eng::Scene& scene) {
   } catch (const std::exception& e) {
     eng::Log::Error(kLog, "the level table cannot be read: ", e.what());
   }
-  levelManager->luckyShotLevels = 0;
-  levelManager->_miniGameLevels = 0;
+  levelManager->luckyShotLevels = kLuckyShotCourses;
+  levelManager->_miniGameLevels = kMiniGameCourses;
   levelManager->_aiLevels = kMatchCourses;
-  levelManager->_initialLevel = 0;
-  levelManager->_nextLevel = 0;
+  levelManager->_initialLevel = kFirstMiniGameLevel;
+  levelManager->_nextLevel = kLevelsBetweenMiniGames;
   auto* gameManager = holder->AddComponent<GameManager>();
   auto* menuController = holder->AddComponent<MenuController>();
   menuController->gameManager = gameManager;

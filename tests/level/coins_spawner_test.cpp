@@ -75,15 +75,16 @@ TEST_F(CoinsSpawnerTest, EveryCoinOfABurstClinksOnceOnReachingTheCounter) {
     int scene;
     int amount;
   };
-  for (const Case c : {Case{scenes::kMenu, 10}, Case{scenes::kGame, 10}, Case{scenes::kGame, 1},
-                       Case{scenes::kGame, 0}, Case{scenes::kMenu, -4}}) {
+  for (const Case c :
+       {Case{scenes::kMenu, 10}, Case{scenes::kGame, 10}, Case{scenes::kGame, 1},
+        Case{scenes::kGame, 0}, Case{scenes::kMenu, -4}, Case{scenes::kGame, 5000}}) {
     SCOPED_TRACE(testing::Message() << "scene " << c.scene << ", " << c.amount << " coins");
     OpenScene(c.scene);
     CoinsSpawner& spawner = Build();
     const int before = Clinks();
     const Vec2 from = CoinsSpawner::ScreenPointOf(*button);
     spawner.InstantiateCoins(c.amount, from);
-    const int made = std::max(0, c.amount);
+    const int made = std::clamp(c.amount, 0, 50);  // a huge payment shows a full cloud
     ASSERT_EQ(spawner.liveCoins(), made);
     for (const auto& coin : spawner.coins) {
       EXPECT_NEAR(coin->transform().position().x, from.x, 0.5f);

@@ -1,8 +1,9 @@
 // End-of-level rewards, in-level offers and the in-game panel buttons, played by the
 // real game program against the real menu: a win with its praise, sound and coin
-// burst, and its doubling for an ad; a kit and extra shots taken for ads; no offers
-// in the tutorial or a match; the last level of a mode handing over to the menu on
-// the next mode; home from the pause panel.
+// burst, and its doubling for an ad; a kit and extra shots taken for ads, and two
+// more shots that close the out-of-shots panel; no offers in the tutorial or a
+// match; the last level of a mode handing over to the menu on the next mode; home
+// from the pause panel.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,6 +50,9 @@ TEST(RewardsFlow, EveryScenarioPlaysThroughAndChecksItsOwnSteps) {
       {"offers_extra_shots",
        "--level 1 --services-config '" + fills + "'",
        {R"("extra_shots_rewarded_click_online")", R"("extra_shots_rewarded_received")"}},
+      {"out_of_shots_play_on",
+       "--level 1 --services-config '" + fills + "'",
+       {R"("level_1_outofshots_2moreshots")", R"("level_1_fail")"}},
       {"offers_not_in_tutorial", "", {}},
       {"offers_not_in_a_match", "--match 0", {}},
       {"new_mode_hand_over", "--level 50 --mode 0", {}},

@@ -7,12 +7,14 @@
 
 namespace eng {
 
+uint64_t Component::idleEpoch_ = 0;
+
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-Scene& Component::scene() const { return gameObject_->scene(); }
-const std::string& Component::name() const { return gameObject_->name; }
-const std::string& Component::tag() const { return gameObject_->tag; }
+void Component::FixedUpdate() { MarkIdle(kFixedUpdate); }
+void Component::Update() { MarkIdle(kUpdate); }
+void Component::LateUpdate() { MarkIdle(kLateUpdate); }
+
 bool Component::CompareTag(std::string_view t) const { return gameObject_->tag == t; }
 
 bool Component::isActiveAndEnabled() const {

@@ -46,9 +46,11 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // These three do nothing here; a component that keeps one of them is left out of
+  // that per-frame call after its first (most components of a level keep all three).
+  virtual void FixedUpdate();
+  virtual void Update();
+  virtual void LateUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -98,7 +100,13 @@ class Component : public Object {
     bool destroyed = false;
     int executionOrder = 0;
     uint64_t sequence = 0;  // creation order
+    uint8_t idleCalls = 0;  // FrameCall bits of the per-frame callbacks this type leaves empty
   };
+  // The per-frame callbacks, as bits of Lifecycle::idleCalls.
+  enum FrameCall : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
+  // Counts the callbacks found empty so far: the engine's call lists are rebuilt when
+  // it moves.
+  static uint64_t idleEpoch() { return idleEpoch_; }
   const Lifecycle& lifecycle() const { return life_; }
 
  private:
@@ -107,6 +115,12 @@ class Component : public Object {
   friend class GameObject;
   friend class Scene;
   Lifecycle& lifecycleState() { return life_; }
+  void MarkIdle(FrameCall call) {
+    if (life_.idleCalls & call) return;
+    life_.idleCalls |= call;
+    ++idleEpoch_;
+  }
+  static uint64_t idleEpoch_;
   void AttachTo(GameObject& owner) { gameObject_ = &owner; }
 
   GameObject* gameObject_ = nullptr;

@@ -288,7 +288,8 @@ void Engine::RunFixedSteps(float scaledDt) {
     Time::fixedTime += step;
     RunStarts();
     for (Scene* scene : SceneList(scenes_)) {
-      for (const Ref<Component>& r : std::vector<Ref<Component>>(scene->behaviours())) {
+      for (const Ref<Component>& r :
+           std::vector<Ref<Component>>(scene->frameCalls(Component::kFixedUpdate))) {
         Component* c = r.get();
         if (c && c->lifecycle().enabledCalled && c->lifecycle().started) c->FixedUpdate();
       }
@@ -316,9 +317,9 @@ void Engine::Tick(float dt) {
   RunFixedSteps(Time::deltaTime);
 
   RunStarts();
-  auto each = [this](auto&& call) {
+  auto each = [this](Component::FrameCall which, auto&& call) {
     for (Scene* scene : SceneList(scenes_)) {
-      const auto& list = scene->behaviours();
+      const auto& list = scene->frameCalls(which);
       // Index loop: components added meanwhile wait in the scene's incoming list.
       for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i].get();
@@ -327,12 +328,12 @@ void Engine::Tick(float dt) {
       }
     }
   };
-  each([](Component& c) { c.Update(); });
+  each(Component::kUpdate, [](Component& c) { c.Update(); });
   scheduler_->RunInvokes();
   scheduler_->Run(SchedulerPhase::AfterUpdate);
   SceneManager::UpdateAsyncLoads();
   for (auto& sys : systems_) sys->AfterUpdate();
-  each([](Component& c) { c.LateUpdate(); });
+  each(Component::kLateUpdate, [](Component& c) { c.LateUpdate(); });
   for (auto& sys : systems_) sys->Render();
   scheduler_->Run(SchedulerPhase::EndOfFrame);
   for (auto& sys : systems_) sys->EndFrame();

@@ -3,9 +3,12 @@
 // static flag and an active state. Owned by its Scene; refer to it with
 // Ref<GameObject>, which answers false once it is destroyed.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -17,6 +20,72 @@ namespace eng {
 
 class Component;
 class Scene;
+
+namespace component_detail {
+// What dynamic_cast gives from a component of one dynamic type to some T, remembered
+// per type: where the T sits inside it, or kNotA. Component lookups run thousands of
+// times a frame; the cast itself walks the class tree and compares type names.
+class CastCache {
+ public:
+  static constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+  bool Find(const std::type_info* type, std::ptrdiff_t& offset) const {
+    if (slots_.empty()) return false;
+    for (size_t i = Home(type);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i].type == type) {
+        offset = slots_[i].offset;
+        return true;
+      }
+      if (!slots_[i].type) return false;
+    }
+  }
+  void Insert(const std::type_info* type, std::ptrdiff_t offset) {
+    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    size_t i = Home(type);
+    while (slots_[i].type && slots_[i].type != type) i = (i + 1) & (slots_.size() - 1);
+    if (!slots_[i].type) ++used_;
+    slots_[i] = {type, offset};
+  }
+
+ private:
+  struct Entry {
+    const std::type_info* type = nullptr;
+    std::ptrdiff_t offset = 0;
+  };
+  size_t Home(const std::type_info* type) const {
+    return size_t((uintptr_t(type) >> 3) * 0x9E3779B97F4A7C15ull >> 20) & (slots_.size() - 1);
+  }
+  void Grow() {
+    std::vector<Entry> old = std::move(slots_);
+    slots_.assign(old.empty() ? 16 : old.size() * 2, Entry{});
+    used_ = 0;
+    for (const Entry& e : old)
+      if (e.type) Insert(e.type, e.offset);
+  }
+  std::vector<Entry> slots_;
+  size_t used_ = 0;
+};
+}  // namespace component_detail
+
+// dynamic_cast<T*>(c), answered from a per-type memory after the first time.
+template <class T>
+T* ComponentCast(Component* c) {
+  if constexpr (std::is_base_of_v<T, Component>) {
+    return c;
+  } else {
+    if (!c) return nullptr;
+    thread_local component_detail::CastCache cache;
+    const std::type_info* type = &typeid(*c);
+    std::ptrdiff_t offset;
+    if (!cache.Find(type, offset)) {
+      T* t = dynamic_cast<T*>(c);
+      offset = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c)
+                 : component_detail::CastCache::kNotA;
+      cache.Insert(type, offset);
+    }
+    if (offset == component_detail::CastCache::kNotA) return nullptr;
+    return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+  }
+}
 
 class GameObject : public Object {
  public:
@@ -54,14 +123,14 @@ class GameObject : public Object {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->lifecycle().destroyed) return t;
+      if (auto* t = ComponentCast<T>(c.get()); t && !c->lifecycle().destroyed) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->lifecycle().destroyed) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get()); t && !c->lifecycle().destroyed) out.push_back(t);
     return out;
   }
   template <class T>
@@ -199,6 +268,11 @@ template <class T>
 T* FindObjectOfType(bool includeInactive = false);
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+
+inline Transform& Component::transform() const { return gameObject_->transform(); }
+inline Scene& Component::scene() const { return gameObject_->scene(); }
+inline const std::string& Component::name() const { return gameObject_->name; }
+inline const std::string& Component::tag() const { return gameObject_->tag; }
 
 template <class T>
 T* Component::GetComponent() const {

@@ -4,14 +4,17 @@
 
 namespace eng {
 
+namespace handle_detail {
+const Slot* gSlots = nullptr;
+uint32_t gSlotCount = 0;
+}  // namespace handle_detail
+
 namespace {
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-};
+using handle_detail::Slot;
 struct HandleTable {
   std::vector<Slot> slots{Slot{}};  // slot 0 is never used
   std::vector<uint32_t> free;
+  ~HandleTable() { handle_detail::gSlotCount = 0; }  // handles made after exit resolve to nothing
 };
 HandleTable& Table() {
   static HandleTable table;
@@ -27,6 +30,8 @@ Object::Object() {
   } else {
     index_ = static_cast<uint32_t>(t.slots.size());
     t.slots.push_back({});
+    handle_detail::gSlots = t.slots.data();
+    handle_detail::gSlotCount = static_cast<uint32_t>(t.slots.size());
   }
   Slot& s = t.slots[index_];
   s.object = this;
@@ -44,13 +49,6 @@ void Object::InvalidateHandle() {
   if (++s.generation == 0) s.generation = 1;  // generation 0 means "no object"
   t.free.push_back(index_);
   index_ = 0;
-}
-
-Object* Object::Resolve(uint32_t index, uint32_t generation) {
-  const HandleTable& t = Table();
-  if (index == 0 || index >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[index];
-  return s.generation == generation ? s.object : nullptr;
 }
 
 }  // namespace eng

@@ -26,7 +26,7 @@ class Object {
   uint64_t instanceId() const { return (uint64_t(generation_) << 32) | index_; }
 
   // Resolves a handle; nullptr when the object is gone.
-  static Object* Resolve(uint32_t index, uint32_t generation);
+  static inline Object* Resolve(uint32_t index, uint32_t generation);
 
  protected:
   // Called when destruction has been decided (before the object is freed), so that
@@ -37,6 +37,23 @@ class Object {
   uint32_t index_ = 0;
   uint32_t generation_ = 0;
 };
+
+namespace handle_detail {
+struct Slot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+// The live handle table (slot 0 is never used), kept by object.cpp; read here so that
+// resolving a handle, which every frame does thousands of times, is a few loads.
+extern const Slot* gSlots;
+extern uint32_t gSlotCount;
+}  // namespace handle_detail
+
+inline Object* Object::Resolve(uint32_t index, uint32_t generation) {
+  if (index == 0 || index >= handle_detail::gSlotCount) return nullptr;
+  const handle_detail::Slot& s = handle_detail::gSlots[index];
+  return s.generation == generation ? s.object : nullptr;
+}
 
 template <class T>
 class Ref {

@@ -67,7 +67,7 @@ const std::vector<Ref<Component>>& Scene::behaviours() {
   // Drop destroyed and moved-away components now and then, not every frame.
   if (++sweepCountdown_ >= 120) {
     sweepCountdown_ = 0;
-    std::erase_if(behaviours_, gone);
+    if (std::erase_if(behaviours_, gone) > 0) ++behavioursVersion_;
   }
   if (!incoming_.empty()) {
     std::erase_if(incoming_, gone);
@@ -79,8 +79,23 @@ const std::vector<Ref<Component>>& Scene::behaviours() {
                std::back_inserter(merged), UpdateOrder);
     behaviours_ = std::move(merged);
     incoming_.clear();
+    ++behavioursVersion_;
   }
   return behaviours_;
+}
+
+const std::vector<Ref<Component>>& Scene::frameCalls(Component::FrameCall call) {
+  const std::vector<Ref<Component>>& all = behaviours();
+  CallList& list = calls_[call == Component::kFixedUpdate ? 0 : call == Component::kUpdate ? 1 : 2];
+  if (list.version == behavioursVersion_ && list.idleEpoch == Component::idleEpoch())
+    return list.items;
+  list.items.clear();
+  for (const Ref<Component>& r : all)
+    if (const Component* c = r.get(); c && !(c->lifecycle().idleCalls & call))
+      list.items.push_back(r);
+  list.version = behavioursVersion_;
+  list.idleEpoch = Component::idleEpoch();
+  return list.items;
 }
 
 void Scene::DestroyAllObjects() {
@@ -90,6 +105,8 @@ void Scene::DestroyAllObjects() {
   behaviours_.clear();
   incoming_.clear();
   pendingStarts_.clear();
+  ++behavioursVersion_;
+  for (CallList& list : calls_) list.items.clear();
 }
 
 }  // namespace eng

@@ -58,6 +58,9 @@ class Scene {
   friend class GameObject;
   // Update order: (execution order, creation order). Merges newly added components.
   const std::vector<Ref<Component>>& behaviours();
+  // The behaviours whose `call` may do something (those not found empty yet), in the
+  // same order; rebuilt only when the behaviours or what is known to be empty change.
+  const std::vector<Ref<Component>>& frameCalls(Component::FrameCall call);
   void AdoptObject(std::unique_ptr<GameObject> object);
   std::unique_ptr<GameObject> ReleaseObject(GameObject* object);
   void RegisterComponent(Component* c);
@@ -74,6 +77,13 @@ class Scene {
   std::vector<Ref<Component>> incoming_;
   std::vector<Ref<Component>> pendingStarts_;
   int sweepCountdown_ = 0;
+  uint64_t behavioursVersion_ = 0;
+  struct CallList {
+    std::vector<Ref<Component>> items;
+    uint64_t version = ~0ull;  // of the behaviours it was filtered from
+    uint64_t idleEpoch = ~0ull;
+  };
+  CallList calls_[3];  // FixedUpdate, Update, LateUpdate
   std::unordered_map<std::type_index, std::unique_ptr<SceneExtension>> extensions_;
 };
 

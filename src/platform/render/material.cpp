@@ -56,7 +56,7 @@ void Material::SetShader(std::string shader) {
 
 int Material::EffectiveRenderQueue() const {
   if (renderQueue >= 0) return renderQueue;
-  return isTransparent() ? render_queue::kTransparent : render_queue::kGeometry;
+  return drawState().surface >= 0.5f ? render_queue::kTransparent : render_queue::kGeometry;
 }
 
 Color Material::GetColor(const std::string& n) const {

@@ -1,7 +1,9 @@
 #include "platform/render/render_system.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include "platform/core/log.h"
 #include "platform/core/reset_hooks.h"
@@ -188,8 +190,20 @@ void RenderSystem::BuildPass(const Camera& cam, int cameraIndex, CameraPass& pas
     if (!(cam.cullingMask & (1 << (r->gameObject().layer & 31)))) continue;
     r->Collect(c);
   }
-  pass.items.swap(c.items);
-  std::stable_sort(pass.items.begin(), pass.items.end(), [](const DrawItem& a, const DrawItem& b) {
+  // Sorted by small keys, then gathered once in that order: a draw item is large,
+  // and moving it through the sort cost more than the sort itself. Ties keep the
+  // collection order, as a stable sort would.
+  std::vector<SortKey>& keys = sortKeys_;
+  keys.clear();
+  keys.reserve(c.items.size());
+  for (uint32_t i = 0; i < c.items.size(); ++i) {
+    const DrawItem& d = c.items[i];
+    // A broken transform's NaN distance would upset the sort: such a draw goes last.
+    const float distance =
+        std::isnan(d.distance) ? std::numeric_limits<float>::infinity() : d.distance;
+    keys.push_back({d.queue, d.sortingOrder, distance, d.sequence, i});
+  }
+  std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
     const bool transparent = a.queue > render_queue::kAlphaTest;
     if (transparent) {
@@ -198,8 +212,12 @@ void RenderSystem::BuildPass(const Camera& cam, int cameraIndex, CameraPass& pas
     } else if (a.distance != b.distance) {
       return a.distance < b.distance;  // front to back
     }
-    return a.sequence < b.sequence;
+    if (a.sequence != b.sequence) return a.sequence < b.sequence;
+    return a.index < b.index;
   });
+  pass.items.clear();
+  pass.items.reserve(keys.size());
+  for (const SortKey& k : keys) pass.items.push_back(c.items[k.index]);
 
   pass.shadowCasters.clear();
   if (pass.light.shadows) {
@@ -221,7 +239,8 @@ void RenderSystem::Render() {
   std::vector<Camera*> cams = Camera::allCameras();
   std::stable_sort(cams.begin(), cams.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  CameraPass pass;
+  // One pass kept across frames, so its lists keep their room.
+  CameraPass& pass = pass_;
   for (size_t i = 0; i < cams.size(); ++i) {
     BuildPass(*cams[i], int(i), pass);
     device_->DrawCamera(pass);

@@ -53,6 +53,15 @@ class RenderSystem : public EngineSystem {
   std::unique_ptr<RenderDevice> device_;
   std::vector<std::string> screenshots_;
   RenderCollector collector_;
+  struct SortKey {
+    int queue;
+    int sortingOrder;
+    float distance;
+    uint64_t sequence;
+    uint32_t index;
+  };
+  std::vector<SortKey> sortKeys_;
+  CameraPass pass_;
   long frames_ = 0;
   bool rendered_ = false;
 };

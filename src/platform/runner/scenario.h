@@ -7,6 +7,7 @@
 // registers the generic steps; game modules add their own with a
 // `ScenarioStepRegistration` at namespace scope, like component types.
 
+#include <chrono>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -58,6 +59,7 @@ struct StepProgress {
   int phase = -1;        // how far a multi-frame step has got
   bool applied = false;  // the step's input went out; it takes effect on the next frame
   Vec2 from{0}, by{0};
+  std::chrono::steady_clock::time_point started{};  // when a step that waits on a request began
 };
 
 class ScenarioRunner;

@@ -340,7 +340,9 @@ bool Events(StepContext& c) {
 }
 
 // "ad showing" prints the ad on screen (or null); "ad finish" / "ad close" act on it,
-// waiting up to five seconds for one to come on screen.
+// waiting up to five seconds for one to come on screen: five seconds of the game's
+// time and at least as long on the wall clock, since the ad's request is answered in
+// real time however fast the frames run.
 bool Ad(StepContext& c) {
   const std::string& how = c.arg(0);
   if (how == "showing") {
@@ -352,13 +354,20 @@ bool Ad(StepContext& c) {
     c.Fail("write ad finish, ad close or ad showing");
     return true;
   }
+  constexpr float kWait = 5.f;
   StepProgress& p = c.progress();
-  if (p.frames < 0) p.frames = static_cast<int>(5.f / FrameTime());
+  if (p.frames < 0) {
+    p.frames = static_cast<int>(kWait / FrameTime());
+    p.started = std::chrono::steady_clock::now();
+  }
   if (ScenarioHooks::advertisement && ScenarioHooks::advertisement(how)) {
     c.Print({{"ad", how}});
     return true;
   }
-  if (p.frames-- > 0) return false;
+  if (p.frames > 0) --p.frames;
+  if (p.frames > 0 ||
+      std::chrono::steady_clock::now() - p.started < std::chrono::duration<float>(kWait))
+    return false;
   c.Fail("no advertisement came on screen");
   return true;
 }

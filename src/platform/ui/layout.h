@@ -6,6 +6,9 @@
 // LayoutRebuilder::ForceRebuildLayoutImmediate after building a list in code to read
 // positions at once.
 
+#include <cstdint>
+#include <cstring>
+
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/ui/text.h"
@@ -14,10 +17,22 @@ namespace eng {
 
 class RectTransform;
 
-// FNV-1a over raw bytes: how the interface tells whether a layout's inputs changed.
+// A hash over raw bytes, eight at a time: how the interface tells whether a layout's
+// inputs changed (every step is one-to-one, so a single changed word always shows).
 inline void HashLayoutBytes(uint64_t& h, const void* data, size_t n) {
   const auto* b = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+  for (; n >= 8; n -= 8, b += 8) {
+    uint64_t w;
+    std::memcpy(&w, b, 8);
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  }
+  if (n > 0) {
+    uint64_t w = 0;
+    std::memcpy(&w, b, n);
+    h = (h ^ w ^ (uint64_t(n) << 56)) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  }
 }
 
 // Overrides the size a layout gives a child, or keeps it out of the layout.

@@ -61,28 +61,50 @@ Mat4 VisualMatrix(const Transform& t) {
   return m;
 }
 
+// The components of one object that are a T, in order, without a list.
+template <class T, class F>
+void ForEachOf(const GameObject& go, F&& f) {
+  for (const auto& c : go.components())
+    if (T* t = ComponentCast<T>(c.get()); t && !c->lifecycle().destroyed) f(t);
+}
+
+bool PressScaled(const GameObject& go) {
+  const Selectable* s = go.GetComponent<Selectable>();
+  return s && s->visualScale() != 1.f;
+}
+
+// Whether a pressed control at or above t (up to its root canvas) scales what t draws.
+bool ScaledFrom(const Transform* t) {
+  for (const Transform* a = t; a; a = a->parent()) {
+    const GameObject& go = a->gameObject();
+    if (PressScaled(go)) return true;
+    if (go.GetComponent<Canvas>() && go.GetComponent<Canvas>()->isRootCanvas()) break;
+  }
+  return false;
+}
+
+// scaledAbove: a pressed control above go scales it (its matrix then takes the walk
+// up in VisualMatrix; otherwise it is the plain transform).
 void Collect(GameObject& go, int order, std::optional<Rect> clip, float alpha, bool blocks,
-             bool root, std::vector<UiDrawItem>& out) {
+             bool root, bool scaledAbove, std::vector<UiDrawItem>& out) {
   if (!go.activeInHierarchy()) return;
   if (!root) {
     if (Canvas* c = go.GetComponent<Canvas>(); c && c->enabled() && c->overrideSorting) return;
   }
-  bool stopGroups = false;
-  for (CanvasGroup* g : go.GetComponents<CanvasGroup>()) {
-    if (!g->enabled()) continue;
+  ForEachOf<CanvasGroup>(go, [&](CanvasGroup* g) {
+    if (!g->enabled()) return;
     alpha *= g->alpha;
     blocks = blocks && g->blocksRaycasts;
-    stopGroups = stopGroups || g->ignoreParentGroups;
-  }
-  (void)stopGroups;
-  for (RectMask2D* m : go.GetComponents<RectMask2D>()) {
-    if (!m->enabled()) continue;
+  });
+  ForEachOf<RectMask2D>(go, [&](RectMask2D* m) {
+    if (!m->enabled()) return;
     const Rect r = m->ClipRect();
     clip = clip ? Rect::Intersect(*clip, r) : r;
-  }
+  });
+  const bool scaled = scaledAbove || PressScaled(go);
   float childAlpha = alpha;
-  for (Graphic* g : go.GetComponents<Graphic>()) {
-    if (!g->enabled()) continue;
+  ForEachOf<Graphic>(go, [&](Graphic* g) {
+    if (!g->enabled()) return;
     // A graphic faded by its control (a check mark) fades what is drawn on it too.
     childAlpha *= g->alphaMultiplier;
     UiDrawItem item;
@@ -91,11 +113,12 @@ void Collect(GameObject& go, int order, std::optional<Rect> clip, float alpha, b
     item.clip = clip;
     item.alpha = alpha;
     item.blocksRaycasts = blocks;
-    item.matrix = VisualMatrix(go.transform());
+    item.matrix = scaled ? VisualMatrix(go.transform()) : go.transform().localToWorldMatrix();
     out.push_back(item);
-  }
-  const auto kids = go.transform().children();
-  for (Transform* c : kids) Collect(c->gameObject(), order, clip, childAlpha, blocks, false, out);
+  });
+  const std::vector<Transform*>& kids = go.transform().children();
+  for (size_t i = 0; i < kids.size(); ++i)
+    Collect(kids[i]->gameObject(), order, clip, childAlpha, blocks, false, scaled, out);
 }
 
 // Group state above a nested canvas that draws on its own.
@@ -203,19 +226,19 @@ void HashSubtree(const GameObject& go, uint64_t& h) {
   for (const auto& c : go.components()) {
     if (c->lifecycle().destroyed) continue;
     Component* comp = c.get();
-    if (auto* rt = dynamic_cast<RectTransform*>(comp)) {
+    if (auto* rt = ComponentCast<RectTransform>(comp)) {
       rt->HashLayoutInputs(h);
-    } else if (auto* g = dynamic_cast<LayoutGroup*>(comp)) {
+    } else if (auto* g = ComponentCast<LayoutGroup>(comp)) {
       g->HashLayoutInputs(h);
-    } else if (auto* le = dynamic_cast<LayoutElement*>(comp)) {
+    } else if (auto* le = ComponentCast<LayoutElement>(comp)) {
       const float v[] = {float(le->enabled()), float(le->ignoreLayout), le->preferredWidth,
                          le->preferredHeight, le->flexibleWidth};
       HashLayoutBytes(h, v, sizeof v);
-    } else if (auto* t = dynamic_cast<Text*>(comp)) {
+    } else if (auto* t = ComponentCast<Text>(comp)) {
       const float v[] = {float(t->fontSize), t->lineSpacing, float(t->text.size())};
       HashLayoutBytes(h, v, sizeof v);
       HashLayoutBytes(h, t->text.data(), t->text.size());
-    } else if (auto* cv = dynamic_cast<Canvas*>(comp)) {
+    } else if (auto* cv = ComponentCast<Canvas>(comp)) {
       const float v[] = {float(cv->enabled()), cv->scaleFactor()};
       HashLayoutBytes(h, v, sizeof v);
     }
@@ -270,12 +293,15 @@ void UiSystem::ForceLayout() { LayoutRoots(true); }
 
 std::vector<UiDrawItem> UiSystem::DrawList() {
   std::vector<UiDrawItem> out;
+  out.reserve(64);
   for (const CanvasOrder& co : SortedCanvases()) {
     float alpha = 1.f;
     bool blocks = true;
     std::optional<Rect> clip;
     if (!co.canvas->isRootCanvas()) StateAbove(co.canvas->gameObject(), alpha, blocks, clip);
-    Collect(co.canvas->gameObject(), co.order, clip, alpha, blocks, true, out);
+    const Transform* above = co.canvas->transform().parent();
+    Collect(co.canvas->gameObject(), co.order, clip, alpha, blocks, true,
+            !co.canvas->isRootCanvas() && ScaledFrom(above), out);
   }
   return out;
 }

@@ -9,6 +9,7 @@
 #include "platform/core/reflection.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/time.h"
 #include "support/engine_test.h"
 
 namespace {
@@ -172,6 +173,60 @@ TEST_F(LifecycleTest, UpdateOrderFollowsExecutionOrderThenCreation) {
   gLog.clear();
   Frames(1);
   EXPECT_EQ(gLog, (Steps{"early.Update", "late.Update", "late2.Update"}));
+}
+
+// Most components leave the per-frame callbacks empty and drop out of those calls;
+// the ones that fill them in are still called every frame, in order, through
+// additions, disabling and destruction in between.
+class LateOnly : public eng::Component {
+ public:
+  void LateUpdate() override { gLog.push_back("late.LateUpdate"); }
+};
+class FixedOnly : public eng::Component {
+ public:
+  void FixedUpdate() override { gLog.push_back("fixed.FixedUpdate"); }
+};
+class UpdateInherited : public Recorder {};
+
+TEST_F(LifecycleTest, FrameCallbacksReachEveryComponentThatFillsThemIn) {
+  GameObject* go = scene().CreateGameObject("calls");
+  for (int i = 0; i < 5; ++i) go->AddComponent<eng::Component>();  // all three left empty
+  auto* a = go->AddComponent<Recorder>();
+  a->id = "a";
+  a->logUpdates = true;
+  go->AddComponent<LateOnly>();
+  auto* b = go->AddComponent<UpdateInherited>();
+  b->id = "b";
+  b->logUpdates = true;
+  go->AddComponent<FixedOnly>();
+  const float step = eng::Time::fixedDeltaTime;
+  Frames(2, step);
+  gLog.clear();
+  Frames(1, step);
+  EXPECT_EQ(gLog, (Steps{"fixed.FixedUpdate", "a.Update", "b.Update", "late.LateUpdate"}));
+
+  // A component added later, early in the order, joins from its first frame.
+  auto* early = go->AddComponent<EarlyRecorder>();
+  early->id = "early";
+  early->logUpdates = true;
+  gLog.clear();
+  Frames(1, step);
+  EXPECT_EQ(gLog, (Steps{"early.Start", "fixed.FixedUpdate", "early.Update", "a.Update", "b.Update",
+                         "late.LateUpdate"}));
+
+  // Disabled: skipped; enabled again: called again; destroyed: gone.
+  gLog.clear();
+  a->SetEnabled(false);
+  Frames(1, step);
+  EXPECT_EQ(gLog, (Steps{"a.OnDisable", "fixed.FixedUpdate", "early.Update", "b.Update",
+                         "late.LateUpdate"}));
+  gLog.clear();
+  a->SetEnabled(true);
+  eng::Destroy(b);
+  Frames(2, step);
+  EXPECT_EQ(gLog, (Steps{"a.OnEnable", "fixed.FixedUpdate", "early.Update", "a.Update", "b.Update",
+                         "late.LateUpdate", "b.OnDisable", "b.OnDestroy", "fixed.FixedUpdate",
+                         "early.Update", "a.Update", "late.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, SceneLoadDestroysOldObjectsAndKeepsSurvivors) {
