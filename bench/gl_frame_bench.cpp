@@ -23,14 +23,20 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,6 +78,39 @@ double ResidentMiB() {
   while (std::getline(in, line))
     if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
   return 0;
+}
+
+// With GL_BENCH_MEMORY set, where the resident memory lies, largest first: the heap
+// (in use and kept free by malloc), anonymous maps (driver buffers, thread stacks,
+// big allocations) and each mapped file, on stderr.
+void ReportMemory(const std::string& what) {
+  if (!std::getenv("GL_BENCH_MEMORY")) return;
+  std::ifstream in("/proc/self/smaps");
+  std::map<std::string, double> kib;
+  std::string line, current = "?";
+  while (std::getline(in, line)) {
+    const bool header = !line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+                        line.find('-') < line.find(' ');
+    if (header) {
+      std::istringstream fields(line);
+      std::string range, perms, offset, dev, inode, path;
+      fields >> range >> perms >> offset >> dev >> inode;
+      std::getline(fields, path);
+      path.erase(0, path.find_first_not_of(' '));
+      current = path.empty() ? "[anonymous]" : path;
+    } else if (line.rfind("Rss:", 0) == 0) {
+      kib[current] += std::atof(line.c_str() + 4);
+    }
+  }
+  std::vector<std::pair<double, std::string>> rows;
+  for (const auto& [name, k] : kib) rows.push_back({k, name});
+  std::sort(rows.rbegin(), rows.rend());
+  const struct mallinfo2 mi = mallinfo2();
+  std::fprintf(stderr, "%s: heap in use %.1f MiB, kept free %.1f MiB, big blocks %.1f MiB\n",
+               what.c_str(), double(mi.uordblks) / 1048576.0, double(mi.fordblks) / 1048576.0,
+               double(mi.hblkhd) / 1048576.0);
+  for (size_t i = 0; i < rows.size() && i < 16; ++i)
+    std::fprintf(stderr, "  %8.1f MiB  %s\n", rows[i].first / 1024.0, rows[i].second.c_str());
 }
 
 class ScratchDir {
@@ -206,6 +245,7 @@ void BM_GameScene(benchmark::State& state) {
   state.counters["ui"] = sum.interface / n;
   state.counters["present"] = sum.present / n;
   state.counters["rss_MiB"] = ResidentMiB();
+  ReportMemory("game scene");
 }
 
 void GameArgs(benchmark::internal::Benchmark* b) {
@@ -457,6 +497,7 @@ void BM_PlainProgram(benchmark::State& state) {
       (ProcessCpuMs() - cpu0) / double(std::max<int64_t>(1, state.iterations()));
   state.counters["triangles"] = double(idx.size() / 3);
   state.counters["rss_MiB"] = ResidentMiB();
+  ReportMemory("plain program");
 
   glDeleteProgram(lit);
   glDeleteProgram(depthOnly);

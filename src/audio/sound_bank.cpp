@@ -12,6 +12,7 @@
 #include "platform/audio/synth.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
+#include "platform/core/memory.h"
 
 namespace golf {
 
@@ -111,6 +112,9 @@ void MakeMusic(eng::AudioClipPtr clip, bool useCache) {
     return;
   }
   clip->SetData(d.channels, d.frequency, std::move(d.samples));
+  // Making or reading a piece leaves large freed blocks on this thread's heap.
+  d = {};
+  eng::ReleaseFreeMemory();
 }
 
 }  // namespace

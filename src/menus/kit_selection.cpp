@@ -9,6 +9,7 @@
 #include "level/level_type.h"
 #include "menus/menu_manager.h"
 #include "persistence/kits_availability.h"
+#include "persistence/save_keys.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
@@ -217,8 +218,14 @@ void KitSelection::BuyButton() {
   if (kits.empty()) return;
   const Kit& kit = *kits[std::clamp(currentKit, 0, static_cast<int>(kits.size()) - 1)];
   CoinsController* wallet = CoinsController::instance.get();
-  if (wallet && wallet->MakePurchase(kit.price)) {
-    KitsAvailability::PurchaseKit(kit.kitCode);
+  bool paid = false;
+  if (wallet) {
+    // The coins and the kit reach the disk in one write.
+    SaveBatch batch;
+    paid = wallet->MakePurchase(kit.price);
+    if (paid) KitsAvailability::PurchaseKit(kit.kitCode);
+  }
+  if (paid) {
     Display();
     if (menuAudio) menuAudio->PlayPurchaseSound();
     if (eng::Transform* parent = transform().parent())

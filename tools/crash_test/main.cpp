@@ -3,7 +3,12 @@
 // the next start would find it: every file parses, nothing was found damaged, and
 // every value the game had reported as flushed is there (or a later one).
 //
-//   crash-test [--rounds N] [--seed S] [--game PATH] [--keep DIR]
+//   crash-test [--store] [--rounds N] [--seed S] [--game PATH] [--keep DIR]
+//
+// --store plays the store's round instead (a kit and a trail bought with coins, a
+// dearer trail refused) and kills the game at random moments around the purchases:
+// after the restart each purchase is either whole (the item owned and its price
+// taken) or absent (neither), never one without the other.
 //
 // A first round runs uncut: it gives the round's length (kills fall anywhere in it)
 // and the order in which each flushed value changes. A `get` line of the round is
@@ -43,19 +48,26 @@ struct Options {
   fs::path keep;  // where to leave the data of failed rounds
   fs::path round = fs::path(MG_SOURCE_DIR) / "tools" / "crash_test" / "purchase_and_win.txt";
   fs::path check = fs::path(MG_SOURCE_DIR) / "tools" / "crash_test" / "check.txt";
+  bool store = false;
 };
 
+// The store round: 1000 coins to start with (500 when even that was never written),
+// the Meadow kit for 400 and the Ember trail for 300; the Toxic trail is too dear.
+constexpr int kStoreCoins = 1000, kFreshCoins = 500, kKitPrice = 400, kTrailPrice = 300;
+
 struct Run {
-  std::vector<json> lines;  // stdout, one JSON value per line
-  std::string errors;       // stderr
+  std::vector<json> lines;      // stdout, one JSON value per line
+  std::vector<double> arrived;  // seconds from the start to each line's arrival
+  std::string errors;           // stderr
   bool killed = false;
   int exitCode = -1;
   double seconds = 0;
 };
 
-// Runs the game; kills it with SIGKILL after killAfter seconds when given.
-Run RunGame(const Options& o, const std::vector<std::string>& args,
-            std::optional<double> killAfter) {
+// Runs the game; kills it with SIGKILL after killAfter seconds when given, counted
+// from the start, or from the moment the game logs `startMarker` when one is given.
+Run RunGame(const Options& o, const std::vector<std::string>& args, std::optional<double> killAfter,
+            const std::string& startMarker = {}) {
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) {
     std::perror("crash-test: pipe");
@@ -86,12 +98,17 @@ Run RunGame(const Options& o, const std::vector<std::string>& args,
   close(err[1]);
   Run run;
   std::string outText;
+  std::vector<double> newlineTimes;  // when each line of stdout was complete
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   int open = 2;
+  const std::string marker = "\"log\":\"" + startMarker + "\"";
+  std::optional<double> clockFrom;  // seconds from the start at which the kill clock starts
+  if (startMarker.empty()) clockFrom = 0.0;
   while (open > 0) {
     int waitMs = -1;
-    if (killAfter && !run.killed) {
-      const double left = *killAfter - std::chrono::duration<double>(Clock::now() - start).count();
+    if (killAfter && clockFrom && !run.killed) {
+      const double left =
+          *clockFrom + *killAfter - std::chrono::duration<double>(Clock::now() - start).count();
       if (left <= 0) {
         kill(pid, SIGKILL);
         run.killed = true;
@@ -113,7 +130,14 @@ Run RunGame(const Options& o, const std::vector<std::string>& args,
         --open;
         continue;
       }
+      if (f.fd == out[0]) {
+        const double now = std::chrono::duration<double>(Clock::now() - start).count();
+        for (ssize_t k = 0; k < n; ++k)
+          if (buf[k] == '\n') newlineTimes.push_back(now);
+      }
       (f.fd == out[0] ? outText : run.errors).append(buf, static_cast<size_t>(n));
+      if (!clockFrom && f.fd == out[0] && outText.find(marker) != std::string::npos)
+        clockFrom = std::chrono::duration<double>(Clock::now() - start).count();
     }
   }
   int status = 0;
@@ -123,10 +147,15 @@ Run RunGame(const Options& o, const std::vector<std::string>& args,
   // A line cut off by the kill is not a line the game finished writing.
   std::istringstream in(outText);
   std::string line;
+  size_t index = 0;
   while (std::getline(in, line)) {
     if (in.eof() && !outText.ends_with('\n')) break;
+    const double at = index < newlineTimes.size() ? newlineTimes[index] : run.seconds;
+    ++index;
     json j = json::parse(line, nullptr, false);
-    if (!j.is_discarded()) run.lines.push_back(std::move(j));
+    if (j.is_discarded()) continue;
+    run.lines.push_back(std::move(j));
+    run.arrived.push_back(at);
   }
   return run;
 }
@@ -193,6 +222,49 @@ int Position(const std::vector<json>& order, const json& v) {
   return -1;
 }
 
+// What the restart found of the store round's purchases, and whether they add up.
+std::vector<std::string> StoreProblems(const Run& restart) {
+  std::vector<std::string> problems;
+  std::optional<int> coins;
+  bool kit = false, trail = false, dearTrail = false;
+  for (const json& j : restart.lines) {
+    if (!j.contains("setting")) continue;
+    const std::string key = j["setting"];
+    const json& v = j["value"];
+    if (key == "Player Coins" && v.is_string()) {
+      const json record = json::parse(v.get<std::string>(), nullptr, false);
+      if (record.is_object() && record.contains("coins") && record["coins"].is_number_integer())
+        coins = record["coins"].get<int>();
+    } else if (key == "Kits Available" && v.is_string()) {
+      const json record = json::parse(v.get<std::string>(), nullptr, false);
+      if (record.is_object())
+        for (const json& e : record.value("kitAvailable", json::array()))
+          if (e.value("kitCode", "") == "meadow") kit = e.value("isAvailable", false);
+    } else if (key == "trail_ember") {
+      trail = v.is_number_integer() && v.get<int>() == 1;
+    } else if (key == "trail_toxic") {
+      dearTrail = v.is_number_integer() && v.get<int>() == 1;
+    }
+  }
+  const int spent = (kit ? kKitPrice : 0) + (trail ? kTrailPrice : 0);
+  const bool untouched =
+      !kit && !trail && (!coins || *coins == kFreshCoins || *coins == kStoreCoins);
+  if (dearTrail) problems.push_back("the trail that was too dear is owned");
+  if (!untouched && (!coins || *coins != kStoreCoins - spent))
+    problems.push_back(std::string("kit ") + (kit ? "owned" : "not owned") + ", trail " +
+                       (trail ? "owned" : "not owned") + ", but the balance is " +
+                       (coins ? std::to_string(*coins) : "absent") + " instead of " +
+                       std::to_string(kStoreCoins - spent));
+  return problems;
+}
+
+// Seconds from the start of the run to the line that logged `text` (the uncut round).
+std::optional<double> LoggedAt(const Run& run, const std::string& text) {
+  for (size_t i = 0; i < run.lines.size(); ++i)
+    if (run.lines[i].value("log", "") == text && i < run.arrived.size()) return run.arrived[i];
+  return std::nullopt;
+}
+
 int Main(const Options& o) {
   const fs::path work = fs::temp_directory_path() / ("minigolf-crash-" + std::to_string(getpid()));
   fs::create_directories(work);
@@ -218,13 +290,35 @@ int Main(const Options& o) {
   std::printf("uncut round: %.2f s, %zu output lines\n", ref.seconds, ref.lines.size());
 
   std::mt19937 rng(o.seed);
-  std::uniform_real_distribution<double> when(0.0, ref.seconds * 1.1);
+  double from = 0.0, to = ref.seconds * 1.1;
+  if (o.store) {
+    // Right around the purchases: a little before the first to a little after the last.
+    const auto first = LoggedAt(ref, "purchases"), last = LoggedAt(ref, "purchases done");
+    if (!first || !last) {
+      std::fprintf(stderr, "crash-test: the uncut store round did not log its purchases\n");
+      return 2;
+    }
+    // The uncut round must have bought both, or the kills test nothing.
+    const Witness w = Witnessed(ref);
+    if (!w.values.contains("trail_ember") || w.values.at("trail_ember") != 1 ||
+        w.values.at("Player Coins") != R"({"coins":300})") {
+      std::fprintf(stderr, "crash-test: the uncut store round did not buy the kit and the trail\n");
+      return 2;
+    }
+    // From the first purchase's start to a little after the last, counted in each round
+    // from its own "purchases" line, so a slow machine moves the kills with the round.
+    from = 0.0;
+    to = (*last - *first) * 1.25 + 0.02;
+    std::printf("kills up to %.3f s after the purchases start\n", to);
+  }
+  std::uniform_real_distribution<double> when(from, to);
   int corrupt = 0, lost = 0, cut = 0;
   double earliest = 1e9, latest = 0;
   for (int round = 1; round <= o.rounds; ++round) {
     const fs::path dir = work / ("round-" + std::to_string(round));
     const double at = when(rng);
-    const Run run = RunGame(o, dataArgs(dir, o.round), at);
+    const Run run =
+        RunGame(o, dataArgs(dir, o.round), at, o.store ? std::string("purchases") : std::string());
     if (run.killed) {
       ++cut;
       earliest = std::min(earliest, at);
@@ -253,6 +347,11 @@ int Main(const Options& o) {
     if (restart.errors.find("damaged") != std::string::npos)
       problems.push_back("the restart found damaged data");
     bool roundLost = false;
+    if (o.store)
+      for (const std::string& p : StoreProblems(restart)) {
+        problems.push_back(p);
+        roundLost = true;
+      }
     const Witness now = Witnessed(restart);
     for (const auto& [key, value] : w.values) {
       auto it = now.values.find(key);
@@ -309,9 +408,14 @@ int main(int argc, char** argv) {
       o.game = argv[++i];
     else if (a == "--keep" && hasValue)
       o.keep = argv[++i];
-    else {
+    else if (a == "--store") {
+      o.store = true;
+      o.round = fs::path(MG_SOURCE_DIR) / "tools" / "crash_test" / "store_purchase.txt";
+      o.check = fs::path(MG_SOURCE_DIR) / "tools" / "crash_test" / "store_check.txt";
+    } else {
       std::fprintf(stderr,
-                   "usage: crash-test [--rounds N] [--seed S] [--game PATH] [--keep DIR]\n");
+                   "usage: crash-test [--store] [--rounds N] [--seed S] [--game PATH] [--keep "
+                   "DIR]\n");
       return 2;
     }
   }

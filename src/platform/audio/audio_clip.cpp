@@ -1,5 +1,6 @@
 #include "platform/audio/audio_clip.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/audio/audio_clips.h"
@@ -44,13 +45,13 @@ int AudioClip::frequency() const {
 
 int AudioClip::samples() const {
   std::lock_guard lock(mutex_);
-  return buffer_ ? int(buffer_->size() / size_t(channels_)) : 0;
+  return int(sampleCount_ / size_t(channels_));
 }
 
 float AudioClip::length() const {
   std::lock_guard lock(mutex_);
-  if (!buffer_) return 0.f;
-  return float(double(buffer_->size() / size_t(channels_)) / frequency_);
+  if (sampleCount_ == 0) return 0.f;
+  return float(double(sampleCount_ / size_t(channels_)) / frequency_);
 }
 
 AudioClip::LoadState AudioClip::loadState() const {
@@ -61,6 +62,11 @@ AudioClip::LoadState AudioClip::loadState() const {
 std::shared_ptr<const std::vector<float>> AudioClip::buffer() const {
   std::lock_guard lock(mutex_);
   return buffer_;
+}
+
+std::shared_ptr<const std::vector<int16_t>> AudioClip::pcm16() const {
+  std::lock_guard lock(mutex_);
+  return pcm16_;
 }
 
 void AudioClip::SetData(int channels, int frequency, std::vector<float> samples) {
@@ -81,6 +87,15 @@ void AudioClip::SetData(int channels, int frequency, std::vector<float> samples)
     MarkFailed(problem);
     return;
   }
+  std::shared_ptr<const std::vector<int16_t>> pcm16;
+  if (samples.size() >= kPcm16From) {
+    // Rounded to the nearest step, so samples read from a 16-bit file come back exact.
+    std::vector<int16_t> compact(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i)
+      compact[i] = int16_t(std::clamp(std::lrint(samples[i] * 32768.f), -32768L, 32767L));
+    pcm16 = std::make_shared<const std::vector<int16_t>>(std::move(compact));
+  }
+  const size_t count = samples.size();
   std::lock_guard lock(mutex_);
   if (state_ != LoadState::Loading) {
     Log::Warning("audio", "clip '", name_, "' already has its samples; new data ignored");
@@ -88,7 +103,11 @@ void AudioClip::SetData(int channels, int frequency, std::vector<float> samples)
   }
   channels_ = channels;
   frequency_ = frequency;
-  buffer_ = std::make_shared<const std::vector<float>>(std::move(samples));
+  sampleCount_ = count;
+  if (pcm16)
+    pcm16_ = std::move(pcm16);
+  else
+    buffer_ = std::make_shared<const std::vector<float>>(std::move(samples));
   state_ = LoadState::Loaded;
 }
 

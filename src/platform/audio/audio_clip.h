@@ -1,7 +1,9 @@
 #pragma once
-// A sound as a float sample buffer: mono or interleaved stereo, at its own sample
-// rate. Clips are shared assets (std::shared_ptr) and their samples never change
-// once loaded, so the mixer thread can read them without copies.
+// A sound as a sample buffer: mono or interleaved stereo, at its own sample rate.
+// Clips are shared assets (std::shared_ptr) and their samples never change once
+// loaded, so the mixer thread can read them without copies. Short clips keep float
+// samples; long ones (music) keep 16-bit samples, half the memory at the precision
+// of the WAV files they are stored in.
 //
 // A clip can be created before its samples exist (long music made in the
 // background): it stays Loading until SetData hands the samples over; sources
@@ -46,8 +48,13 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
   LoadState loadState() const;
   bool isLoaded() const { return loadState() == LoadState::Loaded; }
 
-  // The interleaved samples; empty until loaded. Shared with playing voices.
+  // The interleaved samples, shared with playing voices: float ones in buffer(), or
+  // for a long clip 16-bit ones in pcm16() (full scale 32768); both null until loaded.
   std::shared_ptr<const std::vector<float>> buffer() const;
+  std::shared_ptr<const std::vector<int16_t>> pcm16() const;
+  // From this many samples (about eleven seconds of stereo at 48 kHz) a clip keeps
+  // 16-bit samples.
+  static constexpr size_t kPcm16From = size_t(1) << 20;
 
   // Thread-safe; the first call wins, later ones are ignored with a warning.
   // Bad data (channels other than 1 or 2, a rate outside 8000..192000, a
@@ -66,6 +73,8 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
   int channels_ = 1;
   int frequency_ = 48000;
   std::shared_ptr<const std::vector<float>> buffer_;
+  std::shared_ptr<const std::vector<int16_t>> pcm16_;
+  size_t sampleCount_ = 0;  // interleaved samples held
   Loader loader_;
 };
 

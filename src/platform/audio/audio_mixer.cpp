@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/audio/audio_clip.h"
 
@@ -35,11 +36,14 @@ void AudioMixer::SetOutputRate(int rate) {
 VoiceId AudioMixer::Play(const AudioClip& clip, float volume, bool loop, float pitch,
                          double startSeconds) {
   auto data = clip.buffer();
-  if (!data || data->empty()) return 0;
+  auto data16 = data ? nullptr : clip.pcm16();
+  const size_t count = data ? data->size() : data16 ? data16->size() : 0;
+  if (count == 0) return 0;
   Voice v;
   v.data = std::move(data);
+  v.data16 = std::move(data16);
   v.channels = clip.channels();
-  v.frames = int64_t(v.data->size()) / v.channels;
+  v.frames = int64_t(count) / v.channels;
   std::lock_guard lock(mutex_);
   v.id = nextId_++;
   v.rateRatio = double(clip.frequency()) / rate_;
@@ -152,8 +156,17 @@ float AudioMixer::masterVolume() const {
   return masterTarget_;
 }
 
-void AudioMixer::RenderVoice(Voice& v, float* out, int frames, float master, float masterTarget) {
-  const float* src = v.data->data();
+namespace {
+// One voice's samples into the block; T is float or a 16-bit sample.
+template <class T, class V>
+void MixVoice(V& v, const T* src, float* out, int frames, float master, float masterTarget) {
+  const auto at = [src](int64_t i) {
+    if constexpr (std::is_same_v<T, float>)
+      return src[i];
+    else
+      return float(src[i]) * (1.f / 32768.f);
+  };
+
   const int64_t n = v.frames;
   const double step = v.rateRatio * v.pitch;
   float gain = v.started ? v.gain : v.target;
@@ -181,18 +194,26 @@ void AudioMixer::RenderVoice(Voice& v, float* out, int frames, float master, flo
     if (i1 >= n) i1 = v.loop ? 0 : i0;
     const float g = gain * (master + masterDelta * float(i));
     if (v.channels == 1) {
-      const float s = src[i0] + (src[i1] - src[i0]) * frac;
+      const float s = at(i0) + (at(i1) - at(i0)) * frac;
       out[2 * i] += s * g;
       out[2 * i + 1] += s * g;
     } else {
-      const float l = src[2 * i0] + (src[2 * i1] - src[2 * i0]) * frac;
-      const float r = src[2 * i0 + 1] + (src[2 * i1 + 1] - src[2 * i0 + 1]) * frac;
+      const float l = at(2 * i0) + (at(2 * i1) - at(2 * i0)) * frac;
+      const float r = at(2 * i0 + 1) + (at(2 * i1 + 1) - at(2 * i0 + 1)) * frac;
       out[2 * i] += l * g;
       out[2 * i + 1] += r * g;
     }
     v.position += step;
   }
   v.gain = v.stopping ? gain : v.target;
+}
+}  // namespace
+
+void AudioMixer::RenderVoice(Voice& v, float* out, int frames, float master, float masterTarget) {
+  if (v.data16)
+    MixVoice(v, v.data16->data(), out, frames, master, masterTarget);
+  else
+    MixVoice(v, v.data->data(), out, frames, master, masterTarget);
 }
 
 void AudioMixer::AdvanceVoice(Voice& v, int frames) {

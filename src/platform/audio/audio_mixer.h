@@ -67,7 +67,8 @@ class AudioMixer {
  private:
   struct Voice {
     VoiceId id = 0;
-    std::shared_ptr<const std::vector<float>> data;
+    std::shared_ptr<const std::vector<float>> data;      // float samples, or
+    std::shared_ptr<const std::vector<int16_t>> data16;  // a long clip's 16-bit ones
     int channels = 1;
     int64_t frames = 0;
     double position = 0;   // in source frames

@@ -4,7 +4,9 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/memory.h"
 #include "platform/core/reset_hooks.h"
+#include "platform/core/time.h"
 
 namespace eng {
 
@@ -13,8 +15,13 @@ struct BuildScene {
   std::string name;
   SceneManager::Builder builder;
 };
+// Frames after a load before the memory its build freed goes back: the objects'
+// Start calls on the first frames still build meshes and colliders.
+constexpr long kReleaseAfterLoadFrames = 10;
+
 struct State {
   std::map<int, BuildScene> build;
+  long releaseAtFrame = -1;
   std::vector<std::shared_ptr<AsyncOperation>> loads;
   Event<Scene&> loaded;
 };
@@ -58,6 +65,7 @@ void SceneManager::LoadSceneImmediate(int buildIndex) {
   e.BeginActivationBatch();
   builder(scene);
   e.EndActivationBatch();
+  S().releaseAtFrame = Time::frameCount + kReleaseAfterLoadFrames;
   S().loaded.Invoke(scene);
 }
 
@@ -69,6 +77,10 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
 }
 
 void SceneManager::UpdateAsyncLoads() {
+  if (S().releaseAtFrame >= 0 && Time::frameCount >= S().releaseAtFrame) {
+    S().releaseAtFrame = -1;
+    ReleaseFreeMemory();
+  }
   auto loads = S().loads;
   for (auto& op : loads) {
     if (op->isDone) continue;

@@ -35,7 +35,13 @@ PhysicsWorld::~PhysicsWorld() {
 
 void PhysicsWorld::EnsureWorld() {
   if (world_) return;
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // A course has few contacts at a time: small pools for contact manifolds and
+  // collision algorithms (Bullet allocates past them when a pool runs out). The
+  // defaults of 4096 each held about 2 MiB per world that nothing used.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

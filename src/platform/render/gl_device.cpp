@@ -890,6 +890,12 @@ GLDevice::GLDevice(GLDeviceSettings settings) : impl_(std::make_unique<Impl>()) 
     Log::Error("render", m.error);
     return;
   }
+  // The richest was only the test: built again if a level asks for it (high quality),
+  // its compiled code would otherwise stay in memory unused at the lower levels.
+  if (auto it = m.meshPrograms.find(richest.key()); it != m.meshPrograms.end()) {
+    glDeleteProgram(it->second.id);
+    m.meshPrograms.erase(it);
+  }
   glGenVertexArrays(1, &m.emptyVao);
   glGenVertexArrays(1, &m.uiVao);
   glGenBuffers(1, &m.uiVbo);

@@ -53,6 +53,44 @@ TEST(AudioMixer, StereoKeepsItsSides) {
   EXPECT_FLOAT_EQ(out[21], -0.2f);
 }
 
+// A long clip (music) keeps 16-bit samples: it reports the same frames and length,
+// values of a 16-bit file come back exact, and it mixes like the float samples it was
+// made from to within one step, on both sides and through its loop seam.
+TEST(AudioMixer, LongClipsKeepSixteenBitSamplesAndMixTheSame) {
+  const size_t frames = eng::AudioClip::kPcm16From / 2 + 7;
+  std::vector<float> s(frames * 2);
+  for (size_t i = 0; i < frames; ++i) {
+    s[2 * i] = 0.5f * std::sin(float(i) * 0.01f);
+    s[2 * i + 1] = float(int(i % 200) - 100) / 32768.f;  // what a 16-bit file holds
+  }
+  auto clip = eng::AudioClip::Create("long", 2, 48000, s);
+  ASSERT_TRUE(clip->isLoaded());
+  EXPECT_EQ(clip->buffer(), nullptr);
+  ASSERT_NE(clip->pcm16(), nullptr);
+  EXPECT_EQ(clip->samples(), int(frames));
+  EXPECT_FLOAT_EQ(clip->length(), float(double(frames) / 48000.0));
+  const std::vector<int16_t>& kept = *clip->pcm16();
+  for (size_t i = 0; i < frames; i += 997) EXPECT_EQ(kept[2 * i + 1], int16_t(int(i % 200) - 100));
+
+  // The same samples as float: a clip just under the size, padded with silence.
+  std::vector<float> head(s.begin(), s.begin() + 4000);
+  auto shortClip = eng::AudioClip::Create("short", 2, 48000, head);
+  ASSERT_NE(shortClip->buffer(), nullptr);
+  eng::AudioMixer a(44100), b(44100);  // resampled: reads between samples too
+  a.Play(*clip, 0.8f, true);
+  b.Play(*shortClip, 0.8f, true);
+  const auto outA = MixFrames(a, 1500), outB = MixFrames(b, 1500);
+  for (size_t i = 0; i < outA.size(); ++i) ASSERT_NEAR(outA[i], outB[i], 1.f / 32768.f) << i;
+
+  // Through the seam: the end of the clip runs into its start.
+  eng::AudioMixer c(48000);
+  const eng::VoiceId v = c.Play(*clip, 1.f, true, 1.f, double(frames - 10) / 48000.0);
+  const auto seam = MixFrames(c, 20);
+  EXPECT_TRUE(c.IsActive(v));
+  EXPECT_NEAR(seam[2 * 12], s[2 * 2], 1.f / 32768.f);
+  EXPECT_NEAR(seam[2 * 12 + 1], s[2 * 2 + 1], 1.f / 32768.f);
+}
+
 TEST(AudioMixer, LoopsWrapAroundWithoutEnding) {
   eng::AudioMixer m(48000);
   auto clip = Sine("sine", 0.01f, 100.f);  // one whole cycle
