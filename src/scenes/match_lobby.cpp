@@ -357,7 +357,7 @@ void BuildCoinsPanel(const MatchLobbyPlace& place, Lobby& lobby) {
 // holding up the rest of the screen.
 void BuildInvitation(const MatchLobbyPlace& place, const Lobby& lobby) {
   eng::Image* card = style::Card(*place.mainScreen, "Match Invitation",
-                                 Place::Bottom(12, {940, 165}), Color::Bytes(255, 246, 230));
+                                 Place::Bottom(14, {940, 150}), Color::Bytes(255, 246, 230));
   GameObject& holder = card->transform().parent()->gameObject();
   GameObject& face = card->gameObject();
   eng::Image* badge = eng::ui::CreateImage(
@@ -373,10 +373,10 @@ void BuildInvitation(const MatchLobbyPlace& place, const Lobby& lobby) {
                  "BEAT A RIVAL, WIN " + std::to_string(match::kLobbyPot) + " COINS", 26,
                  style::kInkSoft);
   eng::Button* play = eng::ui::CreateButton(
-      face, "Play Button", Place{{1, 0.5f}, {1, 0.5f}, {-175, 0}, {200, 110}, {0.5f, 0.5f}}, "PLAY",
+      face, "Play Button", Place{{1, 0.5f}, {1, 0.5f}, {-185, 0}, {190, 100}, {0.5f, 0.5f}}, "PLAY",
       style::kGreen, 44);
   eng::Button* close = eng::ui::CreateIconButton(
-      face, "Close Button", {{1, 1}, {1, 1}, {-20, -20}, {80, 80}, {0.5f, 0.5f}}, "icon/close",
+      face, "Close Button", {{1, 1}, {1, 1}, {-34, -34}, {64, 64}, {0.5f, 0.5f}}, "icon/close",
       style::kLocked);
   Click(play, place.audio, true);
   play->onClick.AddListener([h = Ref<GameObject>(&holder), s = Ref<GameObject>(lobby.screen),

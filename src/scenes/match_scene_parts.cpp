@@ -1,5 +1,7 @@
 #include "scenes/match_scene_parts.h"
 
+#include <tuple>
+
 #include "level/coins_spawner.h"
 #include "level/game_names.h"
 #include "opponent/ai_manager.h"
@@ -87,8 +89,17 @@ void BuildMatchParts(eng::Scene& scene, eng::GameObject* levelPanel) {
   manager->_opponentAvatarImage =
       Avatar(card, "Opponent Avatar", Place::At({0.75f, 0.6f}, {0, 0}, {220, 220}));
   manager->_coinsText =
-      eng::ui::CreateText(card, "Pot", Place::At({0.5f, 0.38f}, {0, 0}, {820, 100}),
+      eng::ui::CreateText(card, "Pot", Place::At({0.5f, 0.425f}, {0, 0}, {820, 100}),
                           std::to_string(manager->_coins), 72, Color::Bytes(255, 214, 64));
+  for (auto [name, x, text] : {std::tuple{"You", 0.25f, "YOU"}, {"Rival", 0.75f, "RIVAL"}})
+    eng::ui::CreateText(card, name, Place::At({x, 0.6f}, {0, -140}, {300, 56}), text, 40)
+        ->raycastTarget = false;
+  eng::ui::CreateText(card, "Versus", Place::At({0.5f, 0.6f}, {0, 0}, {200, 100}), "VS", 64,
+                      Color::Bytes(255, 214, 64))
+      ->raycastTarget = false;
+  eng::ui::CreateText(card, "Pot Caption", Place::At({0.5f, 0.425f}, {0, 60}, {300, 40}), "POT", 32,
+                      Color(1, 1, 1, 0.7f))
+      ->raycastTarget = false;
   // The pot flies out to whoever it goes to.
   manager->_coinsTarget = &manager->_coinsText->gameObject();
   auto* toPlayer = resultGo.AddComponent<CoinsSpawner>();

@@ -225,7 +225,7 @@ Detail DetailPanel(const StoreSeat& s, const std::string& name, float height, bo
   CloseCorner(*d.panel, *d.card, s.audio);
 
   d.coins = eng::ui::CreateButton(*d.card, "Coins Button",
-                                  Place{{0.5f, 0}, {0.5f, 0}, {-200, 70}, {370, 150}, {0.5f, 0}},
+                                  Place{{0.5f, 0}, {0.5f, 0}, {-205, 70}, {330, 150}, {0.5f, 0}},
                                   "", style::kGold, 56);
   eng::ui::CreateImage(d.coins->gameObject(), "Coin",
                        Place{{0, 0.5f}, {0, 0.5f}, {70, 6}, {80, 80}, {0.5f, 0.5f}}, "icon/coin",
@@ -234,7 +234,7 @@ Detail DetailPanel(const StoreSeat& s, const std::string& name, float height, bo
   d.price = Label(d.coins);
   if (d.price) d.price->GetComponent<eng::RectTransform>()->SetAnchoredPosition({36, 6});
   d.ads = eng::ui::CreateButton(*d.card, "Ads Button",
-                                Place{{0.5f, 0}, {0.5f, 0}, {200, 70}, {370, 150}, {0.5f, 0}}, "",
+                                Place{{0.5f, 0}, {0.5f, 0}, {205, 70}, {330, 150}, {0.5f, 0}}, "",
                                 style::kGreen, 56);
   eng::ui::CreateImage(d.ads->gameObject(), "Video",
                        Place{{0, 0.5f}, {0, 0.5f}, {70, 6}, {80, 80}, {0.5f, 0.5f}}, "icon/video",
@@ -244,10 +244,10 @@ Detail DetailPanel(const StoreSeat& s, const std::string& name, float height, bo
   if (d.adsText) d.adsText->GetComponent<eng::RectTransform>()->SetAnchoredPosition({36, 6});
   style::Caption(*d.card, "Or", Place::Bottom(120, {80, 60}), "OR", 34, style::kInkSoft);
   style::Caption(*d.card, "Buy Caption",
-                 Place{{0.5f, 0}, {0.5f, 0}, {-200, 232}, {370, 50}, {0.5f, 0}}, "BUY WITH COINS",
+                 Place{{0.5f, 0}, {0.5f, 0}, {-205, 232}, {370, 50}, {0.5f, 0}}, "BUY WITH COINS",
                  30, style::kInkSoft);
   style::Caption(*d.card, "Ads Caption",
-                 Place{{0.5f, 0}, {0.5f, 0}, {200, 232}, {370, 50}, {0.5f, 0}}, "WATCH VIDEOS", 30,
+                 Place{{0.5f, 0}, {0.5f, 0}, {205, 232}, {370, 50}, {0.5f, 0}}, "WATCH VIDEOS", 30,
                  style::kInkSoft);
   return d;
 }
@@ -473,7 +473,7 @@ void BuildTrailInvitation(const StoreSeat& s, const Built& b, CanvasSortingSetti
         pic->SetSpriteName(trail->Render());
         break;
       }
-  style::Caption(*card, "Line", Place::Top(-700, {760, 130}),
+  style::Caption(*card, "Line", Place::Top(-655, {760, 130}),
                  "LEAVE A STREAK OF COLOUR\nBEHIND EVERY SHOT", 44);
   eng::Button* go = eng::ui::CreateButton(*card, "Show Button", Place::Bottom(190, {560, 160}),
                                           "SHOW ME", style::kGreen, 60);
@@ -563,6 +563,33 @@ void BuildSettingsExtras(const StoreSeat& s, UIHandler* handler) {
   });
 }
 
+// Back on the main screen with nothing open asks whether to leave the game.
+void BuildQuitPanel(const StoreSeat& s, UIHandler* handler) {
+  GameObject* card = nullptr;
+  GameObject& panel =
+      style::Popup(*s.canvas, "Quit Panel", {800, 700}, "LEAVING?", style::kBlue, &card);
+  style::Caption(*card, "Line", Place::Top(-200, {700, 140}), "THE GREENS WILL\nWAIT FOR YOU!", 48);
+  eng::Button* quit = eng::ui::CreateButton(*card, "Quit Button", Place::Bottom(190, {520, 140}),
+                                            "QUIT", style::kRed, 56);
+  Click(quit, s.audio);
+  quit->onClick.AddListener([h = R(handler)] {
+    if (h) h->ExitGame();
+  });
+  eng::Button* stay = eng::ui::CreateButton(*card, "Stay Button", Place::Bottom(40, {360, 120}),
+                                            "STAY", style::kGreen, 48);
+  panel.AddComponent<eng::BackAction>()->button = stay;
+  stay->onClick.AddListener([p = R(&panel), a = R(s.audio)] {
+    if (a) a->PlayCancelSound();
+    if (p) p->SetActive(false);
+  });
+  auto* back = s.mainScreen->AddComponent<eng::BackAction>();
+  back->closeObject = false;
+  back->onBack.AddListener([p = R(&panel), a = R(s.audio)] {
+    if (a) a->PlayPopSound();
+    if (p) p->SetActive(true);
+  });
+}
+
 // The coin pop-up's advert pays the free coin offer, bursting from its button.
 void WireCoinPopup(const StoreSeat& s, UIHandler* handler) {
   if (!s.helper || !s.helper->coinPopup) return;
@@ -592,6 +619,7 @@ void BuildStore(const StoreSeat& s) {
   handler->comingSoon = &BuildComingSoon(s);
   BuildSettingsExtras(s, handler);
   WireCoinPopup(s, handler);
+  BuildQuitPanel(s, handler);
   BuildTrailInvitation(s, b, sorting);
 }
 

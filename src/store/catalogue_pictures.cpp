@@ -400,6 +400,16 @@ std::shared_ptr<eng::Texture> Named(std::shared_ptr<eng::Texture> t, const std::
 
 }  // namespace
 
+std::shared_ptr<eng::Texture> DrawKitPicture(const Kit& kit, bool locked) {
+  return DrawKit(KitParts(kit), locked);
+}
+
+std::shared_ptr<eng::Texture> DrawTrailPicture(const Trail& trail, int size) {
+  TrailLook look;
+  if (!trail.Prefab().empty()) ReadLook(eng::Resources::LoadTemplate(trail.Prefab().path), look);
+  return DrawTrail(look, size, uint32_t(std::hash<std::string>{}(trail.Key())));
+}
+
 fs::path CacheDirectory() { return eng::Application::cachePath() / "pictures"; }
 
 std::shared_ptr<eng::Texture> Draw(const std::string& name) {

@@ -16,6 +16,11 @@ namespace eng {
 class Texture;
 }
 
+namespace golf {
+class Kit;
+class Trail;
+}  // namespace golf
+
 namespace golf::catalogue_pictures {
 
 inline constexpr const char* kPrefix = "Catalogue/Pictures/";
@@ -29,5 +34,9 @@ std::filesystem::path CacheDirectory();
 std::shared_ptr<eng::Texture> Make(const std::string& name);
 // The same, always drawn afresh, without touching the cache.
 std::shared_ptr<eng::Texture> Draw(const std::string& name);
+
+// The drawings themselves, for any record.
+std::shared_ptr<eng::Texture> DrawKitPicture(const Kit& kit, bool locked);
+std::shared_ptr<eng::Texture> DrawTrailPicture(const Trail& trail, int size);
 
 }  // namespace golf::catalogue_pictures

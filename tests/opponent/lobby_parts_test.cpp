@@ -50,9 +50,9 @@ TEST_F(LobbyPartsTest, InvitationShowsOnceInTheGamesLifeAndOnlyWithTheStake) {
     auto* popUp = go->AddComponent<PvP_PopUp>();
     popUp->_betAmount = 50;
     go->SetActive(false);
+    const eng::Ref<eng::GameObject> ref(go);  // taken first: a refused one is destroyed
     popUp->Show();
     Frames(1);
-    eng::Ref<eng::GameObject> ref(go);
     EXPECT_EQ(ref && ref->activeSelf(), c.shown) << c.what;
     EXPECT_EQ(bool(ref), c.shown) << c.what << ": a refused invitation is destroyed";
     EXPECT_EQ(SaveKeys::PvpPopUpped.Get(), c.shown ? 1 : c.shownBefore) << c.what;
