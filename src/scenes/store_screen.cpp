@@ -19,6 +19,7 @@
 #include "services/ads/ads_manager.h"
 #include "services/remote_config/remote_config_manager.h"
 #include "store/canvas_sorting_settings.h"
+#include "store/catalogue_pictures.h"
 #include "store/coin_pop_up_state_machine.h"
 #include "store/coins_offers.h"
 #include "store/kit_store.h"
@@ -610,6 +611,7 @@ void WireCoinPopup(const StoreSeat& s, UIHandler* handler) {
 
 void BuildStore(const StoreSeat& s) {
   auto* handler = s.menuManager->AddComponent<UIHandler>();
+  s.menuManager->AddComponent<CataloguePicturesWarmUp>();
   handler->menuAudio = s.audio;
   Built b = BuildStoreScreen(s);
   BuildCoinTab(s, b, handler);
