@@ -285,10 +285,11 @@ void BuildMainScreen(MenuParts& parts) {
            ->gameObject();
 }
 
-// Coins at the top right (with the coin button) and the settings at the top left.
+// Coins at the top right (with the coin button) and the settings at the top left. The
+// button hangs 58 units past the pill's right end, so the pill keeps 70 from the edge.
 void BuildTopBar(MenuParts& parts) {
   eng::Text* coins =
-      style::Pill(*parts.canvas, "Coin Pill", {{1, 1}, {1, 1}, {-50, -60}, {360, 110}, {1, 1}},
+      style::Pill(*parts.canvas, "Coin Pill", {{1, 1}, {1, 1}, {-70, -60}, {360, 110}, {1, 1}},
                   "icon/coin", "0", style::kGold);
   parts.coinPill =
       coins->transform().parent() ? &coins->transform().parent()->gameObject() : nullptr;

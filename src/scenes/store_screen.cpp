@@ -19,6 +19,7 @@
 #include "services/ads/ads_manager.h"
 #include "services/remote_config/remote_config_manager.h"
 #include "store/canvas_sorting_settings.h"
+#include "store/catalogue_pictures.h"
 #include "store/coin_pop_up_state_machine.h"
 #include "store/coins_offers.h"
 #include "store/kit_store.h"
@@ -563,6 +564,33 @@ void BuildSettingsExtras(const StoreSeat& s, UIHandler* handler) {
   });
 }
 
+// Back on the main screen with nothing open asks whether to leave the game.
+void BuildQuitPanel(const StoreSeat& s, UIHandler* handler) {
+  GameObject* card = nullptr;
+  GameObject& panel =
+      style::Popup(*s.canvas, "Quit Panel", {800, 700}, "LEAVING?", style::kBlue, &card);
+  style::Caption(*card, "Line", Place::Top(-200, {700, 140}), "THE GREENS WILL\nWAIT FOR YOU!", 48);
+  eng::Button* quit = eng::ui::CreateButton(*card, "Quit Button", Place::Bottom(190, {520, 140}),
+                                            "QUIT", style::kRed, 56);
+  Click(quit, s.audio);
+  quit->onClick.AddListener([h = R(handler)] {
+    if (h) h->ExitGame();
+  });
+  eng::Button* stay = eng::ui::CreateButton(*card, "Stay Button", Place::Bottom(40, {360, 120}),
+                                            "STAY", style::kGreen, 48);
+  panel.AddComponent<eng::BackAction>()->button = stay;
+  stay->onClick.AddListener([p = R(&panel), a = R(s.audio)] {
+    if (a) a->PlayCancelSound();
+    if (p) p->SetActive(false);
+  });
+  auto* back = s.mainScreen->AddComponent<eng::BackAction>();
+  back->closeObject = false;
+  back->onBack.AddListener([p = R(&panel), a = R(s.audio)] {
+    if (a) a->PlayPopSound();
+    if (p) p->SetActive(true);
+  });
+}
+
 // The coin pop-up's advert pays the free coin offer, bursting from its button.
 void WireCoinPopup(const StoreSeat& s, UIHandler* handler) {
   if (!s.helper || !s.helper->coinPopup) return;
@@ -583,6 +611,7 @@ void WireCoinPopup(const StoreSeat& s, UIHandler* handler) {
 
 void BuildStore(const StoreSeat& s) {
   auto* handler = s.menuManager->AddComponent<UIHandler>();
+  s.menuManager->AddComponent<CataloguePicturesWarmUp>();
   handler->menuAudio = s.audio;
   Built b = BuildStoreScreen(s);
   BuildCoinTab(s, b, handler);
@@ -592,6 +621,7 @@ void BuildStore(const StoreSeat& s) {
   handler->comingSoon = &BuildComingSoon(s);
   BuildSettingsExtras(s, handler);
   WireCoinPopup(s, handler);
+  BuildQuitPanel(s, handler);
   BuildTrailInvitation(s, b, sorting);
 }
 

@@ -16,7 +16,10 @@
 #include "persistence/kits_availability.h"
 #include "persistence/mode_save_system.h"
 #include "persistence/save_keys.h"
+#include "platform/core/find_objects.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/screen.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "scenes/game_scene.h"
 #include "scenes/startup_scene.h"
@@ -125,6 +128,31 @@ TEST_F(MenuSceneTest, QuickPlayFollowsTheRunningLevelThroughTheLoadingScreen) {
   EXPECT_TRUE(GameObject::Find("Canvas/Loading Screen"));
   ASSERT_TRUE(WaitFor("Game Manager", 60)) << "the loading screen opens the game scene";
   EXPECT_EQ(LevelManager::currentLevel, 6);
+}
+
+// Every control of the main screen sits whole on the screen, on a phone, a tall phone and
+// a landscape window: a control that pokes past an edge is cut off where the player sees it.
+TEST_F(MenuSceneTest, EveryMainScreenControlLiesWholeOnTheScreen) {
+  const struct { int w, h; } kScreens[] = {{540, 960}, {1080, 2400}, {1280, 720}};
+  for (const auto& screen : kScreens) {
+    eng::Screen::width = screen.w;
+    eng::Screen::height = screen.h;
+    OpenMenu();
+    int checked = 0;
+    for (eng::Button* button : eng::FindObjectsOfType<eng::Button>(false)) {
+      const auto* rect = button->gameObject().GetComponent<eng::RectTransform>();
+      if (!rect) continue;
+      const eng::Rect r = rect->worldRect();
+      ++checked;
+      const std::string where = button->gameObject().name + " on " + std::to_string(screen.w) +
+                                "x" + std::to_string(screen.h);
+      EXPECT_GE(r.xMin(), -0.5f) << where;
+      EXPECT_GE(r.yMin(), -0.5f) << where;
+      EXPECT_LE(r.xMax(), screen.w + 0.5f) << where;
+      EXPECT_LE(r.yMax(), screen.h + 0.5f) << where;
+    }
+    EXPECT_GT(checked, 5) << "the main screen's buttons were found";
+  }
 }
 
 }  // namespace
