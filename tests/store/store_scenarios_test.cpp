@@ -87,6 +87,13 @@ TEST(StoreScenarios, KitUnlocksOnTheThirdAdvertAndTheCountSurvivesARestart) {
                 R"("setting":"Player Coins","value":"{\"coins\":500}")"});
 }
 
+TEST(StoreScenarios, TrailUnlocksOnItsSecondAdvertWithNoCoinsTaken) {
+  ExpectPassed(Play("trail_ads", " --services-config " + kFills),
+               {R"("setting":"trail_ember","value":null)",
+                R"("setting":"trail_ember_ads","value":2)", R"("setting":"trail_ember","value":1)",
+                R"("setting":"Player Coins","value":"{\"coins\":500}")"});
+}
+
 TEST(StoreScenarios, FreeOfferPaysTheFirstOffersCoinsWithFiveBursting) {
   ExpectPassed(Play("free_coins", " --services-config " + kFills),
                {R"("reached":"Coin Burst CoinsSpawner.liveCoins","value":5)",
