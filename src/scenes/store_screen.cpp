@@ -19,6 +19,7 @@
 #include "services/ads/ads_manager.h"
 #include "services/remote_config/remote_config_manager.h"
 #include "store/canvas_sorting_settings.h"
+#include "store/catalogue_pictures.h"
 #include "store/coin_pop_up_state_machine.h"
 #include "store/coins_offers.h"
 #include "store/kit_store.h"
@@ -252,17 +253,28 @@ Detail DetailPanel(const StoreSeat& s, const std::string& name, float height, bo
   return d;
 }
 
-// The coin pop-up on its "not enough coins" face.
-void OpenNoCoins(const StoreSeat& s) {
-  if (s.helper && s.helper->coinPopup) s.helper->coinPopup->SetActive(true);
-  if (s.coinPopUp) s.coinPopUp->SetTransitionNoCoin();
-  if (s.coinAnimation) s.coinAnimation->PlayForward();
-  if (s.coinPopUp) s.coinPopUp->StartTransition();
-}
+// The coin pop-up, as the store's listeners hold it.
+struct CoinPopUp {
+  eng::Ref<GameObject> popup;
+  eng::Ref<CoinPopUpStateMachine> machine;
+  eng::Ref<eng::TweenAnimation> animation;
+  explicit CoinPopUp(const StoreSeat& s)
+      : popup(s.helper ? s.helper->coinPopup : eng::Ref<GameObject>()),
+        machine(s.coinPopUp),
+        animation(s.coinAnimation) {}
+  // Opens it on its "not enough coins" face.
+  void ShowNoCoins() const {
+    if (popup) popup->SetActive(true);
+    if (machine) machine->SetTransitionNoCoin();
+    if (animation) animation->PlayForward();
+    if (machine) machine->StartTransition();
+  }
+};
 
+// The store screen and its tabs, as listeners hold them.
 struct Built {
-  GameObject* screen = nullptr;
-  StoreTab* tabs = nullptr;
+  eng::Ref<GameObject> screen;
+  eng::Ref<StoreTab> tabs;
 };
 
 Built BuildStoreScreen(const StoreSeat& s) {
@@ -376,7 +388,7 @@ void BuildKitTab(const StoreSeat& s, Built& b) {
     if (p) p->SetActive(false);
     if (k && k->gameObject().activeInHierarchy()) k->RefreshKits();
   });
-  store->NotEnoughCoins.AddListener([s] { OpenNoCoins(s); });
+  store->NotEnoughCoins.AddListener([pop = CoinPopUp(s)] { pop.ShowNoCoins(); });
 }
 
 void BuildTrailTab(const StoreSeat& s, Built& b) {
@@ -411,7 +423,7 @@ void BuildTrailTab(const StoreSeat& s, Built& b) {
     if (p) p->SetActive(false);
     if (t && t->gameObject().activeInHierarchy()) t->Refresh();
   });
-  shop->_onPurchaseFail.AddListener([s] { OpenNoCoins(s); });
+  shop->_onPurchaseFail.AddListener([pop = CoinPopUp(s)] { pop.ShowNoCoins(); });
 }
 
 void BuildCoinTab(const StoreSeat& s, Built& b, UIHandler* handler) {
@@ -425,7 +437,7 @@ void BuildCoinTab(const StoreSeat& s, Built& b, UIHandler* handler) {
 }
 
 // Opens the store on its landing tab (or the trail tab after an invitation).
-void OpenStore(const StoreSeat& s, const Built& b, CanvasSortingSettings* sorting, int tab) {
+void OpenStore(const Built& b, CanvasSortingSettings* sorting, int tab) {
   if (sorting) {
     sorting->StoreButtonClick();
     sorting->StoreBottomButtonClick();
@@ -434,7 +446,6 @@ void OpenStore(const StoreSeat& s, const Built& b, CanvasSortingSettings* sortin
   b.screen->SetActive(true);  // lands on its tab
   if (b.tabs && tab == 0) b.tabs->SetTabCoin();
   if (b.tabs && tab == 2) b.tabs->SetTabTrail();
-  (void)s;
 }
 
 // The store's entry under the settings button: a bag that opens the kit tab.
@@ -451,7 +462,7 @@ CanvasSortingSettings* BuildStoreEntry(const StoreSeat& s, const Built& b) {
       style::Caption(entry, "Caption", Place::Bottom(0, {170, 56}), "STORE", 34, Color::White());
   caption->gameObject().AddComponent<eng::Shadow>()->effectColor = Color(0, 0.1f, 0.3f, 0.4f);
   Click(button, s.audio, true);
-  button->onClick.AddListener([s, b, sort = R(sorting)] { OpenStore(s, b, sort.get(), 1); });
+  button->onClick.AddListener([b, sort = R(sorting)] { OpenStore(b, sort.get(), 1); });
   return sorting;
 }
 
@@ -478,10 +489,10 @@ void BuildTrailInvitation(const StoreSeat& s, const Built& b, CanvasSortingSetti
   eng::Button* go = eng::ui::CreateButton(*card, "Show Button", Place::Bottom(190, {560, 160}),
                                           "SHOW ME", style::kGreen, 60);
   Click(go, s.audio, true);
-  go->onClick.AddListener([s, b, p = R(&panel), sort = R(sorting)] {
+  go->onClick.AddListener([b, p = R(&panel), sort = R(sorting)] {
     if (p) p->SetActive(false);
     if (b.tabs) b.tabs->ForceTabTrail();
-    OpenStore(s, b, sort.get(), 1);
+    OpenStore(b, sort.get(), 1);
   });
   eng::Button* later = eng::ui::CreateButton(*card, "Close Button", Place::Bottom(40, {360, 120}),
                                              "LATER", Color::Bytes(150, 160, 180), 48);
@@ -563,6 +574,33 @@ void BuildSettingsExtras(const StoreSeat& s, UIHandler* handler) {
   });
 }
 
+// Back on the main screen with nothing open asks whether to leave the game.
+void BuildQuitPanel(const StoreSeat& s, UIHandler* handler) {
+  GameObject* card = nullptr;
+  GameObject& panel =
+      style::Popup(*s.canvas, "Quit Panel", {800, 700}, "LEAVING?", style::kBlue, &card);
+  style::Caption(*card, "Line", Place::Top(-200, {700, 140}), "THE GREENS WILL\nWAIT FOR YOU!", 48);
+  eng::Button* quit = eng::ui::CreateButton(*card, "Quit Button", Place::Bottom(190, {520, 140}),
+                                            "QUIT", style::kRed, 56);
+  Click(quit, s.audio);
+  quit->onClick.AddListener([h = R(handler)] {
+    if (h) h->ExitGame();
+  });
+  eng::Button* stay = eng::ui::CreateButton(*card, "Stay Button", Place::Bottom(40, {360, 120}),
+                                            "STAY", style::kGreen, 48);
+  panel.AddComponent<eng::BackAction>()->button = stay;
+  stay->onClick.AddListener([p = R(&panel), a = R(s.audio)] {
+    if (a) a->PlayCancelSound();
+    if (p) p->SetActive(false);
+  });
+  auto* back = s.mainScreen->AddComponent<eng::BackAction>();
+  back->closeObject = false;
+  back->onBack.AddListener([p = R(&panel), a = R(s.audio)] {
+    if (a) a->PlayPopSound();
+    if (p) p->SetActive(true);
+  });
+}
+
 // The coin pop-up's advert pays the free coin offer, bursting from its button.
 void WireCoinPopup(const StoreSeat& s, UIHandler* handler) {
   if (!s.helper || !s.helper->coinPopup) return;
@@ -583,6 +621,7 @@ void WireCoinPopup(const StoreSeat& s, UIHandler* handler) {
 
 void BuildStore(const StoreSeat& s) {
   auto* handler = s.menuManager->AddComponent<UIHandler>();
+  s.menuManager->AddComponent<CataloguePicturesWarmUp>();
   handler->menuAudio = s.audio;
   Built b = BuildStoreScreen(s);
   BuildCoinTab(s, b, handler);
@@ -592,6 +631,7 @@ void BuildStore(const StoreSeat& s) {
   handler->comingSoon = &BuildComingSoon(s);
   BuildSettingsExtras(s, handler);
   WireCoinPopup(s, handler);
+  BuildQuitPanel(s, handler);
   BuildTrailInvitation(s, b, sorting);
 }
 

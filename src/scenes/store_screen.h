@@ -1,8 +1,9 @@
 #pragma once
-// The menu's store: the bottom bar on the main screen that opens it, the store
-// screen with its coin, kit and trail tabs, the kit and trail detail panels, the
-// one-time trail invitation, the coming-soon notice, and the settings panel's
-// rate-us, privacy and reset-progress buttons with the reset's confirmation.
+// The menu's store: the bag on the main screen that opens it, the store screen with
+// its coin, kit and trail tabs, the kit and trail detail panels, the one-time trail
+// invitation, the coming-soon notice, the settings panel's rate-us, privacy and
+// reset-progress buttons with the reset's confirmation, and the question Back asks
+// on the main screen before the game quits.
 
 namespace eng {
 class GameObject;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/application.h"
+#include "platform/core/coroutine.h"
 #include "platform/core/log.h"
 #include "platform/core/mesh_data.h"
 #include "platform/core/reflection.h"
@@ -16,6 +17,7 @@
 #include "platform/render/material.h"
 #include "platform/render/software_raster.h"
 #include "platform/render/texture.h"
+#include "platform/ui/ui_sprites.h"
 #include "store/coin_offer.h"
 #include "store/kit.h"
 #include "store/so_reference.h"
@@ -400,6 +402,20 @@ std::shared_ptr<eng::Texture> Named(std::shared_ptr<eng::Texture> t, const std::
 
 }  // namespace
 
+std::vector<std::string> Names() {
+  std::vector<std::string> names;
+  const SO_Reference* cat = SO_Reference::instance.get();
+  if (!cat) return names;
+  for (const auto& kit : cat->kits)
+    if (kit) names.insert(names.end(), {kit->unlockedImage, kit->lockedImage});
+  for (const auto& trail : cat->trails)
+    if (trail) names.insert(names.end(), {trail->Render(), trail->Icon()});
+  for (const auto& offer : cat->coinOffers)
+    if (offer) names.push_back(offer->image);
+  std::erase_if(names, [](const std::string& n) { return !n.starts_with(kPrefix); });
+  return names;
+}
+
 std::shared_ptr<eng::Texture> DrawKitPicture(const Kit& kit, bool locked) {
   return DrawKit(KitParts(kit), locked);
 }
@@ -463,3 +479,21 @@ std::shared_ptr<eng::Texture> Make(const std::string& name) {
 }
 
 }  // namespace golf::catalogue_pictures
+
+namespace golf {
+
+namespace {
+eng::TypeRegistration<CataloguePicturesWarmUp> warmUpReg("CataloguePicturesWarmUp", [](auto&) {});
+}  // namespace
+
+void CataloguePicturesWarmUp::Start() { StartCoroutine(WarmUp()); }
+
+eng::Routine CataloguePicturesWarmUp::WarmUp() {
+  // Pictures are cached by name (the sprites too): a later ask costs nothing.
+  for (const std::string& name : catalogue_pictures::Names()) {
+    co_await eng::NextFrame{};
+    eng::UiSprites::Get(name);
+  }
+}
+
+}  // namespace golf

@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/core/component.h"
 
 namespace eng {
 class Texture;
@@ -35,8 +38,26 @@ std::shared_ptr<eng::Texture> Make(const std::string& name);
 // The same, always drawn afresh, without touching the cache.
 std::shared_ptr<eng::Texture> Draw(const std::string& name);
 
+// Every picture name the loaded catalogue holds, kits first.
+std::vector<std::string> Names();
+
 // The drawings themselves, for any record.
 std::shared_ptr<eng::Texture> DrawKitPicture(const Kit& kit, bool locked);
 std::shared_ptr<eng::Texture> DrawTrailPicture(const Trail& trail, int size);
 
 }  // namespace golf::catalogue_pictures
+
+namespace golf {
+
+// Asks for every catalogue picture, one a frame, while the menu is idle, so the
+// store opens at once even on the first visit after an installation (when the
+// pictures are not in the cache yet).
+class CataloguePicturesWarmUp : public eng::Component {
+ public:
+  void Start() override;
+
+ private:
+  eng::Routine WarmUp();
+};
+
+}  // namespace golf

@@ -151,4 +151,18 @@ TEST(BonusScenarios, TheFreeLuckyShotComesOnceADayThenTheCountdownShows) {
   }
 }
 
+TEST(BonusScenarios, ARewardedVideoPlaysTheLuckyShotWithoutSpendingAPlay) {
+  const fs::path fills = fs::path(MG_SOURCE_DIR) / "tests" / "scenarios" / "ads" / "fills.json";
+  const GameRun run =
+      testing_support::RunGameProgram("--scenario '" + Scenario("lucky_shot_for_an_ad").string() +
+                                      "' --services-config '" + fills.string() + "'");
+  ExpectPassed(run);
+  EXPECT_NE(run.output.find("\"setting\":\"Lucky Shot Time\",\"value\":\"2026-01-02 11:00:00\""),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("\"mainscreen_luckyshot_rewardedshots\",\"rewarded_received\""),
+            std::string::npos)
+      << run.output;
+}
+
 }  // namespace

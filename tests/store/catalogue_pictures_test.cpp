@@ -125,6 +125,25 @@ TEST_F(CataloguePicturesTest, SpritesOfCatalogueNamesComeFromTheDrawing) {
   EXPECT_EQ(sprite->texture->width(), catalogue_pictures::kCardSize);
 }
 
+TEST_F(CataloguePicturesTest, TheWarmUpDrawsEveryPictureOneAFrame) {
+  const auto names = catalogue_pictures::Names();
+  ASSERT_EQ(names.size(), 2 * SO_Reference::instance->kits.size() +
+                              2 * SO_Reference::instance->trails.size() +
+                              SO_Reference::instance->coinOffers.size());
+  eng::GameObject::Create("Menu Manager")->AddComponent<CataloguePicturesWarmUp>();
+  auto cached = [] {
+    size_t n = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(catalogue_pictures::CacheDirectory(), ec))
+      n += e.path().extension() == ".png";
+    return n;
+  };
+  Frames(3);
+  EXPECT_LT(cached(), names.size()) << "one a frame, not all at once";
+  Frames(int(names.size()) + 2);
+  EXPECT_EQ(cached(), names.size());
+}
+
 TEST(SoftwareRaster, NearerTrianglesHideFartherOnesAndBackFacesAreSkipped) {
   eng::SoftwareRaster r(16, 16, 1);
   r.SetView(glm::lookAt(eng::Vec3(0, 0, 5), eng::Vec3(0), eng::Vec3(0, 1, 0)),

@@ -1,6 +1,7 @@
 // The store played headlessly by the game program: buying and equipping kits and
-// trails, too few coins, kits unlocked by rewarded adverts across two starts, and
-// the progress reset followed by a first-run start.
+// trails, too few coins, kits unlocked by rewarded adverts across two starts, the
+// free coin offer, Back on the menu, and the progress reset followed by a first-run
+// start.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -86,11 +87,24 @@ TEST(StoreScenarios, KitUnlocksOnTheThirdAdvertAndTheCountSurvivesARestart) {
                 R"("setting":"Player Coins","value":"{\"coins\":500}")"});
 }
 
+TEST(StoreScenarios, TrailUnlocksOnItsSecondAdvertWithNoCoinsTaken) {
+  ExpectPassed(Play("trail_ads", " --services-config " + kFills),
+               {R"("setting":"trail_ember","value":null)",
+                R"("setting":"trail_ember_ads","value":2)", R"("setting":"trail_ember","value":1)",
+                R"("setting":"Player Coins","value":"{\"coins\":500}")"});
+}
+
 TEST(StoreScenarios, FreeOfferPaysTheFirstOffersCoinsWithFiveBursting) {
   ExpectPassed(Play("free_coins", " --services-config " + kFills),
                {R"("reached":"Coin Burst CoinsSpawner.liveCoins","value":5)",
                 R"("setting":"Player Coins","value":"{\"coins\":600}")",
                 R"("rewarded_showed","rewarded_received")"});
+}
+
+TEST(StoreScenarios, BackOnTheMenuAsksBeforeQuittingAndClosesTheStoreFirst) {
+  // QUIT ends the run before its last line.
+  ExpectPassed(Play("back_on_the_menu"), {R"("reached":"Canvas/Store Screen active")"},
+               {"still running"});
 }
 
 TEST(StoreScenarios, ResetAsksFirstThenStartsOverAsAFirstRun) {

@@ -59,10 +59,14 @@ void Draw2D::DrawTriangles(const Vertex2D* vertices, size_t vertexCount, const u
   Batch2D& b = Begin(texture, sortingOrder, clip);
   const auto base = static_cast<uint32_t>(b.vertices.size());
   b.vertices.insert(b.vertices.end(), vertices, vertices + vertexCount);
-  for (size_t i = 0; i < indexCount; ++i) {
-    if (indices[i] >= vertexCount) continue;  // a broken index would read outside the batch
-    b.indices.push_back(base + indices[i]);
-  }
+  const size_t first = b.indices.size();
+  b.indices.resize(first + indexCount);
+  uint32_t* out = b.indices.data() + first;
+  size_t kept = 0;
+  for (size_t i = 0; i < indexCount; ++i)
+    if (indices[i] < vertexCount)
+      out[kept++] = base + indices[i];  // a broken one would read outside
+  b.indices.resize(first + kept);
 }
 
 int Draw2D::AddSource(std::function<void()> source) {
@@ -91,7 +95,9 @@ std::vector<Batch2D> Draw2D::TakeFrame() {
       Batch2D& last = out.back();
       const auto base = static_cast<uint32_t>(last.vertices.size());
       last.vertices.insert(last.vertices.end(), b.vertices.begin(), b.vertices.end());
-      for (uint32_t i : b.indices) last.indices.push_back(base + i);
+      const size_t first = last.indices.size();
+      last.indices.resize(first + b.indices.size());
+      for (size_t i = 0; i < b.indices.size(); ++i) last.indices[first + i] = base + b.indices[i];
     } else {
       out.push_back(std::move(b));
     }

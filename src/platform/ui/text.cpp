@@ -181,9 +181,20 @@ Text::CacheKey Text::Key() const {
   return k;
 }
 
+bool Text::CacheFits() const {
+  if (!cachedKey_) return false;
+  const CacheKey& k = *cachedKey_;
+  return k.fontSize == fontSize && k.style == int(fontStyle) && k.alignment == int(alignment) &&
+         k.hWrap == int(horizontalOverflow) && k.vWrap == int(verticalOverflow) &&
+         k.minSize == resizeTextMinSize && k.maxSize == resizeTextMaxSize &&
+         k.bestFit == resizeTextForBestFit && k.lineSpacing == lineSpacing &&
+         k.pixelScale == PixelScale() && k.rect == rectTransform().rect() && k.color == color &&
+         k.text == text && k.font == font;
+}
+
 int Text::shownFontSize() const {
   if (!resizeTextForBestFit) return fontSize;
-  if (cachedKey_ && *cachedKey_ == Key()) return cachedSize_;
+  if (CacheFits()) return cachedSize_;
   const Rect r = rectTransform().rect();
   const bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
   int lo = std::max(1, resizeTextMinSize), hi = std::max(lo, resizeTextMaxSize);
@@ -244,14 +255,14 @@ std::shared_ptr<const Texture> Text::mainTexture() const {
 }
 
 void Text::PopulateMesh(UiMesh& out) const {
-  CacheKey key = Key();
-  if (cachedKey_ && *cachedKey_ == key) {
+  if (CacheFits()) {
     out.vertices.insert(out.vertices.end(), cachedMesh_.vertices.begin(),
                         cachedMesh_.vertices.end());
     const auto base = static_cast<uint32_t>(out.vertices.size() - cachedMesh_.vertices.size());
     for (uint32_t i : cachedMesh_.indices) out.indices.push_back(base + i);
     return;
   }
+  CacheKey key = Key();
   cachedKey_.reset();
   UiMesh mesh;
   BuildMesh(mesh);

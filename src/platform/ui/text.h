@@ -85,6 +85,9 @@ class Text : public Graphic {
     bool operator==(const CacheKey&) const = default;
   };
   CacheKey Key() const;
+  // Whether the cached mesh was made for what the text is now (Key() == *cachedKey_,
+  // without building a key).
+  bool CacheFits() const;
   mutable std::shared_ptr<const Texture> lastTexture_;
   mutable std::optional<CacheKey> cachedKey_;
   mutable UiMesh cachedMesh_;
