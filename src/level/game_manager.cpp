@@ -308,8 +308,11 @@ void GameManager::PayCoins(int coins) { links::AddCoins(coins); }
 eng::Routine GameManager::WinSequence() {
   if (Tutorial::IsTutorial) {
     // The tutorial pays nothing and leads to the menu; from now on the game starts there.
+    // It is the first level, so the second one opens: the map then shows level 2 as the
+    // one to play, the level quick play offers next.
     Tutorial::IsTutorial = false;
     SaveKeys::RunCount.Set(1);
+    UnlockNextLevel();
     if (menuController) menuController->MenuScene();
     co_return;
   }

@@ -23,7 +23,9 @@ namespace {
 constexpr const char* kLog = "match";
 
 eng::TypeRegistration<PvP_Coins> reg("PvP_Coins", [](auto& t) {
-  t.Field("_offerPrefab", &PvP_Coins::_offerPrefab).Field("_coinsParent", &PvP_Coins::_coinsParent);
+  t.Field("_offerPrefab", &PvP_Coins::_offerPrefab)
+      .Field("_coinsParent", &PvP_Coins::_coinsParent)
+      .Field("shownOffers", &PvP_Coins::shownOffers);
   t.Method("BuildList", &PvP_Coins::BuildList);
 });
 
@@ -61,7 +63,7 @@ void PvP_Coins::BuildList() {
   }
   for (eng::Transform* child : parent->transform().children())
     if (&child->gameObject() != prefab) eng::Destroy(&child->gameObject());
-  entries_ = 0;
+  shownOffers = 0;
   SO_Reference* catalogue = SO_Reference::instance.get();
   if (!catalogue || catalogue->coinOffers.empty()) {
     eng::Log::Warning(kLog, "the catalogue has no coin offers to show");
@@ -75,7 +77,7 @@ void PvP_Coins::BuildList() {
     eng::GameObject* entry = eng::Instantiate(*prefab, &parent->transform());
     entry->name = "Offer " + offer->name;
     entry->SetActive(true);
-    ++entries_;
+    ++shownOffers;
     if (auto* name = Child<eng::Text>(*entry, "Name")) name->text = offer->name;
     if (auto* amount = Child<eng::Text>(*entry, "Amount"))
       amount->text = (offer->index == 0 ? freeAmount : offer->amount) > 0
@@ -88,8 +90,10 @@ void PvP_Coins::BuildList() {
     auto* button = Child<eng::Button>(*entry, "Button");
     if (!button) continue;
     if (offer->index != 0) {
-      // Paid offers are sold in the store; here they only show what there is.
-      button->SetInteractable(false);
+      // Paid offers are sold in the store.
+      button->onClick.AddListener([self] {
+        if (self) self->_onStoreOffer.Invoke();
+      });
       continue;
     }
     button->onClick.AddListener([self, freeAmount] {

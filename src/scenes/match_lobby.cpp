@@ -20,6 +20,7 @@
 #include "platform/ui/ui_builder.h"
 #include "scenes/menu_style.h"
 #include "store/coins_controller.h"
+#include "store/store_tab.h"
 
 namespace golf {
 
@@ -318,19 +319,19 @@ void BuildCoinsPanel(const MatchLobbyPlace& place, Lobby& lobby) {
       ->alignment = eng::TextAnchor::MiddleLeft;
   eng::Button* get = eng::ui::CreateButton(
       e, "Button", Place{{1, 0.5f}, {1, 0.5f}, {-120, 0}, {200, 110}, {0.5f, 0.5f}}, "STORE",
-      style::kLocked, 38);
+      style::kPurple, 38);
   GameObject& free = eng::ui::CreateImage(get->gameObject(), "Free Mark", Place::Fill(),
                                           "ui/button", style::kGreen)
                          ->gameObject();
   free.GetComponent<eng::Image>()->raycastTarget = false;
-  eng::ui::CreateImage(free, "Icon", Place::Centered({-52, 4}, {60, 60}), "icon/video",
+  eng::ui::CreateImage(free, "Icon", Place::Centered({-56, 4}, {46, 46}), "icon/video",
                        Color::White())
       ->raycastTarget = false;
-  style::Caption(free, "Text", Place::Centered({24, 4}, {120, 60}), "FREE", 38, Color::White());
+  style::Caption(free, "Text", Place::Centered({22, 4}, {110, 56}), "FREE", 34, Color::White());
   free.SetActive(false);
 
   eng::ScrollRect* list = eng::ui::CreateScrollView(
-      face, "Offers", Place{{0, 0}, {1, 1}, {0, -90}, {-60, -540}, {0.5f, 0.5f}}, 16.f);
+      face, "Offers", Place{{0, 0}, {1, 1}, {0, -40}, {-60, -620}, {0.5f, 0.5f}}, 16.f);
   auto* offers = face.AddComponent<PvP_Coins>();
   offers->_offerPrefab = &e;
   offers->_coinsParent = &list->content->gameObject();
@@ -340,6 +341,16 @@ void BuildCoinsPanel(const MatchLobbyPlace& place, Lobby& lobby) {
     if (a) a->PlayCoinsSound();
     const int balance = CoinsController::instance ? CoinsController::instance->coins : 0;
     if (mr && balance >= match::Stake(mr->_coins)) panels->Show(first);
+  });
+  // A paid offer: the lobby gives way to the store's coin tab.
+  offers->_onStoreOffer.AddListener([s = Ref<GameObject>(lobby.screen),
+                                     h = Ref<MenuSceneHelper>(place.helper),
+                                     a = Ref<MenuAudio>(place.audio)] {
+    if (a) a->PlaySmallClickSound();
+    if (!h || !h->storeScreen) return;
+    if (s) s->SetActive(false);
+    h->storeScreen->SetActive(true);
+    if (auto* tabs = h->storeScreen->GetComponentInChildren<StoreTab>()) tabs->SetTabCoin();
   });
   eng::Button* close = eng::ui::CreateButton(face, "Close Button", Place::Bottom(50, {400, 130}),
                                              "CLOSE", Color::Bytes(150, 160, 180), 50);

@@ -253,17 +253,28 @@ Detail DetailPanel(const StoreSeat& s, const std::string& name, float height, bo
   return d;
 }
 
-// The coin pop-up on its "not enough coins" face.
-void OpenNoCoins(const StoreSeat& s) {
-  if (s.helper && s.helper->coinPopup) s.helper->coinPopup->SetActive(true);
-  if (s.coinPopUp) s.coinPopUp->SetTransitionNoCoin();
-  if (s.coinAnimation) s.coinAnimation->PlayForward();
-  if (s.coinPopUp) s.coinPopUp->StartTransition();
-}
+// The coin pop-up, as the store's listeners hold it.
+struct CoinPopUp {
+  eng::Ref<GameObject> popup;
+  eng::Ref<CoinPopUpStateMachine> machine;
+  eng::Ref<eng::TweenAnimation> animation;
+  explicit CoinPopUp(const StoreSeat& s)
+      : popup(s.helper ? s.helper->coinPopup : eng::Ref<GameObject>()),
+        machine(s.coinPopUp),
+        animation(s.coinAnimation) {}
+  // Opens it on its "not enough coins" face.
+  void ShowNoCoins() const {
+    if (popup) popup->SetActive(true);
+    if (machine) machine->SetTransitionNoCoin();
+    if (animation) animation->PlayForward();
+    if (machine) machine->StartTransition();
+  }
+};
 
+// The store screen and its tabs, as listeners hold them.
 struct Built {
-  GameObject* screen = nullptr;
-  StoreTab* tabs = nullptr;
+  eng::Ref<GameObject> screen;
+  eng::Ref<StoreTab> tabs;
 };
 
 Built BuildStoreScreen(const StoreSeat& s) {
@@ -377,7 +388,7 @@ void BuildKitTab(const StoreSeat& s, Built& b) {
     if (p) p->SetActive(false);
     if (k && k->gameObject().activeInHierarchy()) k->RefreshKits();
   });
-  store->NotEnoughCoins.AddListener([s] { OpenNoCoins(s); });
+  store->NotEnoughCoins.AddListener([pop = CoinPopUp(s)] { pop.ShowNoCoins(); });
 }
 
 void BuildTrailTab(const StoreSeat& s, Built& b) {
@@ -412,7 +423,7 @@ void BuildTrailTab(const StoreSeat& s, Built& b) {
     if (p) p->SetActive(false);
     if (t && t->gameObject().activeInHierarchy()) t->Refresh();
   });
-  shop->_onPurchaseFail.AddListener([s] { OpenNoCoins(s); });
+  shop->_onPurchaseFail.AddListener([pop = CoinPopUp(s)] { pop.ShowNoCoins(); });
 }
 
 void BuildCoinTab(const StoreSeat& s, Built& b, UIHandler* handler) {
@@ -426,7 +437,7 @@ void BuildCoinTab(const StoreSeat& s, Built& b, UIHandler* handler) {
 }
 
 // Opens the store on its landing tab (or the trail tab after an invitation).
-void OpenStore(const StoreSeat& s, const Built& b, CanvasSortingSettings* sorting, int tab) {
+void OpenStore(const Built& b, CanvasSortingSettings* sorting, int tab) {
   if (sorting) {
     sorting->StoreButtonClick();
     sorting->StoreBottomButtonClick();
@@ -435,7 +446,6 @@ void OpenStore(const StoreSeat& s, const Built& b, CanvasSortingSettings* sortin
   b.screen->SetActive(true);  // lands on its tab
   if (b.tabs && tab == 0) b.tabs->SetTabCoin();
   if (b.tabs && tab == 2) b.tabs->SetTabTrail();
-  (void)s;
 }
 
 // The store's entry under the settings button: a bag that opens the kit tab.
@@ -452,7 +462,7 @@ CanvasSortingSettings* BuildStoreEntry(const StoreSeat& s, const Built& b) {
       style::Caption(entry, "Caption", Place::Bottom(0, {170, 56}), "STORE", 34, Color::White());
   caption->gameObject().AddComponent<eng::Shadow>()->effectColor = Color(0, 0.1f, 0.3f, 0.4f);
   Click(button, s.audio, true);
-  button->onClick.AddListener([s, b, sort = R(sorting)] { OpenStore(s, b, sort.get(), 1); });
+  button->onClick.AddListener([b, sort = R(sorting)] { OpenStore(b, sort.get(), 1); });
   return sorting;
 }
 
@@ -479,10 +489,10 @@ void BuildTrailInvitation(const StoreSeat& s, const Built& b, CanvasSortingSetti
   eng::Button* go = eng::ui::CreateButton(*card, "Show Button", Place::Bottom(190, {560, 160}),
                                           "SHOW ME", style::kGreen, 60);
   Click(go, s.audio, true);
-  go->onClick.AddListener([s, b, p = R(&panel), sort = R(sorting)] {
+  go->onClick.AddListener([b, p = R(&panel), sort = R(sorting)] {
     if (p) p->SetActive(false);
     if (b.tabs) b.tabs->ForceTabTrail();
-    OpenStore(s, b, sort.get(), 1);
+    OpenStore(b, sort.get(), 1);
   });
   eng::Button* later = eng::ui::CreateButton(*card, "Close Button", Place::Bottom(40, {360, 120}),
                                              "LATER", Color::Bytes(150, 160, 180), 48);

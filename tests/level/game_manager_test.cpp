@@ -301,7 +301,7 @@ TEST_F(WinTest, LastLevelOfAModeUnlocksTheNextMode) {
   EXPECT_EQ(gm->rewardAmount, 100);
 }
 
-TEST_F(WinTest, TutorialPaysNothing) {
+TEST_F(WinTest, TutorialPaysNothingAndOpensTheSecondLevel) {
   Catalogue(2);
   Tutorial::IsTutorial = true;
   Build(3);
@@ -316,6 +316,9 @@ TEST_F(WinTest, TutorialPaysNothing) {
   EXPECT_FALSE(Tutorial::IsTutorial);
   EXPECT_EQ(SaveKeys::RunCount.Get(), 1);
   EXPECT_EQ(CoinsSaveSystem::LoadCoins(), before);
+  // Level 2, the one quick play offers next, opens on the map; level 3 stays closed.
+  EXPECT_TRUE(LevelSaveSystem().CheckLevelAvailability(0, 1));
+  EXPECT_FALSE(LevelSaveSystem().CheckLevelAvailability(0, 2));
 }
 
 TEST_F(WinTest, DoubledRewardPaysAgainAndCountsOnFromTheFirstAmount) {

@@ -59,7 +59,7 @@ TEST_F(LobbyPartsTest, InvitationShowsOnceInTheGamesLifeAndOnlyWithTheStake) {
   }
 }
 
-TEST_F(LobbyPartsTest, CoinOffersListTheCatalogueAndOnlyTheFreeOneTakesAPress) {
+TEST_F(LobbyPartsTest, CoinOffersListTheCatalogueAndThePaidOnesLeadToTheStore) {
   auto* catalogue = scene().CreateGameObject("Catalogue")->AddComponent<SO_Reference>();
   auto offer = [](const char* name, int amount, bool free, int index) {
     auto o = std::make_shared<CoinOffer>();
@@ -85,7 +85,7 @@ TEST_F(LobbyPartsTest, CoinOffersListTheCatalogueAndOnlyTheFreeOneTakesAPress) {
   offers->_offerPrefab = entry;
   offers->_coinsParent = list;
   Frames(1);
-  ASSERT_EQ(offers->entries(), 3);
+  ASSERT_EQ(offers->shownOffers, 3);
   ASSERT_EQ(list->transform().childCount(), 3);
   const char* names[] = {"Free Coins", "Pouch", "Sack"};
   const char* amounts[] = {"+100", "+1,000", "+2,500"};
@@ -95,9 +95,17 @@ TEST_F(LobbyPartsTest, CoinOffersListTheCatalogueAndOnlyTheFreeOneTakesAPress) {
     EXPECT_EQ(e.transform().Find("Amount")->gameObject().GetComponent<eng::Text>()->text,
               amounts[i]);
     EXPECT_EQ(e.transform().Find("Button/Free Mark")->gameObject().activeSelf(), i == 0);
-    EXPECT_EQ(e.transform().Find("Button")->gameObject().GetComponent<eng::Button>()->interactable,
-              i == 0);
   }
+  int toStore = 0;
+  offers->_onStoreOffer.AddListener([&toStore] { ++toStore; });
+  for (int i = 0; i < 3; ++i)
+    list->transform()
+        .GetChild(i)
+        ->Find("Button")
+        ->gameObject()
+        .GetComponent<eng::Button>()
+        ->onClick.Invoke();
+  EXPECT_EQ(toStore, 2) << "the two paid offers, not the free one";
   // Built again (the catalogue may change), the list does not grow.
   offers->BuildList();
   Frames(1);

@@ -1,10 +1,12 @@
 // Matches played headlessly in the real game: on every match course the steady opponent
 // holes out along its web within a bound of strokes, and the same seed plays the same
 // match; and matches from the menu's lobby won, lost, drawn and cut off by a dropped
-// connection, each with the balance it leaves.
+// connection, each with the balance it leaves; and a lobby short of the stake, with
+// its coin offers.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -50,6 +52,7 @@ TEST(MatchScenarios, OpponentHolesOutOnEveryCourseTheSameWayForTheSameSeed) {
 // leaves: 500 to start, 50 staked.
 struct LobbyCase {
   const char* scenario;
+  const char* config;                // the run's services server
   std::vector<const char*> present;  // lines the run must print
 };
 
@@ -57,17 +60,31 @@ struct LobbyCase {
 // the test also looks for the lines that show them and for the result's event.
 const LobbyCase kLobbyCases[] = {
     {"match_won",
+     "match_services",
      {R"("expect":"Game Manager CoinsController.coins == 550")", R"("pvp_search","pvp_win"])"}},
     {"match_lost",
+     "match_services",
      {R"("expect":"Game Manager CoinsController.coins == 450")", R"("pvp_search","pvp_lose"])",
       R"(Match Result/Card/Pot Text.text == 0")"}},
     {"match_drawn",
+     "match_services",
      {R"("expect":"Game Manager CoinsController.coins == 500")", R"("pvp_search","pvp_draw"])",
       R"(Match Result/Card/Pot Text.text == 50")"}},
     {"match_connection_off",
+     "match_services",
      {R"("expect":"Canvas CoinsController.coins == 450")",
       R"("setting":"Player Coins","value":"{\"coins\":500}")"}},
+    {"match_won_doubled",
+     "match_rewarded_fills",
+     {R"("expect":"Game Manager CoinsController.coins == 650")",
+      R"("pvp_rewarded_2x_rewarded_received","rewarded_received"])"}},
+    {"match_short_of_coins",
+     "match_rewarded_fills",
+     {R"("setting":"Player Coins","value":"{\"coins\":120}")",
+      R"("reached":"Canvas/Store Screen active")"}},
 };
+
+void PrintTo(const LobbyCase& c, std::ostream* os) { *os << c.scenario; }
 
 class LobbyMatches : public testing::TestWithParam<LobbyCase> {};
 
@@ -76,7 +93,7 @@ TEST_P(LobbyMatches, PlaysThroughWithTheBalanceItLeaves) {
   const fs::path dir = fs::path(MG_SOURCE_DIR) / "tests" / "opponent" / "scenarios";
   const GameRun run = testing_support::RunGameProgram(
       "--scenario '" + (dir / (std::string(c.scenario) + ".txt")).string() +
-      "' --services-config '" + (dir / "match_services.json").string() + "'");
+      "' --services-config '" + (dir / (std::string(c.config) + ".json")).string() + "'");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(run.output.find("\"error\""), std::string::npos) << run.output;
   for (const char* text : c.present)

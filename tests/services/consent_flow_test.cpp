@@ -88,6 +88,10 @@ TEST_F(ConsentFlowTest, NothingShownWhenNotRequiredOrOnError) {
       {.required = false, .status = "not_required"},
       {.error = "consent service answered 500"},
       {.required = true, .status = "required"},  // required, but no form offered
+      // Answered on an earlier run: the form is offered but not shown again.
+      {.required = true,
+       .status = "obtained",
+       .form = eng::sdk::ConsentForm{"Your privacy", "We use data...", "Accept", "Decline"}},
   };
   for (const ConsentInfo& reply : cases) {
     TearDown();  // a fresh engine for every reply

@@ -1,6 +1,7 @@
-// soak: the course bot plays every level with a recorded solution, over and over,
-// in one process, for a set time. Every play must start, run its solution and hole
-// the ball; the resident memory after each pass must stay flat (the first pass
+// soak: the course bot plays every course with a recorded solution (the numbered
+// levels, the lucky-shot and mini-game courses), over and over, in one process, for a
+// set time. Every play must start, run its solution and hole the ball (or reach a
+// bonus course's best target); the resident memory after each pass must stay flat (the first pass
 // fills the caches: meshes, shapes, sounds, templates).
 //
 //   soak [--seconds N] [--growth MB]
@@ -48,16 +49,17 @@ int main(int argc, char** argv) {
     }
   }
   struct Level {
-    int number;
+    golf::CourseId course;
     eng::Scenario solution;
   };
   std::vector<Level> levels;
-  for (int n = 1; n <= golf::kNormalLevelCount; ++n) {
-    const auto path = golf::SolutionPath(golf::DefaultSolutionDir(), n);
+  // The numbered levels, then the lucky-shot and mini-game courses.
+  for (const golf::CourseId& course : golf::AllCourses()) {
+    const auto path = golf::SolutionPath(golf::DefaultSolutionDir(), course);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) continue;
     try {
-      levels.push_back({n, eng::Scenario::Load(path.string())});
+      levels.push_back({course, eng::Scenario::Load(path.string())});
     } catch (const std::exception& e) {
       std::fprintf(stderr, "soak: %s\n", e.what());
       return 2;
@@ -75,16 +77,21 @@ int main(int argc, char** argv) {
   };
   int passes = 0, plays = 0, failures = 0;
   double firstPass = 0, highest = 0;
-  std::printf("%zu levels with solutions, %.0f s\n", levels.size(), seconds);
+  std::printf("%zu courses with solutions, %.0f s\n", levels.size(), seconds);
   do {
     int passFailures = 0;
     for (const Level& level : levels) {
-      const golf::PlayResult r = golf::PlayLevel(level.number, level.solution);
+      const golf::PlayResult r = golf::PlayCourse(level.course, level.solution);
       ++plays;
-      if (!r.started || r.scenarioFailed || !r.holed) {
+      // A bonus course's strike must reach its best target again.
+      const bool done = level.course.bonus() ? r.solved() : r.holed;
+      if (!r.started || r.scenarioFailed || !done) {
         ++passFailures;
-        std::printf("  level %d failed: %s%s\n", level.number,
-                    r.error.empty() ? (r.holed ? "a step failed" : "not holed") : r.error.c_str(),
+        std::printf("  %s failed: %s%s\n", level.course.Name().c_str(),
+                    r.error.empty() ? (done                   ? "a step failed"
+                                       : level.course.bonus() ? "missed the best target"
+                                                              : "not holed")
+                                    : r.error.c_str(),
                     r.offCourse.empty() ? "" : (", " + r.offCourse).c_str());
       }
     }

@@ -90,7 +90,9 @@ eng::Routine ConsentFlow::Run() {
   }
   status = info_.status;
   eng::Log::Info("consent", "GDPR Consent Status : ", status);
-  if (!info_.required) {
+  // The form is shown only while an answer is still owed: a player who answered on an
+  // earlier run ("obtained") is not asked again at every start.
+  if (!info_.required || info_.status != "required") {
     Finish(true);
     co_return;
   }
