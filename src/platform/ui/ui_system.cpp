@@ -375,8 +375,9 @@ void UiSystem::BuildScreenMesh(const UiDrawItem& item, UiMesh& out) {
   out.Clear();
   Graphic& g = *item.graphic;
   g.PopulateMesh(out);
-  for (MeshEffect* e : g.gameObject().GetComponents<MeshEffect>())
+  ForEachOf<MeshEffect>(g.gameObject(), [&](MeshEffect* e) {
     if (e->enabled()) e->ModifyMesh(out);
+  });
   Color k = g.tint;
   k.a *= item.alpha * g.alphaMultiplier;
   for (Vertex2D& v : out.vertices) {
