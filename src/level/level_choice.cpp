@@ -23,13 +23,21 @@ int NumberedLevel(int selected, int numberedLevels) {
   return level;
 }
 
+// A mini-game is due once the counter has reached the scheduled value. A counter already
+// past it (a save from before the schedule, or a counter bumped outside level play) takes
+// the mini-game at once, and the schedule moves on from there. No stored value (0) or no
+// mini-game courses means the schedule is off.
+bool MiniGameDue(const LevelChoiceInput& in) {
+  return in.nextMiniGameLevel > 0 && in.miniGameLevels > 0 &&
+         in.storedLevel >= in.nextMiniGameLevel;
+}
+
 LevelChoice Choose(const LevelChoiceInput& in, Type type, const RangeDraw& draw, int depth) {
   LevelChoice out;
   out.type = type;
   switch (type) {
     case Type::NORMAL:
-      if (depth == 0 && in.storedLevel == in.nextMiniGameLevel)
-        return Choose(in, Type::MINI_GAME, draw, depth + 1);
+      if (depth == 0 && MiniGameDue(in)) return Choose(in, Type::MINI_GAME, draw, depth + 1);
       out.totalLevels = in.numberedLevels;
       out.currentLevel = in.tutorial ? 1 : NumberedLevel(in.selectedLevel, in.numberedLevels);
       out.logStarted = true;
@@ -44,8 +52,7 @@ LevelChoice Choose(const LevelChoiceInput& in, Type type, const RangeDraw& draw,
       out.currentLevel = draw(0, in.luckyShotLevels);
       break;
     case Type::MINI_GAME: {
-      if (depth == 0 && in.storedLevel != in.nextMiniGameLevel)
-        return Choose(in, Type::NORMAL, draw, depth + 1);
+      if (depth == 0 && !MiniGameDue(in)) return Choose(in, Type::NORMAL, draw, depth + 1);
       out.totalLevels = in.miniGameLevels;
       // The second and fourth mini-game courses are left out of the rotation.
       int n = draw(0, in.miniGameLevels);

@@ -161,6 +161,56 @@ TEST(LevelChoiceTest, KindNumberAndScheduleForEachKind) {
   }
 }
 
+TEST(LevelChoiceTest, CounterPastTheScheduleStillMeetsAMiniGame) {
+  // A save whose counter went past the scheduled value (made before the schedule existed, or
+  // bumped by a skipped level) takes the mini-game at once and moves the schedule ahead of
+  // the counter; a counter short of it, or a schedule switched off, plays the level.
+  struct Case {
+    const char* name;
+    int storedLevel;
+    int nextMiniGame;
+    int miniGameCourses;
+    Type expectedType;
+    std::optional<int> expectedNext;
+  };
+  const std::vector<Case> cases = {
+      {"exactly due", 5, 5, 5, Type::MINI_GAME, 12},
+      {"one past", 6, 5, 5, Type::MINI_GAME, 13},
+      {"far past", 40, 5, 5, Type::MINI_GAME, 47},
+      {"one short", 4, 5, 5, Type::NORMAL, {}},
+      {"no schedule stored", 9, 0, 5, Type::NORMAL, {}},
+      {"no mini-game courses", 9, 5, 0, Type::NORMAL, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (Type asked : {Type::NORMAL, Type::MINI_GAME}) {
+      LevelChoiceInput in = Table();
+      in.type = asked;
+      in.storedLevel = c.storedLevel;
+      in.nextMiniGameLevel = c.nextMiniGame;
+      in.miniGameLevels = c.miniGameCourses;
+      in.selectedLevel = 3;
+      ScriptedDraws draws;
+      const LevelChoice out = ChooseLevel(in, draws.fn());
+      EXPECT_EQ(out.type, c.expectedType);
+      EXPECT_EQ(out.nextMiniGameLevel, c.expectedNext);
+      if (c.expectedType == Type::NORMAL) {
+        EXPECT_EQ(out.currentLevel, 3);
+      }
+    }
+  }
+  // The reload after the caught-up mini-game (counter unchanged) is the level again.
+  LevelChoiceInput in = Table();
+  in.storedLevel = 20;
+  in.nextMiniGameLevel = 5;
+  ScriptedDraws draws;
+  const LevelChoice first = ChooseLevel(in, draws.fn());
+  ASSERT_EQ(first.type, Type::MINI_GAME);
+  in.type = first.type;
+  in.nextMiniGameLevel = *first.nextMiniGameLevel;
+  EXPECT_EQ(ChooseLevel(in, draws.fn()).type, Type::NORMAL);
+}
+
 TEST(LevelChoiceTest, DrawsComeFromTheKindsOwnRange) {
   LevelChoiceInput in = Table();
   in.type = Type::PVP;
