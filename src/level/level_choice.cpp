@@ -1,8 +1,10 @@
 #include "level/level_choice.h"
 
 #include <cstdio>
+#include <limits>
 
 #include "platform/core/log.h"
+#include "platform/core/math.h"
 
 namespace golf {
 
@@ -23,13 +25,24 @@ int NumberedLevel(int selected, int numberedLevels) {
   return level;
 }
 
-// A mini-game is due once the counter has reached the scheduled value. A counter already
-// past it (a save from before the schedule, or a counter bumped outside level play) takes
-// the mini-game at once, and the schedule moves on from there. No stored value (0) or no
-// mini-game courses means the schedule is off.
+// The counter value of the next mini-game, 0 when the schedule is off (nothing stored, or
+// no mini-game courses). A stored value the counter has already passed (a save made
+// before the schedule existed, or a counter bumped outside level play) is moved ahead in
+// steps of the gap, to the first one the counter has not passed: the rhythm stays that of
+// a save that met every mini-game.
+int ScheduledMiniGame(const LevelChoiceInput& in) {
+  if (in.nextMiniGameLevel <= 0 || in.miniGameLevels <= 0) return 0;
+  if (in.storedLevel <= in.nextMiniGameLevel) return in.nextMiniGameLevel;
+  if (in.miniGameGap <= 0) return in.storedLevel;
+  const long long behind = static_cast<long long>(in.storedLevel) - in.nextMiniGameLevel;
+  const long long steps = (behind + in.miniGameGap - 1) / in.miniGameGap;
+  const long long next = in.nextMiniGameLevel + steps * in.miniGameGap;
+  return next > std::numeric_limits<int>::max() ? in.storedLevel : static_cast<int>(next);
+}
+
 bool MiniGameDue(const LevelChoiceInput& in) {
-  return in.nextMiniGameLevel > 0 && in.miniGameLevels > 0 &&
-         in.storedLevel >= in.nextMiniGameLevel;
+  const int scheduled = ScheduledMiniGame(in);
+  return scheduled > 0 && in.storedLevel == scheduled;
 }
 
 LevelChoice Choose(const LevelChoiceInput& in, Type type, const RangeDraw& draw, int depth) {
@@ -41,6 +54,8 @@ LevelChoice Choose(const LevelChoiceInput& in, Type type, const RangeDraw& draw,
       out.totalLevels = in.numberedLevels;
       out.currentLevel = in.tutorial ? 1 : NumberedLevel(in.selectedLevel, in.numberedLevels);
       out.logStarted = true;
+      if (const int scheduled = ScheduledMiniGame(in); scheduled > in.nextMiniGameLevel)
+        out.nextMiniGameLevel = scheduled;
       break;
     case Type::BONUS:
     case Type::EXCLUSIVE:
@@ -58,7 +73,7 @@ LevelChoice Choose(const LevelChoiceInput& in, Type type, const RangeDraw& draw,
       int n = draw(0, in.miniGameLevels);
       while (n == 1 || n == 3) n = draw(0, in.miniGameLevels);
       out.currentLevel = n;
-      out.nextMiniGameLevel = in.storedLevel + in.miniGameGap;
+      out.nextMiniGameLevel = eng::SaturatingAdd(in.storedLevel, in.miniGameGap);
       break;
     }
     case Type::PVP:

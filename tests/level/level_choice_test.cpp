@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <limits>
 #include <set>
 
 namespace golf {
@@ -161,10 +162,11 @@ TEST(LevelChoiceTest, KindNumberAndScheduleForEachKind) {
   }
 }
 
-TEST(LevelChoiceTest, CounterPastTheScheduleStillMeetsAMiniGame) {
-  // A save whose counter went past the scheduled value (made before the schedule existed, or
-  // bumped by a skipped level) takes the mini-game at once and moves the schedule ahead of
-  // the counter; a counter short of it, or a schedule switched off, plays the level.
+TEST(LevelChoiceTest, AScheduleTheCounterHasPassedMovesAheadInSteps) {
+  // A save whose counter went past the stored value (made before the schedule existed, or
+  // bumped by a skipped level) meets the next mini-game on the schedule's own rhythm (the
+  // gap is 7 here): the stored value moves ahead to the first step the counter has not
+  // passed, and a counter standing on that step plays the mini-game now.
   struct Case {
     const char* name;
     int storedLevel;
@@ -175,8 +177,9 @@ TEST(LevelChoiceTest, CounterPastTheScheduleStillMeetsAMiniGame) {
   };
   const std::vector<Case> cases = {
       {"exactly due", 5, 5, 5, Type::MINI_GAME, 12},
-      {"one past", 6, 5, 5, Type::MINI_GAME, 13},
-      {"far past", 40, 5, 5, Type::MINI_GAME, 47},
+      {"one past: the next step", 6, 5, 5, Type::NORMAL, 12},
+      {"past by two steps, standing on one", 19, 5, 5, Type::MINI_GAME, 26},
+      {"far past, between steps", 41, 5, 5, Type::NORMAL, 47},
       {"one short", 4, 5, 5, Type::NORMAL, {}},
       {"no schedule stored", 9, 0, 5, Type::NORMAL, {}},
       {"no mini-game courses", 9, 5, 0, Type::NORMAL, {}},
@@ -199,16 +202,22 @@ TEST(LevelChoiceTest, CounterPastTheScheduleStillMeetsAMiniGame) {
       }
     }
   }
-  // The reload after the caught-up mini-game (counter unchanged) is the level again.
+  // Played on from a moved schedule, the counter meets the mini-game on the new step.
   LevelChoiceInput in = Table();
-  in.storedLevel = 20;
-  in.nextMiniGameLevel = 5;
+  in.storedLevel = 9;
   ScriptedDraws draws;
-  const LevelChoice first = ChooseLevel(in, draws.fn());
-  ASSERT_EQ(first.type, Type::MINI_GAME);
-  in.type = first.type;
-  in.nextMiniGameLevel = *first.nextMiniGameLevel;
-  EXPECT_EQ(ChooseLevel(in, draws.fn()).type, Type::NORMAL);
+  const LevelChoice moved = ChooseLevel(in, draws.fn());
+  ASSERT_EQ(moved.type, Type::NORMAL);
+  ASSERT_EQ(moved.nextMiniGameLevel, 12);
+  in.nextMiniGameLevel = *moved.nextMiniGameLevel;
+  in.storedLevel = 12;
+  const LevelChoice due = ChooseLevel(in, draws.fn());
+  EXPECT_EQ(due.type, Type::MINI_GAME);
+  EXPECT_EQ(due.nextMiniGameLevel, 19);
+  // A counter past the largest step there is does not overflow: it plays the mini-game.
+  in.storedLevel = std::numeric_limits<int>::max();
+  in.nextMiniGameLevel = 5;
+  EXPECT_EQ(ChooseLevel(in, draws.fn()).type, Type::MINI_GAME);
 }
 
 TEST(LevelChoiceTest, DrawsComeFromTheKindsOwnRange) {
