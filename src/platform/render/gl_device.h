@@ -52,6 +52,7 @@ class GLDevice : public RenderDevice {
   const char* name() const override { return "opengl"; }
   void BeginFrame(int width, int height) override;
   void DrawCamera(const CameraPass& pass) override;
+  using RenderDevice::Draw2D;
   void Draw2D(const std::vector<Batch2D>& batches) override;
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
   void Present() override;

@@ -56,6 +56,10 @@ void NullDevice::Draw2D(const std::vector<Batch2D>& batches) {
   if (record_) current_.ui = batches;
 }
 
+void NullDevice::Draw2D(std::vector<Batch2D>&& batches) {
+  if (record_) current_.ui = std::move(batches);
+}
+
 bool NullDevice::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
   // Between frames the picture is the last presented one.
   const RecordedFrame& f = inFrame_ ? current_ : last_;

@@ -43,6 +43,7 @@ class NullDevice : public RenderDevice {
   void BeginFrame(int width, int height) override;
   void DrawCamera(const CameraPass& pass) override;
   void Draw2D(const std::vector<Batch2D>& batches) override;
+  void Draw2D(std::vector<Batch2D>&& batches) override;
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
   void Present() override;
 

@@ -102,6 +102,10 @@ class RenderDevice {
   virtual void BeginFrame(int width, int height) = 0;
   virtual void DrawCamera(const CameraPass& pass) = 0;
   virtual void Draw2D(const std::vector<Batch2D>& batches) = 0;
+  // The same, handing the batches over (a device that keeps them takes them as they are).
+  virtual void Draw2D(std::vector<Batch2D>&& batches) {
+    Draw2D(static_cast<const std::vector<Batch2D>&>(batches));
+  }
   // The finished frame so far as RGBA8, rows bottom first. false when unavailable.
   virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
   virtual void Present() = 0;

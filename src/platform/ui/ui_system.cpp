@@ -83,39 +83,64 @@ bool ScaledFrom(const Transform* t) {
   return false;
 }
 
+// Which of the kinds the draw walk looks for a component of some type is, found once
+// per type.
+constexpr std::ptrdiff_t kGroupKind = 1, kMaskKind = 2, kGraphicKind = 4, kCanvasKind = 8,
+                         kSelectableKind = 16;
+std::ptrdiff_t UiKinds(Component* c) {
+  thread_local component_detail::CastCache kinds;
+  const std::type_info* type = &typeid(*c);
+  std::ptrdiff_t k;
+  if (!kinds.Find(type, k)) {
+    k = (ComponentCast<CanvasGroup>(c) ? kGroupKind : 0) |
+        (ComponentCast<RectMask2D>(c) ? kMaskKind : 0) |
+        (ComponentCast<Graphic>(c) ? kGraphicKind : 0) |
+        (ComponentCast<Canvas>(c) ? kCanvasKind : 0) |
+        (ComponentCast<Selectable>(c) ? kSelectableKind : 0);
+    kinds.Insert(type, k);
+  }
+  return k;
+}
+
 // scaledAbove: a pressed control above go scales it (its matrix then takes the walk
 // up in VisualMatrix; otherwise it is the plain transform).
 void Collect(GameObject& go, int order, std::optional<Rect> clip, float alpha, bool blocks,
              bool root, bool scaledAbove, std::vector<UiDrawItem>& out) {
   if (!go.activeInHierarchy()) return;
-  if (!root) {
+  std::ptrdiff_t kinds = 0;
+  for (const auto& c : go.components())
+    if (!c->lifecycle().destroyed) kinds |= UiKinds(c.get());
+  if (!root && (kinds & kCanvasKind)) {
     if (Canvas* c = go.GetComponent<Canvas>(); c && c->enabled() && c->overrideSorting) return;
   }
-  ForEachOf<CanvasGroup>(go, [&](CanvasGroup* g) {
-    if (!g->enabled()) return;
-    alpha *= g->alpha;
-    blocks = blocks && g->blocksRaycasts;
-  });
-  ForEachOf<RectMask2D>(go, [&](RectMask2D* m) {
-    if (!m->enabled()) return;
-    const Rect r = m->ClipRect();
-    clip = clip ? Rect::Intersect(*clip, r) : r;
-  });
-  const bool scaled = scaledAbove || PressScaled(go);
+  if (kinds & kGroupKind)
+    ForEachOf<CanvasGroup>(go, [&](CanvasGroup* g) {
+      if (!g->enabled()) return;
+      alpha *= g->alpha;
+      blocks = blocks && g->blocksRaycasts;
+    });
+  if (kinds & kMaskKind)
+    ForEachOf<RectMask2D>(go, [&](RectMask2D* m) {
+      if (!m->enabled()) return;
+      const Rect r = m->ClipRect();
+      clip = clip ? Rect::Intersect(*clip, r) : r;
+    });
+  const bool scaled = scaledAbove || ((kinds & kSelectableKind) && PressScaled(go));
   float childAlpha = alpha;
-  ForEachOf<Graphic>(go, [&](Graphic* g) {
-    if (!g->enabled()) return;
-    // A graphic faded by its control (a check mark) fades what is drawn on it too.
-    childAlpha *= g->alphaMultiplier;
-    UiDrawItem item;
-    item.graphic = g;
-    item.sortingOrder = order;
-    item.clip = clip;
-    item.alpha = alpha;
-    item.blocksRaycasts = blocks;
-    item.matrix = scaled ? VisualMatrix(go.transform()) : go.transform().localToWorldMatrix();
-    out.push_back(item);
-  });
+  if (kinds & kGraphicKind)
+    ForEachOf<Graphic>(go, [&](Graphic* g) {
+      if (!g->enabled()) return;
+      // A graphic faded by its control (a check mark) fades what is drawn on it too.
+      childAlpha *= g->alphaMultiplier;
+      UiDrawItem item;
+      item.graphic = g;
+      item.sortingOrder = order;
+      item.clip = clip;
+      item.alpha = alpha;
+      item.blocksRaycasts = blocks;
+      item.matrix = scaled ? VisualMatrix(go.transform()) : go.transform().localToWorldMatrix();
+      out.push_back(item);
+    });
   const std::vector<Transform*>& kids = go.transform().children();
   for (size_t i = 0; i < kids.size(); ++i)
     Collect(kids[i]->gameObject(), order, clip, childAlpha, blocks, false, scaled, out);
@@ -220,27 +245,67 @@ namespace {
 // What the layout of a tree reads, hashed: the screen, and for every active element
 // its rectangle, layout group, layout element and text. Taken after a layout, it
 // tells the next frame whether anything moved since.
+// What a component of some type gives the layout's hash, found once per type (the
+// first of these it is, in this order).
+enum LayoutRole : std::ptrdiff_t {
+  kNoRole,
+  kRectRole,
+  kGroupRole,
+  kElementRole,
+  kTextRole,
+  kCanvasRole
+};
+LayoutRole RoleOf(Component* c) {
+  thread_local component_detail::CastCache roles;
+  const std::type_info* type = &typeid(*c);
+  std::ptrdiff_t role;
+  if (!roles.Find(type, role)) {
+    role = ComponentCast<RectTransform>(c)   ? kRectRole
+           : ComponentCast<LayoutGroup>(c)   ? kGroupRole
+           : ComponentCast<LayoutElement>(c) ? kElementRole
+           : ComponentCast<Text>(c)          ? kTextRole
+           : ComponentCast<Canvas>(c)        ? kCanvasRole
+                                             : kNoRole;
+    roles.Insert(type, role);
+  }
+  return LayoutRole(role);
+}
+
 void HashSubtree(const GameObject& go, uint64_t& h) {
   const GameObject* self = &go;
   HashLayoutBytes(h, &self, sizeof self);
   for (const auto& c : go.components()) {
     if (c->lifecycle().destroyed) continue;
     Component* comp = c.get();
-    if (auto* rt = ComponentCast<RectTransform>(comp)) {
-      rt->HashLayoutInputs(h);
-    } else if (auto* g = ComponentCast<LayoutGroup>(comp)) {
-      g->HashLayoutInputs(h);
-    } else if (auto* le = ComponentCast<LayoutElement>(comp)) {
-      const float v[] = {float(le->enabled()), float(le->ignoreLayout), le->preferredWidth,
-                         le->preferredHeight, le->flexibleWidth};
-      HashLayoutBytes(h, v, sizeof v);
-    } else if (auto* t = ComponentCast<Text>(comp)) {
-      const float v[] = {float(t->fontSize), t->lineSpacing, float(t->text.size())};
-      HashLayoutBytes(h, v, sizeof v);
-      HashLayoutBytes(h, t->text.data(), t->text.size());
-    } else if (auto* cv = ComponentCast<Canvas>(comp)) {
-      const float v[] = {float(cv->enabled()), cv->scaleFactor()};
-      HashLayoutBytes(h, v, sizeof v);
+    switch (RoleOf(comp)) {
+      case kRectRole:
+        ComponentCast<RectTransform>(comp)->HashLayoutInputs(h);
+        break;
+      case kGroupRole:
+        ComponentCast<LayoutGroup>(comp)->HashLayoutInputs(h);
+        break;
+      case kElementRole: {
+        const auto* le = ComponentCast<LayoutElement>(comp);
+        const float v[] = {float(le->enabled()), float(le->ignoreLayout), le->preferredWidth,
+                           le->preferredHeight, le->flexibleWidth};
+        HashLayoutBytes(h, v, sizeof v);
+        break;
+      }
+      case kTextRole: {
+        const auto* t = ComponentCast<Text>(comp);
+        const float v[] = {float(t->fontSize), t->lineSpacing, float(t->text.size())};
+        HashLayoutBytes(h, v, sizeof v);
+        HashLayoutBytes(h, t->text.data(), t->text.size());
+        break;
+      }
+      case kCanvasRole: {
+        const auto* cv = ComponentCast<Canvas>(comp);
+        const float v[] = {float(cv->enabled()), cv->scaleFactor()};
+        HashLayoutBytes(h, v, sizeof v);
+        break;
+      }
+      case kNoRole:
+        break;
     }
   }
   uint32_t active = 0;
@@ -310,8 +375,9 @@ void UiSystem::BuildScreenMesh(const UiDrawItem& item, UiMesh& out) {
   out.Clear();
   Graphic& g = *item.graphic;
   g.PopulateMesh(out);
-  for (MeshEffect* e : g.gameObject().GetComponents<MeshEffect>())
+  ForEachOf<MeshEffect>(g.gameObject(), [&](MeshEffect* e) {
     if (e->enabled()) e->ModifyMesh(out);
+  });
   Color k = g.tint;
   k.a *= item.alpha * g.alphaMultiplier;
   for (Vertex2D& v : out.vertices) {
