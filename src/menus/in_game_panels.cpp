@@ -23,6 +23,7 @@
 #include "platform/tween/tween_animation.h"
 #include "platform/ui/back_action.h"
 #include "platform/ui/ui_builder.h"
+#include "ui/calls.h"
 
 namespace golf {
 
@@ -254,19 +255,13 @@ GameObject* BuildPause(const Panels& p) {
   eng::Button* pauseRestart =
       eng::ui::CreateButton(*pause.card, "Restart Button",
                             Shifted(Place::Bottom(150, {340, 170}), -185), "RESTART", kOrange, 50);
-  pauseRestart->onClick.AddListener([mc] {
-    if (mc) mc->RestartScene();
-  });
+  pauseRestart->onClick.AddListener(CallOn(mc, &MenuController::RestartScene));
   eng::Button* pauseHome =
       eng::ui::CreateButton(*pause.card, "Home Button",
                             Shifted(Place::Bottom(150, {340, 170}), 185), "HOME", kPurple, 50);
-  pauseHome->onClick.AddListener([mc] {
-    if (mc) mc->GoToMainMenu();
-  });
+  pauseHome->onClick.AddListener(CallOn(mc, &MenuController::GoToMainMenu));
 
-  pauseButton->onClick.AddListener([gm] {
-    if (gm) gm->PauseClickSS();
-  });
+  pauseButton->onClick.AddListener(CallOn(gm, &GameManager::PauseClickSS));
   // The pause panel opens over the captured frame, and time stops behind it.
   gameManager.AfterPauseGame.AddListener([pausePanel, mc] {
     if (pausePanel) pausePanel->SetActive(true);
@@ -285,9 +280,8 @@ GameObject* BuildOutOfShots(const Panels& p) {
   eng::ui::CreateImage(*oos.card, "Ball", Place::Top(-270, {200, 200}), "icon/ball", kOrange);
   Caption(*oos.card, "Offer", 470, "Watch a video for 2 more shots", 54, kInk, 760, 150)
       ->horizontalOverflow = eng::HorizontalWrapMode::Wrap;
-  WideButton(*oos.card, "Extra Shots Button", 250, "+2 SHOTS", kPurple)->onClick.AddListener([mc] {
-    if (mc) mc->GetExtraShotCall();
-  });
+  WideButton(*oos.card, "Extra Shots Button", 250, "+2 SHOTS", kPurple)
+      ->onClick.AddListener(CallOn(mc, &MenuController::GetExtraShotCall));
   WideButton(*oos.card, "No Thanks Button", 70, "NO THANKS", Color::Bytes(170, 178, 196), 460)
       ->onClick.AddListener([mc] {
         if (!mc) return;
@@ -309,19 +303,14 @@ GameObject* BuildLose(const Panels& p) {
   Caption(*lose.card, "Level", 170, LevelCaption(), 58, kMuted);
   eng::ui::CreateImage(*lose.card, "Flag", Place::Top(-270, {200, 200}), "icon/flag", kRed);
   Caption(*lose.card, "Hint", 480, "So close! Try it again?", 54, kInk);
-  WideButton(*lose.card, "Retry Button", 250, "TRY AGAIN", kGreen)->onClick.AddListener([mc] {
-    if (mc) mc->RestartScene();
-  });
+  WideButton(*lose.card, "Retry Button", 250, "TRY AGAIN", kGreen)
+      ->onClick.AddListener(CallOn(mc, &MenuController::RestartScene));
   eng::Button* skip = eng::ui::CreateButton(
       *lose.card, "Skip Button", Shifted(Place::Bottom(70, {300, 160}), -170), "SKIP", kPurple, 56);
-  skip->onClick.AddListener([mc] {
-    if (mc) mc->SkipLevelCall();
-  });
+  skip->onClick.AddListener(CallOn(mc, &MenuController::SkipLevelCall));
   eng::Button* loseHome = eng::ui::CreateButton(
       *lose.card, "Home Button", Shifted(Place::Bottom(70, {300, 160}), 170), "HOME", kBlue, 56);
-  loseHome->onClick.AddListener([mc] {
-    if (mc) mc->GoToMainMenu();
-  });
+  loseHome->onClick.AddListener(CallOn(mc, &MenuController::GoToMainMenu));
   gameManager.loseTween = lose.card;
   return lose.root;
 }
@@ -378,15 +367,11 @@ GameObject* BuildWin(const Panels& p) {
   eng::Button* doubleButton =
       eng::ui::CreateButton(*win.card, "Double Button",
                             Shifted(Place::Bottom(80, {420, 160}), -110), "x2 COINS", kPurple, 56);
-  doubleButton->onClick.AddListener([mc] {
-    if (mc) mc->GetDoubleRewardCall();
-  });
+  doubleButton->onClick.AddListener(CallOn(mc, &MenuController::GetDoubleRewardCall));
   gameManager.doubleButton = &doubleButton->gameObject();
   eng::Button* winHome = eng::ui::CreateIconButton(
       *win.card, "Home Button", Shifted(Place::Bottom(80, {160, 160}), 220), "icon/home", kBlue);
-  winHome->onClick.AddListener([mc] {
-    if (mc) mc->GoToMainMenu();
-  });
+  winHome->onClick.AddListener(CallOn(mc, &MenuController::GoToMainMenu));
   return win.root;
 }
 
@@ -399,9 +384,8 @@ GameObject* BuildEndGame(const Panels& p) {
   Caption(*end.card, "Thanks", 500, "You finished every course", 54, kInk);
   eng::Text* total = Caption(*end.card, "Total", 620, "Total Coins : 0", 64, kOrange);
   end.root->AddComponent<EndGame>()->rewardText = &total->gameObject();
-  WideButton(*end.card, "Play Button", 90, "KEEP PLAYING", kGreen)->onClick.AddListener([mc] {
-    if (mc) mc->RandomLevel();
-  });
+  WideButton(*end.card, "Play Button", 90, "KEEP PLAYING", kGreen)
+      ->onClick.AddListener(CallOn(mc, &MenuController::RandomLevel));
   return end.root;
 }
 
@@ -418,13 +402,9 @@ Screen LuckyShotResult(const Panels& p, const std::string& name, Color ribbon,
   Screen s = MakeScreen(p.canvas, name, {860, 1080}, ribbon, title);
   countText = &Caption(*s.card, "Plays", 480, "", 50, kMuted)->gameObject();
   eng::Button* again = WideButton(*s.card, "Replay Button", 250, "PLAY AGAIN", kGreen);
-  again->onClick.AddListener([mc] {
-    if (mc) mc->LuckyShotReplay();
-  });
+  again->onClick.AddListener(CallOn(mc, &MenuController::LuckyShotReplay));
   eng::Button* back = WideButton(*s.card, "Continue Button", 70, "CONTINUE", kBlue, 460);
-  back->onClick.AddListener([mc] {
-    if (mc) mc->LuckShotBackBtn();
-  });
+  back->onClick.AddListener(CallOn(mc, &MenuController::LuckShotBackBtn));
   eng::Ref<GameObject> againObject = &again->gameObject();
   p.gameManager.OnLuckyShotsRemaining.AddListener([againObject] {
     if (againObject) againObject->SetActive(true);
@@ -481,9 +461,7 @@ LuckyShotPanels BuildLuckyShot(const Panels& p) {
   gameManager.LSLose = lsLose.root;
   Caption(*lsLose.card, "Hint", 220, "Not in the rings this time", 54, kInk);
   // The scored shot pays at once and opens its result panel.
-  gameManager.OnLuckyShotEnd.AddListener([gm] {
-    if (gm) gm->LuckyShotEnd();
-  });
+  gameManager.OnLuckyShotEnd.AddListener(CallOn(gm, &GameManager::LuckyShotEnd));
   eng::Ref<GameObject> lsWinRef = lsWin.root, lsLoseRef = lsLose.root;
   gameManager.OnLuckyShotWin.AddListener([gm, mc, lsWinRef] {
     if (lsWinRef) lsWinRef->SetActive(true);
@@ -518,9 +496,7 @@ GameObject* BuildSkipTransition(const Panels& p) {
   eng::Button* skipButton =
       eng::ui::CreateButton(p.canvas, "Skip Transition Button", Place::Bottom(300, {360, 130}),
                             "SKIP", Color::Bytes(0, 0, 0, 120), 52);
-  skipButton->onClick.AddListener([mc] {
-    if (mc) mc->SkipTransition();
-  });
+  skipButton->onClick.AddListener(CallOn(mc, &MenuController::SkipTransition));
   auto* hideSkip = skipButton->gameObject().AddComponent<DelayedActivation>();
   hideSkip->deactivationDelay = kOpeningFlightSeconds;
   hideSkip->gameObjectsToDeactivate.push_back(&skipButton->gameObject());

@@ -8,6 +8,7 @@
 #include "menus/periodic_event.h"
 #include "platform/tween/tween_animation.h"
 #include "platform/ui/ui_builder.h"
+#include "ui/calls.h"
 
 namespace golf {
 
@@ -110,18 +111,13 @@ NewRewarded* BuildLevelOffers(GameObject& canvas, GameManager& gameManager) {
   rewarded->_trailTween = Nudge(*trail.button, 0.15f);
   rewarded->_shotsTween = Nudge(*shots.button, 0.f);
 
-  kit.button->GetComponent<eng::Button>()->onClick.AddListener([ref] {
-    if (ref) ref->TryKit();
-  });
-  trail.button->GetComponent<eng::Button>()->onClick.AddListener([ref] {
-    if (ref) ref->TryTrail();
-  });
-  skip.button->GetComponent<eng::Button>()->onClick.AddListener([ref] {
-    if (ref) ref->SkipLevel();
-  });
-  shots.button->GetComponent<eng::Button>()->onClick.AddListener([ref] {
-    if (ref) ref->ExtraShots();
-  });
+  kit.button->GetComponent<eng::Button>()->onClick.AddListener(CallOn(ref, &NewRewarded::TryKit));
+  trail.button->GetComponent<eng::Button>()->onClick.AddListener(
+      CallOn(ref, &NewRewarded::TryTrail));
+  skip.button->GetComponent<eng::Button>()->onClick.AddListener(
+      CallOn(ref, &NewRewarded::SkipLevel));
+  shots.button->GetComponent<eng::Button>()->onClick.AddListener(
+      CallOn(ref, &NewRewarded::ExtraShots));
 
   // The skip and extra-shots offers nudge themselves now and then while they show.
   auto* nudge = offers->AddComponent<PeriodicEvent>();

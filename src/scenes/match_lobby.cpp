@@ -22,6 +22,7 @@
 #include "scenes/menu_style.h"
 #include "store/coins_controller.h"
 #include "store/store_tab.h"
+#include "ui/calls.h"
 #include "ui/menu_clicks.h"
 
 namespace golf {
@@ -210,9 +211,7 @@ void BuildSearchPanel(const MatchLobbyPlace& place, Lobby& lobby) {
                                             "PLAY", style::kGreen, 70);
   play->gameObject().SetActive(false);
   AddClickSound(play, place.audio, true);
-  play->onClick.AddListener([mr = Ref<PvP_Manager>(&m)] {
-    if (mr) mr->BeginMatch();
-  });
+  play->onClick.AddListener(CallOn(Ref<PvP_Manager>(&m), &PvP_Manager::BeginMatch));
   auto* bounce = play->gameObject().AddComponent<eng::TweenAnimation>();
   bounce->id = "in";
   bounce->animationType = eng::TweenAnimationType::PunchScale;
@@ -247,12 +246,8 @@ void BuildSearchPanel(const MatchLobbyPlace& place, Lobby& lobby) {
     if (p) p->SetActive(true);
     if (b) b->Restart();
   });
-  m._coinsSound.AddListener([a = Ref<MenuAudio>(place.audio)] {
-    if (a) a->PlayCoinsSound();
-  });
-  m._coinSound.AddListener([a = Ref<MenuAudio>(place.audio)] {
-    if (a) a->PlayCoinSingleSound();
-  });
+  m._coinsSound.AddListener(CallOn(Ref<MenuAudio>(place.audio), &MenuAudio::PlayCoinsSound));
+  m._coinSound.AddListener(CallOn(Ref<MenuAudio>(place.audio), &MenuAudio::PlayCoinSingleSound));
 }
 
 // A card over the lobby with a message and two buttons; returns the card.
