@@ -650,11 +650,11 @@ void BuildKitScreen(MenuParts& parts) {
       [ref = eng::Ref<KitSelection>(kits), p = eng::Ref<eng::TweenAnimation>(pop)] {
         if (ref && ref->SlideNext() && p) p->Restart();
       });
-  kits->dots = DotsUnder(parts, screen, 470);
+  kits->dots = DotsUnder(parts, screen, 490);
 
-  // The mode's recommended kit, under the carousel.
+  // The mode's recommended kit, under the carousel and clear of a banner at the bottom.
   GameObject& recHolder =
-      eng::ui::CreateRect(screen, "Recommended Kit", Place::Bottom(60, {900, 290}))->gameObject();
+      eng::ui::CreateRect(screen, "Recommended Kit", Place::Bottom(190, {900, 250}))->gameObject();
   eng::Image* recCard = style::Card(recHolder, "Card", Place::Fill(), Color::Bytes(255, 248, 228));
   GameObject& r = recCard->gameObject();
   auto* rec = recHolder.AddComponent<RecommendedKit>();
@@ -671,7 +671,7 @@ void BuildKitScreen(MenuParts& parts) {
   rec->kitName = style::Caption(
       r, "Kit Name", Place{{0, 0.5f}, {1, 0.5f}, {40, 20}, {-460, 70}, {0.5f, 0.5f}}, "", 50);
   rec->kitDetails =
-      style::Caption(r, "Kit Details", Place{{0, 0}, {1, 0}, {90, 60}, {-300, 60}, {0.5f, 0.5f}},
+      style::Caption(r, "Kit Details", Place{{0, 0}, {1, 0}, {-15, 55}, {-550, 70}, {0.5f, 0.5f}},
                      "", 28, style::kInkSoft);
   eng::Button* recSelect = eng::ui::CreateButton(
       r, "Select Button", Place{{1, 0.5f}, {1, 0.5f}, {-150, 0}, {260, 120}, {0.5f, 0.5f}},
