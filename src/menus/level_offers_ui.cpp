@@ -8,6 +8,7 @@
 #include "menus/periodic_event.h"
 #include "platform/tween/tween_animation.h"
 #include "platform/ui/ui_builder.h"
+#include "scenes/menu_style.h"
 #include "ui/calls.h"
 
 namespace golf {
@@ -18,9 +19,9 @@ using eng::Color;
 using eng::GameObject;
 using eng::ui::Place;
 
-constexpr Color kInk = Color::Bytes(39, 51, 90);
-constexpr Color kPurple = Color::Bytes(142, 92, 247);
-constexpr Color kOrange = Color::Bytes(255, 159, 28);
+using menu_style::kInk;
+using menu_style::kOrange;
+using menu_style::kPurple;
 constexpr Color kCard = Color::Bytes(255, 255, 255, 235);
 
 eng::TweenAnimation* Nudge(GameObject& go, float delay) {
