@@ -25,6 +25,7 @@
 #include "platform/ui/ui_builder.h"
 #include "scenes/menu_style.h"
 #include "ui/calls.h"
+#include "ui/punch_scale.h"
 
 namespace golf {
 
@@ -84,11 +85,8 @@ Screen MakeScreen(GameObject& canvas, const std::string& name, Vec2 cardSize, Co
                                           "ui/panel", Color::White());
   s.card = &card->gameObject();
   // The card drops in when the panel opens.
-  auto* drop =
-      AddTween(*s.card, "open", eng::TweenAnimationType::PunchScale, 0.45f, eng::Ease::OutQuad);
-  drop->endValueV3 = {0.12f, 0.12f, 0};
-  drop->vibrato = 6;
-  drop->autoPlay = true;
+  AddPunchScale(*s.card, "open",
+                {.duration = 0.45f, .amount = 0.12f, .vibrato = 6, .autoPlay = true});
 
   eng::Image* band = eng::ui::CreateImage(*s.card, "Ribbon", Place::Top(70, {cardSize.x + 80, 190}),
                                           "ui/rounded", ribbon);
@@ -134,12 +132,8 @@ GameObject* PraiseText(GameObject& canvas, const std::string& name, const std::s
                                      text, 150, color);
   t->gameObject().AddComponent<eng::Outline>()->effectColor = Color(1, 1, 1, 0.9f);
   GameObject& go = t->gameObject();
-  auto* pop = AddTween(go, "pop", eng::TweenAnimationType::PunchScale, 0.5f, eng::Ease::OutQuad);
-  pop->endValueV3 = {0.35f, 0.35f, 0};
-  pop->vibrato = 5;
-  auto* in = AddTween(go, "in", eng::TweenAnimationType::PunchScale, 0.4f, eng::Ease::OutQuad);
-  in->endValueV3 = {0.25f, 0.25f, 0};
-  in->autoPlay = true;
+  AddPunchScale(go, "pop", {.duration = 0.5f, .amount = 0.35f, .vibrato = 5});
+  AddPunchScale(go, "in", {.duration = 0.4f, .amount = 0.25f, .autoPlay = true});
   go.SetActive(false);
   return &go;
 }
@@ -334,10 +328,8 @@ GameObject* BuildWin(const Panels& p) {
         *win.card, "Star " + std::to_string(i + 1),
         Shifted(Place::Top(i == 1 ? -230.f : -260.f, {size, size}), (i - 1) * 210.f), "icon/star",
         kGold);
-    auto* spin = AddTween(star->gameObject(), "star", eng::TweenAnimationType::PunchScale, 0.5f,
-                          eng::Ease::OutQuad);
-    spin->endValueV3 = {0.4f, 0.4f, 0};
-    spin->delay = 0.2f + 0.15f * i;
+    AddPunchScale(star->gameObject(), "star",
+                  {.duration = 0.5f, .amount = 0.4f, .delay = 0.2f + 0.15f * i});
     stars->stars.push_back(&star->gameObject());
   }
   gameManager.rewardText =
@@ -356,8 +348,7 @@ GameObject* BuildWin(const Panels& p) {
       &eng::ui::CreateRect(*win.card, "Rewards", Place::Top(-730, {700, 150}))->gameObject();
   gameManager.rewardsParent = rewards;
   gameManager.popAnimation = rewards;
-  AddTween(*rewards, "pop", eng::TweenAnimationType::PunchScale, 0.45f, eng::Ease::OutQuad)
-      ->endValueV3 = {0.3f, 0.3f, 0};
+  AddPunchScale(*rewards, "pop", {.duration = 0.45f, .amount = 0.3f});
   WideButton(*win.card, "Next Button", 270, "NEXT LEVEL", kGreen)->onClick.AddListener([mc] {
     if (!mc) return;
     // After a mini-game the level it stood in for comes next.

@@ -10,6 +10,7 @@
 #include "platform/ui/ui_builder.h"
 #include "scenes/menu_style.h"
 #include "ui/calls.h"
+#include "ui/punch_scale.h"
 
 namespace golf {
 
@@ -25,15 +26,8 @@ using menu_style::kPurple;
 constexpr Color kCard = Color::Bytes(255, 255, 255, 235);
 
 eng::TweenAnimation* Nudge(GameObject& go, float delay) {
-  auto* t = go.AddComponent<eng::TweenAnimation>();
-  t->id = "nudge";
-  t->animationType = eng::TweenAnimationType::PunchScale;
-  t->endValueV3 = {0.12f, 0.12f, 0};
-  t->duration = 0.5f;
-  t->delay = delay;
-  t->vibrato = 5;
-  t->autoPlay = false;
-  return t;
+  return AddPunchScale(go, "nudge",
+                       {.duration = 0.5f, .amount = 0.12f, .vibrato = 5, .delay = delay});
 }
 
 // The small "watch a video" marker in a button's corner.
