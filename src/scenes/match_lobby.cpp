@@ -24,6 +24,7 @@
 #include "store/store_tab.h"
 #include "ui/calls.h"
 #include "ui/menu_clicks.h"
+#include "ui/punch_scale.h"
 
 namespace golf {
 
@@ -212,13 +213,8 @@ void BuildSearchPanel(const MatchLobbyPlace& place, Lobby& lobby) {
   play->gameObject().SetActive(false);
   AddClickSound(play, place.audio, true);
   play->onClick.AddListener(CallOn(Ref<PvP_Manager>(&m), &PvP_Manager::BeginMatch));
-  auto* bounce = play->gameObject().AddComponent<eng::TweenAnimation>();
-  bounce->id = "in";
-  bounce->animationType = eng::TweenAnimationType::PunchScale;
-  bounce->duration = 0.4f;
-  bounce->endValueV3 = {0.15f, 0.15f, 0};
-  bounce->vibrato = 5;
-  bounce->autoPlay = false;
+  eng::TweenAnimation* bounce =
+      AddPunchScale(play->gameObject(), "in", {.duration = 0.4f, .amount = 0.15f, .vibrato = 5});
 
   // A search (from the picker or a retry) starts from a clean panel.
   auto begin = [mr = Ref<PvP_Manager>(&m), panels = lobby.panels, me = lobby.searchPanel,
@@ -391,13 +387,7 @@ void BuildInvitation(const MatchLobbyPlace& place, const Lobby& lobby) {
     if (a) a->PlayCancelSound();
     if (h) h->SetActive(false);
   });
-  auto* in = holder.AddComponent<eng::TweenAnimation>();
-  in->id = "in";
-  in->animationType = eng::TweenAnimationType::PunchScale;
-  in->duration = 0.45f;
-  in->endValueV3 = {0.12f, 0.12f, 0};
-  in->vibrato = 5;
-  in->autoPlay = true;
+  AddPunchScale(holder, "in", {.duration = 0.45f, .amount = 0.12f, .vibrato = 5, .autoPlay = true});
   auto* popUp = holder.AddComponent<PvP_PopUp>();
   popUp->_betAmount = match::Stake(match::kLobbyPot);
   holder.SetActive(false);
