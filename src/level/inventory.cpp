@@ -1,6 +1,8 @@
 #include "level/inventory.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "audio/audio_manager.h"
 #include "ball/player_controller.h"
@@ -14,15 +16,13 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "services/ads/ads_manager.h"
-#include "services/remote_config/remote_config_manager.h"
+#include "ui/rewarded_offer.h"
 
 namespace golf {
 
 namespace {
 
 constexpr const char* kLog = "power-ups";
-
-void LogEvent(const std::string& name) { RemoteConfigManager::Ensure().LogEvent(name); }
 
 // The analytics names of one power-up's rewarded offer.
 struct OfferEvents {
@@ -43,28 +43,13 @@ constexpr OfferEvents kRewindEvents{
     "gp_powerup_reverseball_rvd_showed", "ggp_powerup_reverseball_rvd_failed",
     "gp_powerup_reverseball_rvd_received"};
 
-// The standard rewarded request with the power-up's own events beside the shared ones.
+// The power-up's rewarded offer: its own events beside the shared ones.
 void RequestPowerUpAd(const OfferEvents& e, std::function<void()> grant) {
   AdsManager& ads = AdsManager::Ensure();
-  LogEvent(std::string(e.click) + (ads.CanShow_Ads() ? "online" : "offline"));
-  LogEvent(e.rvdClick);
-  LogEvent("rewarded_click");
-  ads.ShowRewarded(
-      -1, true,
-      [showed = e.showed] {
-        LogEvent(showed);
-        LogEvent("rewarded_showed");
-      },
-      nullptr,
-      [failed = e.failed] {
-        LogEvent(failed);
-        LogEvent("rewarded_failed");
-      },
-      [received = e.received, grant = std::move(grant)] {
-        LogEvent(received);
-        LogEvent("rewarded_received");
-        grant();
-      });
+  RequestRewardedOffer(
+      &ads,
+      {{std::string(e.click) + OnlineOrOffline(&ads), e.rvdClick}, e.showed, e.failed, e.received},
+      std::move(grant));
 }
 
 }  // namespace

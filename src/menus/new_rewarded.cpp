@@ -1,6 +1,7 @@
 #include "menus/new_rewarded.h"
 
 #include <algorithm>
+#include <utility>
 
 // The display's inline accessor needs the complete ball controller first.
 #include "ball/heads_up_display.h"
@@ -22,10 +23,10 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_sprites.h"
 #include "services/ads/ads_manager.h"
-#include "services/remote_config/remote_config_manager.h"
 #include "store/kit.h"
 #include "store/so_reference.h"
 #include "store/trail.h"
+#include "ui/rewarded_offer.h"
 
 namespace golf {
 
@@ -66,8 +67,6 @@ eng::TypeRegistration<NewRewarded> reg("NewRewarded", [](auto& t) {
   t.Method("ActivateTrailButton", &NewRewarded::ActivateTrailButton);
   t.Method("Activation", &NewRewarded::Activation);
 });
-
-void LogEvent(const std::string& name) { RemoteConfigManager::Ensure().LogEvent(name); }
 
 int KitCount() {
   return SO_Reference::instance ? static_cast<int>(SO_Reference::instance->kits.size()) : 0;
@@ -203,26 +202,8 @@ void NewRewarded::ShowOffers() {
 // ---- the offers ----------------------------------------------------------------
 
 void NewRewarded::Request(const std::string& prefix, std::function<void()> grant) {
-  const bool online = AdsManager::Ensure().CanShow_Ads();
-  LogEvent(prefix + "click");
-  LogEvent(prefix + "click_" + (online ? "online" : "offline"));
-  LogEvent("rewarded_click");
-  AdsManager::Ensure().ShowRewarded(
-      -1, true,
-      [prefix] {
-        LogEvent(prefix + "showed");
-        LogEvent("rewarded_showed");
-      },
-      nullptr,
-      [prefix] {
-        LogEvent(prefix + "failed");
-        LogEvent("rewarded_failed");
-      },
-      [prefix, grant = std::move(grant)] {
-        LogEvent(prefix + "received");
-        LogEvent("rewarded_received");
-        if (grant) grant();
-      });
+  AdsManager& ads = AdsManager::Ensure();
+  RequestRewardedOffer(&ads, RewardedOfferEvents::Named(prefix, &ads), std::move(grant));
 }
 
 void NewRewarded::TryKit() {

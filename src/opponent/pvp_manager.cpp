@@ -21,6 +21,7 @@
 #include "services/remote_config/connection_detector.h"
 #include "services/remote_config/remote_config_manager.h"
 #include "store/coins_controller.h"
+#include "ui/rewarded_offer.h"
 
 namespace golf {
 
@@ -341,29 +342,11 @@ void PvP_Manager::MatchResult() {
 }
 
 void PvP_Manager::DoubleReward() {
-  RemoteConfigManager& r = Remote();
-  r.LogEvent("pvp_rewarded_2x_rewarded_click");
-  const bool canShow = AdsManager::Instance && AdsManager::Instance->CanShow_Ads();
-  r.LogEvent(std::string("pvp_rewarded_2x_rewarded_click_") + (canShow ? "online" : "offline"));
-  r.LogEvent("rewarded_click");
-  if (!AdsManager::Instance) return;
-  eng::Ref<PvP_Manager> self(this);
-  AdsManager::Instance->ShowRewarded(
-      -1, true,
-      [] {
-        Remote().LogEvent("pvp_rewarded_2x_rewarded_showed");
-        Remote().LogEvent("rewarded_showed");
-      },
-      nullptr,
-      [] {
-        Remote().LogEvent("pvp_rewarded_2x_rewarded_failed");
-        Remote().LogEvent("rewarded_failed");
-      },
-      [self] {
-        Remote().LogEvent("pvp_rewarded_2x_rewarded_received");
-        Remote().LogEvent("rewarded_received");
-        if (self) self->RewardX2();
-      });
+  AdsManager* ads = AdsManager::Instance.get();
+  RequestRewardedOffer(ads, RewardedOfferEvents::Named("pvp_rewarded_2x_rewarded_", ads),
+                       [self = eng::Ref<PvP_Manager>(this)] {
+                         if (self) self->RewardX2();
+                       });
 }
 
 void PvP_Manager::RewardX2() {

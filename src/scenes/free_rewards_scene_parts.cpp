@@ -9,6 +9,8 @@
 #include "platform/ui/back_action.h"
 #include "platform/ui/ui_builder.h"
 #include "scenes/menu_style.h"
+#include "ui/calls.h"
+#include "ui/menu_clicks.h"
 
 namespace golf {
 
@@ -29,16 +31,6 @@ constexpr RowReward kRow[] = {
 constexpr int kHourlyCoins = 50;
 constexpr Clock kHourlyRest{0, 1, 0, 0};
 constexpr float kCardWidth = 200, kCardGap = 12;
-
-void Clicks(eng::Button* b, MenuAudio* audio, bool big) {
-  b->onClick.AddListener([a = eng::Ref<MenuAudio>(audio), big] {
-    if (!a) return;
-    if (big)
-      a->PlayBigClickSound();
-    else
-      a->PlaySmallClickSound();
-  });
-}
 
 // The breathing halo round a button that can be collected.
 UIShiny* Shine(GameObject& parent, const std::string& name, const Place& place) {
@@ -93,10 +85,9 @@ void BuildHourly(FreeRewards& rewards, GameObject& card, MenuAudio* audio) {
   rewards.hourlyRewardButton = claim;
   if (eng::Transform* text = claim->transform().Find("Text"))
     rewards.hourlyRewardText = text->gameObject().GetComponent<eng::Text>();
-  Clicks(claim, audio, true);
-  claim->onClick.AddListener([ref = eng::Ref<FreeRewards>(&rewards)] {
-    if (ref) ref->HourlyRewardClaim();
-  });
+  AddClickSound(claim, audio, true);
+  claim->onClick.AddListener(
+      CallOn(eng::Ref<FreeRewards>(&rewards), &FreeRewards::HourlyRewardClaim));
   rewards.hourlyReward = kHourlyCoins;
   rewards.hourlyRewardDelay = kHourlyRest;
 }
@@ -146,7 +137,7 @@ Rewards BuildRowReward(FreeRewards& owner, GameObject& row, int index, MenuAudio
   r.buttonText2 = countdown;
   countdown->gameObject().SetActive(false);
 
-  Clicks(button, audio, true);
+  AddClickSound(button, audio, true);
   button->onClick.AddListener([ref = eng::Ref<FreeRewards>(&owner), index] {
     if (ref) ref->ClaimReward(index);
   });
@@ -207,7 +198,7 @@ FreeRewards& BuildFreeRewards(GameObject& canvas, GameObject& seat, MenuSceneHel
   style::Caption(badge->gameObject(), "Mark", Place::Fill(), "!", 50, Color::White());
   rewards->notificationIcon = &badge->gameObject();
   badge->gameObject().SetActive(false);
-  Clicks(entry, audio, true);
+  AddClickSound(entry, audio, true);
   entry->onClick.AddListener([p = eng::Ref<GameObject>(&panel)] {
     if (p) p->SetActive(true);
   });

@@ -44,6 +44,7 @@
 #include "scenes/match_scene_parts.h"
 #include "services/device/render_pipeline_settings.h"
 #include "store/coins_controller.h"
+#include "ui/calls.h"
 
 namespace golf {
 
@@ -315,9 +316,8 @@ void BuildTutorialHints(eng::Scene& scene, GameObject& holder, GameManager& game
   tutorial->losePanel = gameManager.losePanel;
   // The tutorial starts at the ball: the opening flight is cut short.
   tutorial->_onTutorialLevel.AddListener(
-      [mc = eng::Ref<MenuController>(holder.GetComponent<MenuController>())] {
-        if (mc) mc->SkipTransition();
-      });
+      CallOn(eng::Ref<MenuController>(holder.GetComponent<MenuController>()),
+             &MenuController::SkipTransition));
   if (!Tutorial::IsTutorial) return;
   eng::Canvas* canvas = eng::ui::CreateCanvas("Tutorial Canvas", 5, &scene);
   eng::ui::FitAnyScreen(*canvas);
@@ -326,7 +326,9 @@ void BuildTutorialHints(eng::Scene& scene, GameObject& holder, GameManager& game
     GameObject& go = eng::ui::CreateRect(canvas->gameObject(), name,
                                          eng::ui::Place::At({0.5f, 0.33f}, {0, 0}, {900, 300}))
                          ->gameObject();
-    eng::Image* back = eng::ui::CreateImage(go, "Back", eng::ui::Place::Bottom(0, {860, 140}),
+    // The caption sits well below the hand: while the opening camera flies in, the ball
+    // passes through the lower third of the screen and must stay in sight.
+    eng::Image* back = eng::ui::CreateImage(go, "Back", eng::ui::Place::Bottom(-250, {860, 140}),
                                             "ui/pill", Color::Bytes(24, 32, 48, 190));
     back->raycastTarget = false;
     eng::Text* t =

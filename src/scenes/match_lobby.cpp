@@ -1,5 +1,6 @@
 #include "scenes/match_lobby.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@
 #include "scenes/menu_style.h"
 #include "store/coins_controller.h"
 #include "store/store_tab.h"
+#include "ui/calls.h"
+#include "ui/menu_clicks.h"
+#include "ui/punch_scale.h"
 
 namespace golf {
 
@@ -35,16 +39,6 @@ namespace style = menu_style;
 const Color kLobbyBottom = Color::Bytes(98, 64, 200);
 const Color kLobbyTop = Color::Bytes(236, 110, 170);
 const Color kFrameIdle = Color(1, 1, 1, 0.35f);
-
-void Click(eng::Button* b, MenuAudio* audio, bool big = false) {
-  b->onClick.AddListener([a = Ref<MenuAudio>(audio), big] {
-    if (!a) return;
-    if (big)
-      a->PlayBigClickSound();
-    else
-      a->PlaySmallClickSound();
-  });
-}
 
 // Shows one panel of the lobby and hides the others.
 struct Panels {
@@ -89,6 +83,24 @@ struct Lobby {
   Ref<GameObject> avatarPanel, searchPanel, connectionPanel, coinsPanel;
 };
 
+// Leaving the lobby calls the match off, which hands back a stake already in the pot
+// (and PvP_Manager::OnDisable stops a search), and closes the lobby.
+std::function<void()> LeaveLobby(const Lobby& lobby, MenuAudio* audio) {
+  return [s = Ref<GameObject>(lobby.screen), mr = Ref<PvP_Manager>(lobby.manager),
+          a = Ref<MenuAudio>(audio)] {
+    if (a) a->PlayCancelSound();
+    if (mr) mr->CallOff();
+    if (s) s->SetActive(false);
+  };
+}
+
+// "CLOSE" at the foot of a notice.
+void AddLeaveButton(GameObject& face, const MatchLobbyPlace& place, const Lobby& lobby) {
+  eng::Button* close = eng::ui::CreateButton(face, "Close Button", Place::Bottom(50, {400, 130}),
+                                             "CLOSE", Color::Bytes(150, 160, 180), 50);
+  close->onClick.AddListener(LeaveLobby(lobby, place.audio));
+}
+
 void BuildTile(const MatchLobbyPlace& place, const Lobby& lobby) {
   eng::Image* card = eng::ui::CreateImage(*place.matchSeat, "Match Tile", Place::Fill(), "ui/panel",
                                           Color::White());
@@ -103,7 +115,7 @@ void BuildTile(const MatchLobbyPlace& place, const Lobby& lobby) {
                  "WIN " + std::to_string(match::kLobbyPot) + " COINS", 26, style::kInkSoft)
       ->horizontalOverflow = eng::HorizontalWrapMode::Overflow;
   auto* press = tile.AddComponent<eng::Button>();
-  Click(press, place.audio, true);
+  AddClickSound(press, place.audio, true);
   press->onClick.AddListener(
       [s = Ref<GameObject>(lobby.screen), panels = lobby.panels, first = lobby.avatarPanel] {
         if (!s) return;
@@ -136,7 +148,7 @@ void BuildAvatarPanel(const MatchLobbyPlace& place, Lobby& lobby) {
                                            pictures[i], colors[i]);
     pic->raycastTarget = false;
     auto* pick = frame->gameObject().AddComponent<eng::Button>();
-    Click(pick, place.audio);
+    AddClickSound(pick, place.audio);
     pick->onClick.AddListener([mr = Ref<PvP_Manager>(&m), i] {
       if (mr) mr->SetPlayerAvatar(int(i));
     });
@@ -155,7 +167,7 @@ void BuildAvatarPanel(const MatchLobbyPlace& place, Lobby& lobby) {
 
   eng::Button* find = eng::ui::CreateButton(panel, "Find Button", Place::Bottom(200, {640, 170}),
                                             "FIND OPPONENT", style::kGreen, 62);
-  Click(find, place.audio, true);
+  AddClickSound(find, place.audio, true);
   find->onClick.AddListener([mr = Ref<PvP_Manager>(&m)] {
     if (mr) mr->BeginSearch(0);
   });
@@ -199,17 +211,10 @@ void BuildSearchPanel(const MatchLobbyPlace& place, Lobby& lobby) {
   eng::Button* play = eng::ui::CreateButton(panel, "Play Button", Place::Bottom(220, {560, 170}),
                                             "PLAY", style::kGreen, 70);
   play->gameObject().SetActive(false);
-  Click(play, place.audio, true);
-  play->onClick.AddListener([mr = Ref<PvP_Manager>(&m)] {
-    if (mr) mr->BeginMatch();
-  });
-  auto* bounce = play->gameObject().AddComponent<eng::TweenAnimation>();
-  bounce->id = "in";
-  bounce->animationType = eng::TweenAnimationType::PunchScale;
-  bounce->duration = 0.4f;
-  bounce->endValueV3 = {0.15f, 0.15f, 0};
-  bounce->vibrato = 5;
-  bounce->autoPlay = false;
+  AddClickSound(play, place.audio, true);
+  play->onClick.AddListener(CallOn(Ref<PvP_Manager>(&m), &PvP_Manager::BeginMatch));
+  eng::TweenAnimation* bounce =
+      AddPunchScale(play->gameObject(), "in", {.duration = 0.4f, .amount = 0.15f, .vibrato = 5});
 
   // A search (from the picker or a retry) starts from a clean panel.
   auto begin = [mr = Ref<PvP_Manager>(&m), panels = lobby.panels, me = lobby.searchPanel,
@@ -237,12 +242,8 @@ void BuildSearchPanel(const MatchLobbyPlace& place, Lobby& lobby) {
     if (p) p->SetActive(true);
     if (b) b->Restart();
   });
-  m._coinsSound.AddListener([a = Ref<MenuAudio>(place.audio)] {
-    if (a) a->PlayCoinsSound();
-  });
-  m._coinSound.AddListener([a = Ref<MenuAudio>(place.audio)] {
-    if (a) a->PlayCoinSingleSound();
-  });
+  m._coinsSound.AddListener(CallOn(Ref<MenuAudio>(place.audio), &MenuAudio::PlayCoinsSound));
+  m._coinSound.AddListener(CallOn(Ref<MenuAudio>(place.audio), &MenuAudio::PlayCoinSingleSound));
 }
 
 // A card over the lobby with a message and two buttons; returns the card.
@@ -270,18 +271,11 @@ void BuildConnectionPanel(const MatchLobbyPlace& place, Lobby& lobby) {
                                     "YOUR COINS ARE SAFE", 44, style::kInk);
   eng::Button* retry = eng::ui::CreateButton(face, "Retry Button", Place::Bottom(210, {600, 160}),
                                              "TRY AGAIN", style::kGreen, 60);
-  Click(retry, place.audio, true);
+  AddClickSound(retry, place.audio, true);
   retry->onClick.AddListener([mr = Ref<PvP_Manager>(&m)] {
     if (mr) mr->BeginSearch(1);
   });
-  eng::Button* close = eng::ui::CreateButton(face, "Close Button", Place::Bottom(50, {400, 130}),
-                                             "CLOSE", Color::Bytes(150, 160, 180), 50);
-  close->onClick.AddListener([s = Ref<GameObject>(lobby.screen), mr = Ref<PvP_Manager>(&m),
-                              a = Ref<MenuAudio>(place.audio)] {
-    if (a) a->PlayCancelSound();
-    if (mr) mr->CallOff();
-    if (s) s->SetActive(false);
-  });
+  AddLeaveButton(face, place, lobby);
   m._onConnectionFailed.AddListener([mr = Ref<PvP_Manager>(&m), panels = lobby.panels,
                                      me = lobby.connectionPanel, st = Ref<eng::Text>(stake)] {
     if (!mr) return;
@@ -352,14 +346,7 @@ void BuildCoinsPanel(const MatchLobbyPlace& place, Lobby& lobby) {
     h->storeScreen->SetActive(true);
     if (auto* tabs = h->storeScreen->GetComponentInChildren<StoreTab>()) tabs->SetTabCoin();
   });
-  eng::Button* close = eng::ui::CreateButton(face, "Close Button", Place::Bottom(50, {400, 130}),
-                                             "CLOSE", Color::Bytes(150, 160, 180), 50);
-  close->onClick.AddListener([s = Ref<GameObject>(lobby.screen), mr = Ref<PvP_Manager>(&m),
-                              a = Ref<MenuAudio>(place.audio)] {
-    if (a) a->PlayCancelSound();
-    if (mr) mr->CallOff();
-    if (s) s->SetActive(false);
-  });
+  AddLeaveButton(face, place, lobby);
   m._onNotEnoughCoins.AddListener(
       [panels = lobby.panels, me = lobby.coinsPanel] { panels->Show(me); });
 }
@@ -389,7 +376,7 @@ void BuildInvitation(const MatchLobbyPlace& place, const Lobby& lobby) {
   eng::Button* close = eng::ui::CreateIconButton(
       face, "Close Button", {{1, 1}, {1, 1}, {-34, -34}, {64, 64}, {0.5f, 0.5f}}, "icon/close",
       style::kLocked);
-  Click(play, place.audio, true);
+  AddClickSound(play, place.audio, true);
   play->onClick.AddListener([h = Ref<GameObject>(&holder), s = Ref<GameObject>(lobby.screen),
                              panels = lobby.panels, first = lobby.avatarPanel] {
     if (h) h->SetActive(false);
@@ -400,13 +387,7 @@ void BuildInvitation(const MatchLobbyPlace& place, const Lobby& lobby) {
     if (a) a->PlayCancelSound();
     if (h) h->SetActive(false);
   });
-  auto* in = holder.AddComponent<eng::TweenAnimation>();
-  in->id = "in";
-  in->animationType = eng::TweenAnimationType::PunchScale;
-  in->duration = 0.45f;
-  in->endValueV3 = {0.12f, 0.12f, 0};
-  in->vibrato = 5;
-  in->autoPlay = true;
+  AddPunchScale(holder, "in", {.duration = 0.45f, .amount = 0.12f, .vibrato = 5, .autoPlay = true});
   auto* popUp = holder.AddComponent<PvP_PopUp>();
   popUp->_betAmount = match::Stake(match::kLobbyPot);
   holder.SetActive(false);
@@ -452,14 +433,7 @@ void BuildMatchLobby(const MatchLobbyPlace& place) {
   eng::Button* back = eng::ui::CreateIconButton(
       screen, "Back Button", {{0, 1}, {0, 1}, {110, -110}, {130, 130}, {0.5f, 0.5f}},
       "icon/arrow_left", style::kOrange);
-  // Leaving the lobby stops the search (PvP_Manager::OnDisable) and hands back a stake
-  // already in the pot.
-  back->onClick.AddListener(
-      [s = Ref<GameObject>(&screen), mr = Ref<PvP_Manager>(m), a = Ref<MenuAudio>(place.audio)] {
-        if (a) a->PlayCancelSound();
-        if (mr) mr->CallOff();
-        if (s) s->SetActive(false);
-      });
+  back->onClick.AddListener(LeaveLobby(lobby, place.audio));
   screen.AddComponent<eng::BackAction>()->button = back;
   screen.SetActive(false);
   BuildTile(place, lobby);

@@ -3,6 +3,7 @@
 #include "menus/gdpr_manager.h"
 #include "menus/pp_acceptance.h"
 #include "persistence/save_keys.h"
+#include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene.h"
@@ -74,12 +75,20 @@ GameObject& BuildPrivacyPanel(GameObject& canvas, PPAcceptance& startup) {
   GameObject* card = nullptr;
   GameObject& panel =
       style::Popup(canvas, "Privacy Panel", {900, 980}, "WELCOME!", style::kBlue, &card);
-  style::Caption(
-      *card, "Text", Place::Top(-170, {780, 520}),
-      "Before you tee off:\nthis game stores your progress\non this device and may show ads.\n"
-      "Read how we use your data\nin our privacy policy.",
-      46, style::kInk)
+  // One break after the greeting; the rest wraps to the card's width.
+  style::Caption(*card, "Text", Place::Top(-170, {780, 400}),
+                 "Before you tee off:\nthis game stores your progress on this device and may "
+                 "show ads. Read how we use your data in our privacy policy.",
+                 46, style::kInk)
       ->horizontalOverflow = eng::HorizontalWrapMode::Wrap;
+  // The policy the text points to, one press away.
+  eng::Button* policy = eng::ui::CreateButton(*card, "Policy Button", Place::Top(-590, {520, 100}),
+                                              "PRIVACY POLICY", style::kBlue, 44);
+  policy->onClick.AddListener([] {
+    const std::string url = RemoteConfigManager::Ensure().GetString("PrivacyPolicyUrl");
+    if (!eng::Application::OpenURL(url))
+      eng::Log::Warning("startup", "the privacy policy address \"", url, "\" could not be opened");
+  });
   eng::Button* accept = eng::ui::CreateButton(*card, "Accept Button", Place::Bottom(90, {560, 170}),
                                               "ACCEPT", style::kGreen, 64);
   accept->onClick.AddListener([ref = eng::Ref<PPAcceptance>(&startup)] {

@@ -48,6 +48,20 @@ using eng::Color;
   eng::UiSprites::Add("icon/shop", std::move(icon));
   return true;
 }();
+// A putter leaning over a ball: the kit tab's icon.
+[[maybe_unused]] const bool kClubIcon = [] {
+  using namespace eng::sdf;  // NOLINT: the icon is written in the shapes' own terms
+  eng::DrawnSprite icon;
+  icon.distance = [](V2 p) {
+    const float shaft = Segment(p, V2(0.62f, 0.9f), V2(0.02f, -0.5f), 0.085f);
+    const float head = Box(p, V2(0.2f, -0.62f), V2(0.36f, 0.13f), 0.06f);
+    const float ball = Circle(p, V2(-0.55f, -0.5f), 0.33f);
+    return Union(Union(shaft, head), ball);
+  };
+  icon.shade = [](V2 p) { return glm::length(p - V2(-0.55f, -0.5f)) < 0.35f ? 1.f : 0.86f; };
+  eng::UiSprites::Add("icon/club", std::move(icon));
+  return true;
+}();
 using eng::GameObject;
 using eng::ui::Place;
 namespace style = menu_style;
@@ -109,36 +123,41 @@ std::vector<eng::Ref<eng::Image>> Bars(GameObject& parent, const std::string& na
 
 // ---- card templates -----------------------------------------------------------------
 
+// A card: the picture at the top, the name under it, and the button along the
+// bottom with a clear gap above it. Two rows fit above the banner on a phone.
+const eng::Vec2 kCardCell{470, 600};
+
 // Children: 0 back glow, 1 picture, 2 name, 3 button. (The name is the first text.)
 GameObject& KitCard(const StoreSeat& s) {
-  eng::Image* face = eng::ui::CreateImage(*s.prototypes, "Kit Card", Place::Top(0, {470, 600}),
+  eng::Image* face = eng::ui::CreateImage(*s.prototypes, "Kit Card", Place::Top(0, kCardCell),
                                           "ui/panel", Color::White());
   face->raycastTarget = false;
   GameObject& card = face->gameObject();
-  eng::ui::CreateImage(card, "Glow", Place::Top(-20, {400, 400}), "ui/glow",
+  eng::ui::CreateImage(card, "Glow", Place::Top(-10, {370, 370}), "ui/glow",
                        Color(1.f, 0.86f, 0.45f, 0.55f))
       ->raycastTarget = false;
-  eng::Image* pic = eng::ui::CreateImage(card, "Picture", Place::Top(-30, {380, 380}), "ui/white",
+  // Kept clear of the card's rounded top: the club's grip reaches the picture's edge.
+  eng::Image* pic = eng::ui::CreateImage(card, "Picture", Place::Top(-38, {330, 330}), "ui/white",
                                          Color::White());
   pic->raycastTarget = false;
   pic->preserveAspect = true;
-  style::Caption(card, "Name", Place::Top(-410, {440, 70}), "", 46);
-  eng::ui::CreateButton(card, "Button", Place::Bottom(26, {400, 110}), "", style::kBlue, 44);
+  style::Caption(card, "Name", Place::Top(-372, {440, 60}), "", 46);
+  eng::ui::CreateButton(card, "Button", Place::Bottom(28, {400, 104}), "", style::kBlue, 44);
   return card;
 }
 
 // Children: 0 picture, 1 name, 2 button.
 GameObject& TrailCard(const StoreSeat& s) {
-  eng::Image* face = eng::ui::CreateImage(*s.prototypes, "Trail Card", Place::Top(0, {470, 600}),
+  eng::Image* face = eng::ui::CreateImage(*s.prototypes, "Trail Card", Place::Top(0, kCardCell),
                                           "ui/panel", Color::Bytes(36, 44, 78));
   face->raycastTarget = false;
   GameObject& card = face->gameObject();
-  eng::Image* pic = eng::ui::CreateImage(card, "Picture", Place::Top(-20, {420, 400}), "ui/white",
+  eng::Image* pic = eng::ui::CreateImage(card, "Picture", Place::Top(-24, {390, 344}), "ui/white",
                                          Color::White());
   pic->raycastTarget = false;
   pic->preserveAspect = true;
-  style::Caption(card, "Name", Place::Top(-410, {440, 70}), "", 46, Color::White());
-  eng::ui::CreateButton(card, "Button", Place::Bottom(26, {400, 110}), "", style::kBlue, 44);
+  style::Caption(card, "Name", Place::Top(-372, {440, 60}), "", 46, Color::White());
+  eng::ui::CreateButton(card, "Button", Place::Bottom(28, {400, 104}), "", style::kBlue, 44);
   return card;
 }
 
@@ -149,17 +168,28 @@ GameObject& OfferCard(const StoreSeat& s) {
                                           "ui/panel", Color::White());
   face->raycastTarget = false;
   GameObject& card = face->gameObject();
-  style::Caption(card, "Name", Place{{0, 0.5f}, {0, 0.5f}, {490, 40}, {480, 80}, {0.5f, 0.5f}}, "",
-                 40)
-      ->alignment = eng::TextAnchor::MiddleLeft;
+  // The texts keep to the space between the picture and the button (which starts 310
+  // from the right edge), clear of both; a long name is set smaller to fit.
+  eng::Text* name = style::Caption(
+      card, "Name", Place{{0, 0.5f}, {0, 0.5f}, {432, 40}, {364, 64}, {0.5f, 0.5f}}, "", 40);
+  name->alignment = eng::TextAnchor::MiddleLeft;
+  name->resizeTextForBestFit = true;
+  name->resizeTextMinSize = 26;
+  name->resizeTextMaxSize = 40;
+  name->horizontalOverflow = eng::HorizontalWrapMode::Overflow;
   eng::Image* pic = eng::ui::CreateImage(
-      card, "Picture", Place{{0, 0.5f}, {0, 0.5f}, {140, 0}, {200, 200}, {0.5f, 0.5f}}, "icon/coin",
-      style::kGold);
+      card, "Picture", Place{{0, 0.5f}, {0, 0.5f}, {135, 0}, {210, 210}, {0.5f, 0.5f}}, "icon/coin",
+      Color::White());
   pic->raycastTarget = false;
   pic->preserveAspect = true;
-  style::Caption(card, "Amount", Place{{0, 0.5f}, {0, 0.5f}, {490, -40}, {480, 60}, {0.5f, 0.5f}},
-                 "", 36, style::kInkSoft)
-      ->alignment = eng::TextAnchor::MiddleLeft;
+  eng::Text* amount = style::Caption(
+      card, "Amount", Place{{0, 0.5f}, {0, 0.5f}, {432, -40}, {364, 60}, {0.5f, 0.5f}}, "", 36,
+      style::kInkSoft);
+  amount->alignment = eng::TextAnchor::MiddleLeft;
+  amount->resizeTextForBestFit = true;
+  amount->resizeTextMinSize = 24;
+  amount->resizeTextMaxSize = 36;
+  amount->horizontalOverflow = eng::HorizontalWrapMode::Overflow;
   eng::Image* ribbon = eng::ui::CreateImage(card, "Free Ribbon",
                                             {{0, 1}, {0, 1}, {110, -6}, {190, 64}, {0.5f, 0.5f}},
                                             "ui/pill", style::kRed);
@@ -302,19 +332,30 @@ Built BuildStoreScreen(const StoreSeat& s) {
   // The tab row and the three tabs under it.
   GameObject& row = eng::ui::CreateRect(screen, "Tabs", Place::Top(-280, {960, 130}))->gameObject();
   const char* names[] = {"COINS", "KITS", "TRAILS"};
-  const char* icons[] = {"icon/coin", "icon/ball", "icon/star"};
+  const char* icons[] = {"icon/coin", "icon/club", "icon/star"};
   std::vector<eng::Ref<eng::Image>> faces;
   std::vector<eng::Ref<GameObject>> panels;
   for (int i = 0; i < 3; ++i) {
     eng::Button* b = eng::ui::CreateButton(row, std::string(names[i]) + " Tab Button",
                                            Place::Centered({(i - 1) * 320.f, 0}, {300, 120}),
-                                           names[i], kTabIdle, 46, style::kInk);
-    if (eng::Text* l = Label(b))
-      l->GetComponent<eng::RectTransform>()->SetAnchoredPosition({26, 4});
-    eng::ui::CreateImage(b->gameObject(), "Icon",
-                         Place{{0, 0.5f}, {0, 0.5f}, {54, 4}, {64, 64}, {0.5f, 0.5f}}, icons[i],
-                         style::kPurple)
-        ->raycastTarget = false;
+                                           names[i], kTabIdle, 42, style::kInk);
+    // The label takes the space right of the badge, with a gap to it.
+    if (eng::Text* l = Label(b)) {
+      l->GetComponent<eng::RectTransform>()->Stretch(96, 0, 12, -8);
+      l->resizeTextForBestFit = true;
+      l->resizeTextMinSize = 30;
+      l->resizeTextMaxSize = 42;
+      l->horizontalOverflow = eng::HorizontalWrapMode::Overflow;
+    }
+    // A white icon on a purple badge reads on the idle face and the gold one alike.
+    eng::Image* badge = eng::ui::CreateImage(
+        b->gameObject(), "Badge", Place{{0, 0.5f}, {0, 0.5f}, {52, 4}, {74, 74}, {0.5f, 0.5f}},
+        "ui/circle", style::kPurple);
+    badge->raycastTarget = false;
+    eng::Image* icon = eng::ui::CreateImage(badge->gameObject(), "Icon", Place::Fill(13), icons[i],
+                                            Color::White());
+    icon->raycastTarget = false;
+    icon->preserveAspect = true;
     Click(b, s.audio);
     faces.push_back(b->gameObject().GetComponent<eng::Image>());
     const int tab = i;
@@ -354,7 +395,7 @@ Built BuildStoreScreen(const StoreSeat& s) {
 
 void BuildKitTab(const StoreSeat& s, Built& b) {
   GameObject& tab = b.screen->transform().Find("Kit Tab")->gameObject();
-  GameObject& content = List(tab, 2, {470, 600});
+  GameObject& content = List(tab, 2, kCardCell);
   auto* store = tab.AddComponent<KitStore>();
   store->menuAudio = s.audio;
   store->kitPrefab = &KitCard(s);
@@ -393,7 +434,7 @@ void BuildKitTab(const StoreSeat& s, Built& b) {
 
 void BuildTrailTab(const StoreSeat& s, Built& b) {
   GameObject& tab = b.screen->transform().Find("Trail Tab")->gameObject();
-  GameObject& content = List(tab, 2, {470, 600});
+  GameObject& content = List(tab, 2, kCardCell);
   auto* shop = tab.AddComponent<TrailShop>();
   shop->menuAudio = s.audio;
   shop->_trailPrefab = &TrailCard(s);
@@ -469,9 +510,10 @@ CanvasSortingSettings* BuildStoreEntry(const StoreSeat& s, const Built& b) {
 void BuildTrailInvitation(const StoreSeat& s, const Built& b, CanvasSortingSettings* sorting) {
   GameObject* card = nullptr;
   GameObject& panel =
-      style::Popup(*s.canvas, "Trail Invitation", {860, 1160}, "NEW: TRAILS!", style::kPink, &card);
+      style::Popup(*s.canvas, "Trail Invitation", {860, 1170}, "NEW: TRAILS!", style::kPink, &card);
   auto* invite = panel.AddComponent<TrailPopUp>();
-  eng::Image* stage = eng::ui::CreateImage(*card, "Stage", Place::Top(-150, {600, 520}),
+  // From the top: the picture, the two lines, then the buttons, each with room around it.
+  eng::Image* stage = eng::ui::CreateImage(*card, "Stage", Place::Top(-140, {560, 470}),
                                            "ui/rounded", Color::Bytes(36, 44, 78));
   stage->raycastTarget = false;
   eng::Image* pic = eng::ui::CreateImage(stage->gameObject(), "Image", Place::Fill(10), "ui/white",
@@ -484,9 +526,9 @@ void BuildTrailInvitation(const StoreSeat& s, const Built& b, CanvasSortingSetti
         pic->SetSpriteName(trail->Render());
         break;
       }
-  style::Caption(*card, "Line", Place::Top(-655, {760, 130}),
+  style::Caption(*card, "Line", Place::Top(-640, {760, 130}),
                  "LEAVE A STREAK OF COLOUR\nBEHIND EVERY SHOT", 44);
-  eng::Button* go = eng::ui::CreateButton(*card, "Show Button", Place::Bottom(190, {560, 160}),
+  eng::Button* go = eng::ui::CreateButton(*card, "Show Button", Place::Bottom(190, {560, 150}),
                                           "SHOW ME", style::kGreen, 60);
   Click(go, s.audio, true);
   go->onClick.AddListener([b, p = R(&panel), sort = R(sorting)] {

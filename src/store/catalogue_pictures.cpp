@@ -17,6 +17,7 @@
 #include "platform/render/material.h"
 #include "platform/render/software_raster.h"
 #include "platform/render/texture.h"
+#include "platform/ui/sprite_shapes.h"
 #include "platform/ui/ui_sprites.h"
 #include "store/coin_offer.h"
 #include "store/kit.h"
@@ -35,7 +36,7 @@ using eng::Vec3;
 using nlohmann::json;
 
 // Bumped whenever the drawing changes, so cached pictures are drawn again.
-constexpr int kDrawingVersion = 1;
+constexpr int kDrawingVersion = 2;
 
 // One mesh of a picture, where it stands and how it looks.
 struct Part {
@@ -309,38 +310,43 @@ std::shared_ptr<eng::Texture> DrawTrail(const TrailLook& look, int size, uint32_
   return r.Resolve();
 }
 
-// A pile of gold coins, more for a bigger offer. A coin is a rim with a raised face.
-std::vector<Part> CoinParts(int position) {
-  static const int kCoins[] = {1, 4, 8, 12, 18};
-  const int count = kCoins[std::clamp(position, 0, 4)];
-  const Color rim = Color::Bytes(222, 150, 18), face = Color::Bytes(255, 212, 72);
-  const std::string outer = "builtin/cylinder?radius=0.3&height=0.07&segments=40";
-  const std::string inner = "builtin/cylinder?radius=0.23&height=0.08&segments=40";
-  std::vector<Part> parts;
-  auto coin = [&](const Mat4& pose) {
-    parts.push_back({outer, pose, rim, 0.8f});
-    parts.push_back({inner, pose, face, 0.65f});
-  };
-  if (count == 1) {
-    coin(glm::rotate(Mat4(1), glm::radians(-28.f), Vec3(0, 1, 0)) *
-         glm::rotate(Mat4(1), glm::radians(62.f), Vec3(1, 0, 0)));
-    return parts;
-  }
-  // Stacks close together, the tallest in the middle.
-  const Vec2 spots[] = {{0, 0}, {-0.5f, 0.12f}, {0.5f, 0.12f}, {-0.26f, -0.42f}, {0.28f, -0.4f}};
-  const int tallest[] = {6, 4, 4, 3, 3};
-  int left = count, stack = 0;
-  while (left > 0 && stack < 5) {
-    const int height = std::min(left, tallest[stack]);
-    for (int h = 0; h < height; ++h) {
-      const float wobble = float((h * 7 + stack * 3) % 5 - 2) * 0.015f;
-      coin(glm::translate(
-          Mat4(1), Vec3(spots[stack].x + wobble, 0.036f + h * 0.075f, spots[stack].y - wobble)));
+// The game's coin (the counter's and the burst's), seen face on: a darker rim around
+// the face and its raised star, in the coin gold, over the burst coin's warm shadow. A
+// thin deeper edge keeps the coins of a pile apart.
+void DrawCoin(eng::SoftwareRaster& r, Vec2 centre, float radius) {
+  const Color gold = Color::Bytes(255, 198, 41);
+  auto shade = [&gold](float k) { return Color(gold.r * k, gold.g * k, gold.b * k, 1.f); };
+  r.FillDisc(centre + Vec2(0.05f, -0.07f) * radius, radius, Color(0.35f, 0.2f, 0.f, 0.5f));
+  r.FillDisc(centre, radius, shade(0.6f));
+  r.FillDisc(centre, radius * 0.95f, shade(0.78f));
+  r.FillDisc(centre, radius * 0.82f, shade(1.f));
+  const std::vector<Vec2> star = eng::sdf::StarPoints(0.533f, 0.233f, Vec2(0, -0.033f));
+  const Color starShade = shade(0.8f);
+  for (size_t i = 0; i < star.size(); ++i)
+    r.FillTriangle(centre + Vec2(0, -0.033f) * radius, centre + star[i] * radius,
+                   centre + star[(i + 1) % star.size()] * radius, starShade, starShade, starShade);
+}
+
+// How many coins an offer's picture shows: more for a bigger offer.
+int CoinRows(int position) { return std::clamp(position, 0, 4) + 1; }
+
+// A heap of coins in rows, one fewer a row upwards: a single big coin for the first
+// (free) offer, 15 for the fifth. The lower rows lie in front.
+std::shared_ptr<eng::Texture> DrawCoinPile(int rows, int size) {
+  eng::SoftwareRaster r(size, size);
+  const float w = float(size);
+  const float radius = rows == 1 ? 0.42f : 0.92f / (1.8f * float(rows) + 0.2f);
+  const float step = 1.8f * radius, rise = 1.45f * radius;
+  const float height = float(rows - 1) * rise + 2.f * radius;
+  const float bottom = 0.5f - height * 0.5f + radius;
+  for (int row = rows - 1; row >= 0; --row) {
+    const int count = rows - row;
+    for (int i = 0; i < count; ++i) {
+      const float x = 0.5f + (float(i) - float(count - 1) * 0.5f) * step;
+      DrawCoin(r, Vec2(x, bottom + float(row) * rise) * w, radius * w);
     }
-    left -= height;
-    ++stack;
   }
-  return parts;
+  return r.Resolve();
 }
 
 Plan PlanFor(const std::string& name) {
@@ -369,11 +375,9 @@ Plan PlanFor(const std::string& name) {
   for (size_t i = 0; i < cat->coinOffers.size(); ++i) {
     const auto& offer = cat->coinOffers[i];
     if (!offer || name != offer->image) continue;
-    auto parts = std::make_shared<std::vector<Part>>(CoinParts(int(i)));
-    plan.key = "coins|" + Describe(*parts);
-    plan.draw = [parts] {
-      return Shoot(*parts, kCardSize, Vec3(0, 1.1f, 2.4f), Vec3(0, 0.1f, 0), {}, 0.f);
-    };
+    const int rows = CoinRows(int(i));
+    plan.key = "coins|face on|" + std::to_string(rows);
+    plan.draw = [rows] { return DrawCoinPile(rows, kCardSize); };
     return plan;
   }
   return plan;

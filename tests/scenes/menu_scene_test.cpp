@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "course/level_table.h"
 #include "level/level_manager.h"
@@ -16,6 +17,7 @@
 #include "persistence/kits_availability.h"
 #include "persistence/mode_save_system.h"
 #include "persistence/save_keys.h"
+#include "platform/core/application.h"
 #include "platform/core/find_objects.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/screen.h"
@@ -128,6 +130,24 @@ TEST_F(MenuSceneTest, QuickPlayFollowsTheRunningLevelThroughTheLoadingScreen) {
   EXPECT_TRUE(GameObject::Find("Canvas/Loading Screen"));
   ASSERT_TRUE(WaitFor("Game Manager", 60)) << "the loading screen opens the game scene";
   EXPECT_EQ(LevelManager::currentLevel, 6);
+}
+
+// The first run's welcome panel points to the privacy policy and opens it on a press.
+TEST_F(MenuSceneTest, TheWelcomePanelOpensThePrivacyPolicy) {
+  std::vector<std::string> opened;
+  eng::Application::SetUrlOpener([&opened](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  eng::SceneManager::LoadSceneImmediate(kStartupSceneIndex);
+  Frames(2);
+  auto* policy = At<eng::Button>("Canvas/Privacy Panel/Card/Policy Button");
+  ASSERT_NE(policy, nullptr);
+  policy->Press();
+  eng::Application::SetUrlOpener(nullptr);
+  EXPECT_EQ(opened, std::vector<std::string>{"https://minigolf.example.com/privacy"});
+  // The panel stays until the player accepts.
+  EXPECT_TRUE(GameObject::Find("Canvas/Privacy Panel"));
 }
 
 // Every control of the main screen sits whole on the screen, on a phone, a tall phone and

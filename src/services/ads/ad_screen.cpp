@@ -109,6 +109,10 @@ void AdScreen::Build() {
                          eng::FontStyle::Normal);
   hint_ = ui::CreateText(card->gameObject(), "Hint", ui::Place::Bottom(50, {780, 80}), "", 40,
                          eng::Color::Bytes(70, 150, 60));
+  // The longer hints shrink to stay on their one line instead of losing their end.
+  hint_->resizeTextForBestFit = true;
+  hint_->resizeTextMinSize = 24;
+  hint_->resizeTextMaxSize = 40;
   // The creative's call to action; the ad itself is all the player can tap here.
   auto* cta = ui::CreateImage(root, "Call To Action", ui::Place::Centered({0, -420}, {560, 150}),
                               "ui/pill", eng::Color::Bytes(255, 204, 0));
