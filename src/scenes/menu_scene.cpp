@@ -283,8 +283,9 @@ void BuildMainScreen(MenuParts& parts) {
   parts.matchSeat =
       &eng::ui::CreateRect(*parts.tilesRow, "Match Seat", Place::Centered({0, 0}, {300, 330}))
            ->gameObject();
+  // Above the bottom banner (180 units on a 16:9 phone), below the tiles.
   parts.freeRewardsSeat =
-      &eng::ui::CreateRect(*parts.mainScreen, "Free Rewards Seat", Place::Bottom(185, {1000, 100}))
+      &eng::ui::CreateRect(*parts.mainScreen, "Free Rewards Seat", Place::Bottom(200, {1000, 100}))
            ->gameObject();
 }
 
