@@ -223,22 +223,25 @@ void BuildLuckyShotTile(MenuParts& parts) {
   press->onClick.AddListener([ref = eng::Ref<MenuSceneHelper>(&h)] {
     if (ref) ref->LuckyShotButton();
   });
-  eng::Text* status = style::Caption(tile, "Status", Place::Bottom(24, {300, 60}),
-                                     "Lucky Shot Available!", 26, style::kInkSoft);
+  // The status (a ready line or a countdown) is one line that keeps a margin from the
+  // tile's sides.
+  eng::Text* status = style::Caption(tile, "Status", Place::Bottom(24, {272, 60}),
+                                     "Lucky Shot Available!", 21, style::kInkSoft);
   status->horizontalOverflow = eng::HorizontalWrapMode::Overflow;
   h.luckyShotTimer2 = status;
-  eng::Image* ready = eng::ui::CreateImage(tile, "Play Badge",
-                                           {{1, 1}, {1, 1}, {-10, -10}, {110, 110}, {0.5f, 0.5f}},
-                                           "ui/circle", style::kGreen);
+  // The play and watch badges sit inside the tile's top-right corner: above it they
+  // would slip under the quick-play button.
+  const Place cornerBadge{{1, 1}, {1, 1}, {-42, -42}, {72, 72}, {0.5f, 0.5f}};
+  eng::Image* ready =
+      eng::ui::CreateImage(tile, "Play Badge", cornerBadge, "ui/circle", style::kGreen);
   ready->raycastTarget = false;
-  eng::ui::CreateImage(ready->gameObject(), "Icon", Place::Fill(30), "icon/play", Color::White())
+  eng::ui::CreateImage(ready->gameObject(), "Icon", Place::Fill(20), "icon/play", Color::White())
       ->raycastTarget = false;
   h.luckyShotButton = &ready->gameObject();
-  eng::Image* video = eng::ui::CreateImage(tile, "Watch Badge",
-                                           {{1, 1}, {1, 1}, {-10, -10}, {110, 110}, {0.5f, 0.5f}},
-                                           "ui/circle", style::kOrange);
+  eng::Image* video =
+      eng::ui::CreateImage(tile, "Watch Badge", cornerBadge, "ui/circle", style::kOrange);
   video->raycastTarget = false;
-  eng::ui::CreateImage(video->gameObject(), "Icon", Place::Fill(28), "icon/video", Color::White())
+  eng::ui::CreateImage(video->gameObject(), "Icon", Place::Fill(18), "icon/video", Color::White())
       ->raycastTarget = false;
   h.watchVideo_LuckyShotButton = &video->gameObject();
   video->gameObject().SetActive(false);
@@ -280,8 +283,9 @@ void BuildMainScreen(MenuParts& parts) {
   parts.matchSeat =
       &eng::ui::CreateRect(*parts.tilesRow, "Match Seat", Place::Centered({0, 0}, {300, 330}))
            ->gameObject();
+  // Above the bottom banner (180 units on a 16:9 phone), below the tiles.
   parts.freeRewardsSeat =
-      &eng::ui::CreateRect(*parts.mainScreen, "Free Rewards Seat", Place::Bottom(185, {1000, 100}))
+      &eng::ui::CreateRect(*parts.mainScreen, "Free Rewards Seat", Place::Bottom(200, {1000, 100}))
            ->gameObject();
 }
 
@@ -650,11 +654,11 @@ void BuildKitScreen(MenuParts& parts) {
       [ref = eng::Ref<KitSelection>(kits), p = eng::Ref<eng::TweenAnimation>(pop)] {
         if (ref && ref->SlideNext() && p) p->Restart();
       });
-  kits->dots = DotsUnder(parts, screen, 470);
+  kits->dots = DotsUnder(parts, screen, 490);
 
-  // The mode's recommended kit, under the carousel.
+  // The mode's recommended kit, under the carousel and clear of a banner at the bottom.
   GameObject& recHolder =
-      eng::ui::CreateRect(screen, "Recommended Kit", Place::Bottom(60, {900, 290}))->gameObject();
+      eng::ui::CreateRect(screen, "Recommended Kit", Place::Bottom(190, {900, 250}))->gameObject();
   eng::Image* recCard = style::Card(recHolder, "Card", Place::Fill(), Color::Bytes(255, 248, 228));
   GameObject& r = recCard->gameObject();
   auto* rec = recHolder.AddComponent<RecommendedKit>();
@@ -671,7 +675,7 @@ void BuildKitScreen(MenuParts& parts) {
   rec->kitName = style::Caption(
       r, "Kit Name", Place{{0, 0.5f}, {1, 0.5f}, {40, 20}, {-460, 70}, {0.5f, 0.5f}}, "", 50);
   rec->kitDetails =
-      style::Caption(r, "Kit Details", Place{{0, 0}, {1, 0}, {90, 60}, {-300, 60}, {0.5f, 0.5f}},
+      style::Caption(r, "Kit Details", Place{{0, 0}, {1, 0}, {-15, 55}, {-550, 70}, {0.5f, 0.5f}},
                      "", 28, style::kInkSoft);
   eng::Button* recSelect = eng::ui::CreateButton(
       r, "Select Button", Place{{1, 0.5f}, {1, 0.5f}, {-150, 0}, {260, 120}, {0.5f, 0.5f}},
