@@ -79,6 +79,8 @@ class Graphic : public Component {
   virtual bool AddMeshInputs(MeshInputs& in) const;
   // Whether a point in local space takes the press (the rectangle by default).
   virtual bool RaycastLocal(const Vec2& local) const;
+  // Whether the triangles last drawn are kept for the next frame.
+  bool keepsScreenMesh() const { return screenMesh_.valid; }
 
  private:
   friend class UiSystem;

@@ -406,29 +406,25 @@ bool ScreenMeshInputs(const UiDrawItem& item, MeshInputs& in) {
 
 }  // namespace
 
-const UiMesh& UiSystem::ScreenMeshOf(const UiDrawItem& item, UiMesh& scratch) {
+const UiMesh& UiSystem::ScreenMeshOf(const UiDrawItem& item) {
   static MeshInputs inputs;
-  inputs.Clear();
   Graphic::ScreenMesh& kept = item.graphic->screenMesh_;
-  if (!ScreenMeshInputs(item, inputs)) {
-    kept.valid = false;
-    BuildScreenMesh(item, scratch);
-    return scratch;
-  }
-  if (kept.valid && kept.inputs == inputs) return kept.mesh;
+  inputs.Clear();
+  if (kept.valid && ScreenMeshInputs(item, inputs) && inputs == kept.inputs) return kept.mesh;
   BuildScreenMesh(item, kept.mesh);
-  std::swap(kept.inputs, inputs);
-  kept.valid = true;
+  // Read after building: a text knows what its triangles are made from once built.
+  inputs.Clear();
+  kept.valid = ScreenMeshInputs(item, inputs);
+  if (kept.valid) std::swap(kept.inputs, inputs);
   return kept.mesh;
 }
 
 void UiSystem::Draw() {
   UpdateLayout();
-  UiMesh scratch;
   for (const UiDrawItem& item : DrawList()) {
     if (item.alpha <= 0.f || item.graphic->alphaMultiplier <= 0.f) continue;
     if (item.clip && (item.clip->width <= 0 || item.clip->height <= 0)) continue;
-    const UiMesh& mesh = ScreenMeshOf(item, scratch);
+    const UiMesh& mesh = ScreenMeshOf(item);
     if (mesh.empty()) continue;
     auto tex = item.graphic->mainTexture();
     if (tex) Draw2D::KeepAlive(tex);

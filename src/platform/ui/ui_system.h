@@ -39,8 +39,8 @@ class UiSystem {
   // The triangles of one item as drawn: placed on screen, tinted, faded.
   static void BuildScreenMesh(const UiDrawItem& item, UiMesh& out);
   // The same, kept on the graphic and built again only when something it is made
-  // from changed (otherwise built into scratch).
-  static const UiMesh& ScreenMeshOf(const UiDrawItem& item, UiMesh& scratch);
+  // from changed since the last call.
+  static const UiMesh& ScreenMeshOf(const UiDrawItem& item);
 };
 
 }  // namespace eng
