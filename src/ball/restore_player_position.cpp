@@ -9,6 +9,11 @@
 
 namespace golf {
 
+void RestorePlayerPosition::Clear() {
+  restorePlayerPosition = eng::Vec3(0);
+  restoreCameraPosition = eng::Vec3(0);
+}
+
 void RestorePlayerPosition::Start() { playerController = GetComponent<PlayerController>(); }
 
 void RestorePlayerPosition::RestorePosition() {
@@ -31,10 +36,7 @@ namespace {
 eng::TypeRegistration<RestorePlayerPosition> g_reg("RestorePlayerPosition", [](auto& t) {
   t.Method("RestorePosition", &RestorePlayerPosition::RestorePosition);
 });
-eng::ResetHook g_reset{"RestorePlayerPosition", [] {
-                         RestorePlayerPosition::restorePlayerPosition = eng::Vec3(0);
-                         RestorePlayerPosition::restoreCameraPosition = eng::Vec3(0);
-                       }};
+eng::ResetHook g_reset{"RestorePlayerPosition", &RestorePlayerPosition::Clear};
 }  // namespace
 
 }  // namespace golf

@@ -46,6 +46,8 @@ void CameraMovement::Start() {
   playerController = GetComponent<PlayerController>();
   if (eng::GameObject* rig = eng::GameObject::Find(objects::kPlayerCamera))
     playerCam = rig->GetComponent<eng::OrbitCamera>();
+  if (playerCam && LevelType::type == LevelType::Type::MINI_GAME)
+    playerCam->fieldOfView = std::max(playerCam->fieldOfView, miniGameFieldOfView);
   ResolveTarget();
   g_providerOwner = this;
   eng::CameraInput::SetProvider([self = eng::Ref<CameraMovement>(this)](std::string_view axis) {
@@ -173,6 +175,7 @@ eng::TypeRegistration<CameraMovement> g_move("CameraMovement", [](auto& t) {
   t.Field("camMove", &CameraMovement::camMove);
   t.Field("aimTurnRate", &CameraMovement::aimTurnRate);
   t.Field("orbitDegreesPerSwipe", &CameraMovement::orbitDegreesPerSwipe);
+  t.Field("miniGameFieldOfView", &CameraMovement::miniGameFieldOfView);
   // Run-time state, for probes.
   t.Field("vertCam", &CameraMovement::vertCam);
   t.Method("CamMove", &CameraMovement::CamMove);

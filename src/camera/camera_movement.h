@@ -49,6 +49,10 @@ class CameraMovement : public eng::Component {
   // measured as a share of the screen, so the same swipe turns the same angle at any
   // frame rate and any resolution.
   float orbitDegreesPerSwipe = 180.f;
+  // A mini-game's targets spread across the course's whole width, its cups out in the
+  // far corners: the ball's camera opens wider there so that every target is in view
+  // from the tee. Only the picture changes; the aim follows the camera's heading alone.
+  float miniGameFieldOfView = 74.f;
 
   // Sets up the orbit rig the ball's camera runs on: the heading follows "Mouse X"
   // as a displacement in degrees, the vertical value only follows the rise and

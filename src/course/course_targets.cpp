@@ -273,7 +273,8 @@ void Builder::Build(const CupPiece& p, const std::string&, unsigned) {
   // fairway in front of it.
   Paint paint;
   paint.Annulus(Vec3(0), rc * 1.08f, S_ * 0.48f, MultiplierColour(p.multiplier));
-  paint.Write(Times(p.multiplier), Vec3(0, 0, -S_ * 0.8f), S_ * 0.36f, kWhite);
+  // Large enough to be read from the tee across the whole course.
+  paint.Write(Times(p.multiplier), Vec3(0, 0, -S_ * 0.8f), S_ * 0.5f, kWhite);
   AddPaint(name + " Paint", rim + Vec3(0, kPaintLift, 0), paint.Finish());
 }
 

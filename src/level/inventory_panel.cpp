@@ -13,6 +13,7 @@
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/ui_builder.h"
+#include "ui/calls.h"
 
 namespace golf {
 
@@ -71,9 +72,7 @@ GameObject* MakePopUp(GameObject& strip, Inventory& inventory) {
   eng::Text* text = eng::ui::CreateText(go, "Message", Place::Fill(18),
                                         "NEW! MOVE THE BALL, OR TAKE A SHOT BACK", 32);
   text->raycastTarget = false;
-  note->onClick.AddListener([inv = eng::Ref<Inventory>(&inventory)] {
-    if (inv) inv->ClosePopUp();
-  });
+  note->onClick.AddListener(CallOn(eng::Ref<Inventory>(&inventory), &Inventory::ClosePopUp));
   go.SetActive(false);
   return &go;
 }
@@ -144,12 +143,8 @@ Inventory* BuildInventoryPanel(eng::Scene& scene, const PowerUpParts& parts) {
       ->raycastTarget = false;
   hint->gameObject().SetActive(false);
   const eng::Ref<Inventory> inv(inventory);
-  hand.button->onClick.AddListener([inv] {
-    if (inv) inv->FreeHand();
-  });
-  rewind.button->onClick.AddListener([inv] {
-    if (inv) inv->Rewind();
-  });
+  hand.button->onClick.AddListener(CallOn(inv, &Inventory::FreeHand));
+  rewind.button->onClick.AddListener(CallOn(inv, &Inventory::Rewind));
 
   // Ball in hand on the ball, watched from above.
   auto* freeHand = parts.player->AddComponent<FreeHand>();
@@ -172,18 +167,10 @@ Inventory* BuildInventoryPanel(eng::Scene& scene, const PowerUpParts& parts) {
 
   const eng::Ref<FreeHand> hands(freeHand);
   const eng::Ref<PlayerController> ball(pc);
-  inventory->_freeHand.AddListener([hands] {
-    if (hands) hands->ToggleFreeHand();
-  });
-  inventory->_rewind.AddListener([ball] {
-    if (ball) ball->Rewind();
-  });
-  freeHand->_onFreeHandEnd.AddListener([inv] {
-    if (inv) inv->End();
-  });
-  pc->_onRewind.AddListener([inv] {
-    if (inv) inv->End();
-  });
+  inventory->_freeHand.AddListener(CallOn(hands, &FreeHand::ToggleFreeHand));
+  inventory->_rewind.AddListener(CallOn(ball, &PlayerController::Rewind));
+  freeHand->_onFreeHandEnd.AddListener(CallOn(inv, &Inventory::End));
+  pc->_onRewind.AddListener(CallOn(inv, &Inventory::End));
   return inventory;
 }
 

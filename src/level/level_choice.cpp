@@ -1,8 +1,10 @@
 #include "level/level_choice.h"
 
 #include <cstdio>
+#include <limits>
 
 #include "platform/core/log.h"
+#include "platform/core/math.h"
 
 namespace golf {
 
@@ -23,16 +25,37 @@ int NumberedLevel(int selected, int numberedLevels) {
   return level;
 }
 
+// The counter value of the next mini-game, 0 when the schedule is off (nothing stored, or
+// no mini-game courses). A stored value the counter has already passed (a save made
+// before the schedule existed, or a counter bumped outside level play) is moved ahead in
+// steps of the gap, to the first one the counter has not passed: the rhythm stays that of
+// a save that met every mini-game.
+int ScheduledMiniGame(const LevelChoiceInput& in) {
+  if (in.nextMiniGameLevel <= 0 || in.miniGameLevels <= 0) return 0;
+  if (in.storedLevel <= in.nextMiniGameLevel) return in.nextMiniGameLevel;
+  if (in.miniGameGap <= 0) return in.storedLevel;
+  const long long behind = static_cast<long long>(in.storedLevel) - in.nextMiniGameLevel;
+  const long long steps = (behind + in.miniGameGap - 1) / in.miniGameGap;
+  const long long next = in.nextMiniGameLevel + steps * in.miniGameGap;
+  return next > std::numeric_limits<int>::max() ? in.storedLevel : static_cast<int>(next);
+}
+
+bool MiniGameDue(const LevelChoiceInput& in) {
+  const int scheduled = ScheduledMiniGame(in);
+  return scheduled > 0 && in.storedLevel == scheduled;
+}
+
 LevelChoice Choose(const LevelChoiceInput& in, Type type, const RangeDraw& draw, int depth) {
   LevelChoice out;
   out.type = type;
   switch (type) {
     case Type::NORMAL:
-      if (depth == 0 && in.storedLevel == in.nextMiniGameLevel)
-        return Choose(in, Type::MINI_GAME, draw, depth + 1);
+      if (depth == 0 && MiniGameDue(in)) return Choose(in, Type::MINI_GAME, draw, depth + 1);
       out.totalLevels = in.numberedLevels;
       out.currentLevel = in.tutorial ? 1 : NumberedLevel(in.selectedLevel, in.numberedLevels);
       out.logStarted = true;
+      if (const int scheduled = ScheduledMiniGame(in); scheduled > in.nextMiniGameLevel)
+        out.nextMiniGameLevel = scheduled;
       break;
     case Type::BONUS:
     case Type::EXCLUSIVE:
@@ -44,14 +67,13 @@ LevelChoice Choose(const LevelChoiceInput& in, Type type, const RangeDraw& draw,
       out.currentLevel = draw(0, in.luckyShotLevels);
       break;
     case Type::MINI_GAME: {
-      if (depth == 0 && in.storedLevel != in.nextMiniGameLevel)
-        return Choose(in, Type::NORMAL, draw, depth + 1);
+      if (depth == 0 && !MiniGameDue(in)) return Choose(in, Type::NORMAL, draw, depth + 1);
       out.totalLevels = in.miniGameLevels;
       // The second and fourth mini-game courses are left out of the rotation.
       int n = draw(0, in.miniGameLevels);
       while (n == 1 || n == 3) n = draw(0, in.miniGameLevels);
       out.currentLevel = n;
-      out.nextMiniGameLevel = in.storedLevel + in.miniGameGap;
+      out.nextMiniGameLevel = eng::SaturatingAdd(in.storedLevel, in.miniGameGap);
       break;
     }
     case Type::PVP:

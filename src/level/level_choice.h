@@ -29,7 +29,8 @@ struct LevelChoice {
   // One-based for numbered kinds; a zero-based template number for the others.
   int currentLevel = 0;
   int totalLevels = 0;
-  // Set when a mini-game was chosen: the counter value of the one after it.
+  // Set when the schedule moves: after a chosen mini-game, the counter value of the one
+  // after it; for a normal level, a stored value the counter had passed, moved ahead.
   std::optional<int> nextMiniGameLevel;
   // Normal levels report their start.
   bool logStarted = false;

@@ -1,5 +1,6 @@
 #include "level/level_manager.h"
 
+#include "ball/restore_player_position.h"
 #include "level/game_manager.h"
 #include "level/game_names.h"
 #include "level/level_choice.h"
@@ -60,6 +61,8 @@ void LevelManager::SetNextMiniGameLevel(int level) { SaveKeys::NextMiniGameLevel
 
 void LevelManager::Awake() {
   instance = this;
+  // The restore points of the last shot belong to the course it was struck on.
+  RestorePlayerPosition::Clear();
   CurrentLevel();
   InstantiateLevel();
   SetShotsAllowed();

@@ -23,6 +23,9 @@
 #include "platform/tween/tween_animation.h"
 #include "platform/ui/back_action.h"
 #include "platform/ui/ui_builder.h"
+#include "scenes/menu_style.h"
+#include "ui/calls.h"
+#include "ui/punch_scale.h"
 
 namespace golf {
 
@@ -33,15 +36,16 @@ using eng::GameObject;
 using eng::Vec2;
 using eng::ui::Place;
 
-// The game's interface colours.
-constexpr Color kInk = Color::Bytes(39, 51, 90);
-constexpr Color kMuted = Color::Bytes(110, 122, 150);
-constexpr Color kGreen = Color::Bytes(76, 197, 82);
-constexpr Color kOrange = Color::Bytes(255, 159, 28);
-constexpr Color kBlue = Color::Bytes(58, 141, 255);
-constexpr Color kPurple = Color::Bytes(142, 92, 247);
-constexpr Color kRed = Color::Bytes(235, 72, 72);
-constexpr Color kGold = Color::Bytes(255, 184, 0);
+// The game's interface colours, as in the menus.
+using menu_style::kBlue;
+using menu_style::kGold;
+using menu_style::kGreen;
+using menu_style::kInk;
+using menu_style::kInkSoft;
+using menu_style::kOrange;
+using menu_style::kPurple;
+using menu_style::kRed;
+// Lighter than the menus' dimming: the captured course shows through behind the card.
 constexpr Color kDim = Color::Bytes(10, 16, 34, 120);
 
 std::string LevelCaption() {
@@ -81,11 +85,8 @@ Screen MakeScreen(GameObject& canvas, const std::string& name, Vec2 cardSize, Co
                                           "ui/panel", Color::White());
   s.card = &card->gameObject();
   // The card drops in when the panel opens.
-  auto* drop =
-      AddTween(*s.card, "open", eng::TweenAnimationType::PunchScale, 0.45f, eng::Ease::OutQuad);
-  drop->endValueV3 = {0.12f, 0.12f, 0};
-  drop->vibrato = 6;
-  drop->autoPlay = true;
+  AddPunchScale(*s.card, "open",
+                {.duration = 0.45f, .amount = 0.12f, .vibrato = 6, .autoPlay = true});
 
   eng::Image* band = eng::ui::CreateImage(*s.card, "Ribbon", Place::Top(70, {cardSize.x + 80, 190}),
                                           "ui/rounded", ribbon);
@@ -120,7 +121,7 @@ eng::Text* CounterRow(GameObject& card, const std::string& name, float fromTop,
                                          "ui/rounded_small", Color::Bytes(240, 244, 252));
   GameObject& r = row->gameObject();
   eng::ui::CreateText(r, "Label", Place{{0, 0}, {0.6f, 1}, {30, 0}, {-30, 0}, {0.5f, 0.5f}}, label,
-                      52, kMuted, eng::TextAnchor::MiddleLeft);
+                      52, kInkSoft, eng::TextAnchor::MiddleLeft);
   return eng::ui::CreateText(r, "Value", Place{{0.6f, 0}, {1, 1}, {-30, 0}, {-30, 0}, {0.5f, 0.5f}},
                              "0", 60, counterColor, eng::TextAnchor::MiddleRight);
 }
@@ -131,12 +132,8 @@ GameObject* PraiseText(GameObject& canvas, const std::string& name, const std::s
                                      text, 150, color);
   t->gameObject().AddComponent<eng::Outline>()->effectColor = Color(1, 1, 1, 0.9f);
   GameObject& go = t->gameObject();
-  auto* pop = AddTween(go, "pop", eng::TweenAnimationType::PunchScale, 0.5f, eng::Ease::OutQuad);
-  pop->endValueV3 = {0.35f, 0.35f, 0};
-  pop->vibrato = 5;
-  auto* in = AddTween(go, "in", eng::TweenAnimationType::PunchScale, 0.4f, eng::Ease::OutQuad);
-  in->endValueV3 = {0.25f, 0.25f, 0};
-  in->autoPlay = true;
+  AddPunchScale(go, "pop", {.duration = 0.5f, .amount = 0.35f, .vibrato = 5});
+  AddPunchScale(go, "in", {.duration = 0.4f, .amount = 0.25f, .autoPlay = true});
   go.SetActive(false);
   return &go;
 }
@@ -201,7 +198,7 @@ GameObject* BuildPause(const Panels& p) {
     GameObject* row =
         &eng::ui::CreateRect(*pause.card, name, Place::Top(-fromTop, {720, 120}))->gameObject();
     eng::Image* glyph =
-        eng::ui::CreateImage(*row, "Icon", Place::At({0, 0.5f}, {50, 0}, {90, 90}), icon, kMuted);
+        eng::ui::CreateImage(*row, "Icon", Place::At({0, 0.5f}, {50, 0}, {90, 90}), icon, kInkSoft);
     auto* look = AddTween(glyph->gameObject(), "switch", eng::TweenAnimationType::Color, 0.25f,
                           eng::Ease::OutQuad);
     look->endValueColor = kBlue;
@@ -254,19 +251,13 @@ GameObject* BuildPause(const Panels& p) {
   eng::Button* pauseRestart =
       eng::ui::CreateButton(*pause.card, "Restart Button",
                             Shifted(Place::Bottom(150, {340, 170}), -185), "RESTART", kOrange, 50);
-  pauseRestart->onClick.AddListener([mc] {
-    if (mc) mc->RestartScene();
-  });
+  pauseRestart->onClick.AddListener(CallOn(mc, &MenuController::RestartScene));
   eng::Button* pauseHome =
       eng::ui::CreateButton(*pause.card, "Home Button",
                             Shifted(Place::Bottom(150, {340, 170}), 185), "HOME", kPurple, 50);
-  pauseHome->onClick.AddListener([mc] {
-    if (mc) mc->GoToMainMenu();
-  });
+  pauseHome->onClick.AddListener(CallOn(mc, &MenuController::GoToMainMenu));
 
-  pauseButton->onClick.AddListener([gm] {
-    if (gm) gm->PauseClickSS();
-  });
+  pauseButton->onClick.AddListener(CallOn(gm, &GameManager::PauseClickSS));
   // The pause panel opens over the captured frame, and time stops behind it.
   gameManager.AfterPauseGame.AddListener([pausePanel, mc] {
     if (pausePanel) pausePanel->SetActive(true);
@@ -281,13 +272,12 @@ GameObject* BuildOutOfShots(const Panels& p) {
   const eng::Ref<MenuController> mc = p.mc;
   Screen oos = MakeScreen(p.canvas, "Extra Shot Panel", {860, 1080}, kOrange, "OUT OF SHOTS!");
   gameManager.outOfShotsPanel = oos.root;
-  Caption(*oos.card, "Level", 170, LevelCaption(), 58, kMuted);
+  Caption(*oos.card, "Level", 170, LevelCaption(), 58, kInkSoft);
   eng::ui::CreateImage(*oos.card, "Ball", Place::Top(-270, {200, 200}), "icon/ball", kOrange);
   Caption(*oos.card, "Offer", 470, "Watch a video for 2 more shots", 54, kInk, 760, 150)
       ->horizontalOverflow = eng::HorizontalWrapMode::Wrap;
-  WideButton(*oos.card, "Extra Shots Button", 250, "+2 SHOTS", kPurple)->onClick.AddListener([mc] {
-    if (mc) mc->GetExtraShotCall();
-  });
+  WideButton(*oos.card, "Extra Shots Button", 250, "+2 SHOTS", kPurple)
+      ->onClick.AddListener(CallOn(mc, &MenuController::GetExtraShotCall));
   WideButton(*oos.card, "No Thanks Button", 70, "NO THANKS", Color::Bytes(170, 178, 196), 460)
       ->onClick.AddListener([mc] {
         if (!mc) return;
@@ -306,22 +296,17 @@ GameObject* BuildLose(const Panels& p) {
   const eng::Ref<MenuController> mc = p.mc;
   Screen lose = MakeScreen(p.canvas, "Lose Panel", {860, 1080}, kRed, "LEVEL FAILED");
   gameManager.losePanel = lose.root;
-  Caption(*lose.card, "Level", 170, LevelCaption(), 58, kMuted);
+  Caption(*lose.card, "Level", 170, LevelCaption(), 58, kInkSoft);
   eng::ui::CreateImage(*lose.card, "Flag", Place::Top(-270, {200, 200}), "icon/flag", kRed);
   Caption(*lose.card, "Hint", 480, "So close! Try it again?", 54, kInk);
-  WideButton(*lose.card, "Retry Button", 250, "TRY AGAIN", kGreen)->onClick.AddListener([mc] {
-    if (mc) mc->RestartScene();
-  });
+  WideButton(*lose.card, "Retry Button", 250, "TRY AGAIN", kGreen)
+      ->onClick.AddListener(CallOn(mc, &MenuController::RestartScene));
   eng::Button* skip = eng::ui::CreateButton(
       *lose.card, "Skip Button", Shifted(Place::Bottom(70, {300, 160}), -170), "SKIP", kPurple, 56);
-  skip->onClick.AddListener([mc] {
-    if (mc) mc->SkipLevelCall();
-  });
+  skip->onClick.AddListener(CallOn(mc, &MenuController::SkipLevelCall));
   eng::Button* loseHome = eng::ui::CreateButton(
       *lose.card, "Home Button", Shifted(Place::Bottom(70, {300, 160}), 170), "HOME", kBlue, 56);
-  loseHome->onClick.AddListener([mc] {
-    if (mc) mc->GoToMainMenu();
-  });
+  loseHome->onClick.AddListener(CallOn(mc, &MenuController::GoToMainMenu));
   gameManager.loseTween = lose.card;
   return lose.root;
 }
@@ -333,7 +318,7 @@ GameObject* BuildWin(const Panels& p) {
   Screen win = MakeScreen(p.canvas, "Win Panel", {880, 1380}, kGreen, "LEVEL COMPLETE!");
   gameManager.winGamePanel = win.root;
   gameManager.winTween = win.card;
-  Caption(*win.card, "Level", 160, LevelCaption(), 58, kMuted);
+  Caption(*win.card, "Level", 160, LevelCaption(), 58, kInkSoft);
   // The stars earned light up one after another when the panel opens.
   auto* stars = win.card->AddComponent<WinStars>();
   stars->earnedColor = kGold;
@@ -343,10 +328,8 @@ GameObject* BuildWin(const Panels& p) {
         *win.card, "Star " + std::to_string(i + 1),
         Shifted(Place::Top(i == 1 ? -230.f : -260.f, {size, size}), (i - 1) * 210.f), "icon/star",
         kGold);
-    auto* spin = AddTween(star->gameObject(), "star", eng::TweenAnimationType::PunchScale, 0.5f,
-                          eng::Ease::OutQuad);
-    spin->endValueV3 = {0.4f, 0.4f, 0};
-    spin->delay = 0.2f + 0.15f * i;
+    AddPunchScale(star->gameObject(), "star",
+                  {.duration = 0.5f, .amount = 0.4f, .delay = 0.2f + 0.15f * i});
     stars->stars.push_back(&star->gameObject());
   }
   gameManager.rewardText =
@@ -365,8 +348,7 @@ GameObject* BuildWin(const Panels& p) {
       &eng::ui::CreateRect(*win.card, "Rewards", Place::Top(-730, {700, 150}))->gameObject();
   gameManager.rewardsParent = rewards;
   gameManager.popAnimation = rewards;
-  AddTween(*rewards, "pop", eng::TweenAnimationType::PunchScale, 0.45f, eng::Ease::OutQuad)
-      ->endValueV3 = {0.3f, 0.3f, 0};
+  AddPunchScale(*rewards, "pop", {.duration = 0.45f, .amount = 0.3f});
   WideButton(*win.card, "Next Button", 270, "NEXT LEVEL", kGreen)->onClick.AddListener([mc] {
     if (!mc) return;
     // After a mini-game the level it stood in for comes next.
@@ -378,15 +360,11 @@ GameObject* BuildWin(const Panels& p) {
   eng::Button* doubleButton =
       eng::ui::CreateButton(*win.card, "Double Button",
                             Shifted(Place::Bottom(80, {420, 160}), -110), "x2 COINS", kPurple, 56);
-  doubleButton->onClick.AddListener([mc] {
-    if (mc) mc->GetDoubleRewardCall();
-  });
+  doubleButton->onClick.AddListener(CallOn(mc, &MenuController::GetDoubleRewardCall));
   gameManager.doubleButton = &doubleButton->gameObject();
   eng::Button* winHome = eng::ui::CreateIconButton(
       *win.card, "Home Button", Shifted(Place::Bottom(80, {160, 160}), 220), "icon/home", kBlue);
-  winHome->onClick.AddListener([mc] {
-    if (mc) mc->GoToMainMenu();
-  });
+  winHome->onClick.AddListener(CallOn(mc, &MenuController::GoToMainMenu));
   return win.root;
 }
 
@@ -399,9 +377,8 @@ GameObject* BuildEndGame(const Panels& p) {
   Caption(*end.card, "Thanks", 500, "You finished every course", 54, kInk);
   eng::Text* total = Caption(*end.card, "Total", 620, "Total Coins : 0", 64, kOrange);
   end.root->AddComponent<EndGame>()->rewardText = &total->gameObject();
-  WideButton(*end.card, "Play Button", 90, "KEEP PLAYING", kGreen)->onClick.AddListener([mc] {
-    if (mc) mc->RandomLevel();
-  });
+  WideButton(*end.card, "Play Button", 90, "KEEP PLAYING", kGreen)
+      ->onClick.AddListener(CallOn(mc, &MenuController::RandomLevel));
   return end.root;
 }
 
@@ -416,15 +393,11 @@ Screen LuckyShotResult(const Panels& p, const std::string& name, Color ribbon,
                        const std::string& title, eng::Ref<GameObject>& countText) {
   const eng::Ref<MenuController> mc = p.mc;
   Screen s = MakeScreen(p.canvas, name, {860, 1080}, ribbon, title);
-  countText = &Caption(*s.card, "Plays", 480, "", 50, kMuted)->gameObject();
+  countText = &Caption(*s.card, "Plays", 480, "", 50, kInkSoft)->gameObject();
   eng::Button* again = WideButton(*s.card, "Replay Button", 250, "PLAY AGAIN", kGreen);
-  again->onClick.AddListener([mc] {
-    if (mc) mc->LuckyShotReplay();
-  });
+  again->onClick.AddListener(CallOn(mc, &MenuController::LuckyShotReplay));
   eng::Button* back = WideButton(*s.card, "Continue Button", 70, "CONTINUE", kBlue, 460);
-  back->onClick.AddListener([mc] {
-    if (mc) mc->LuckShotBackBtn();
-  });
+  back->onClick.AddListener(CallOn(mc, &MenuController::LuckShotBackBtn));
   eng::Ref<GameObject> againObject = &again->gameObject();
   p.gameManager.OnLuckyShotsRemaining.AddListener([againObject] {
     if (againObject) againObject->SetActive(true);
@@ -455,7 +428,7 @@ LuckyShotPanels BuildLuckyShot(const Panels& p) {
     v->SetText(std::to_string(rings[i].second) + " Coins");
   }
   gameManager.LShotsCountText =
-      &Caption(*luckyStart.card, "Plays", 790, "", 50, kMuted)->gameObject();
+      &Caption(*luckyStart.card, "Plays", 790, "", 50, kInkSoft)->gameObject();
   eng::Ref<GameObject> luckyPanel = luckyStart.root;
   WideButton(*luckyStart.card, "Play Button", 80, "PLAY", kGreen)
       ->onClick.AddListener([gm, mc, luckyPanel] {
@@ -481,9 +454,7 @@ LuckyShotPanels BuildLuckyShot(const Panels& p) {
   gameManager.LSLose = lsLose.root;
   Caption(*lsLose.card, "Hint", 220, "Not in the rings this time", 54, kInk);
   // The scored shot pays at once and opens its result panel.
-  gameManager.OnLuckyShotEnd.AddListener([gm] {
-    if (gm) gm->LuckyShotEnd();
-  });
+  gameManager.OnLuckyShotEnd.AddListener(CallOn(gm, &GameManager::LuckyShotEnd));
   eng::Ref<GameObject> lsWinRef = lsWin.root, lsLoseRef = lsLose.root;
   gameManager.OnLuckyShotWin.AddListener([gm, mc, lsWinRef] {
     if (lsWinRef) lsWinRef->SetActive(true);
@@ -518,9 +489,7 @@ GameObject* BuildSkipTransition(const Panels& p) {
   eng::Button* skipButton =
       eng::ui::CreateButton(p.canvas, "Skip Transition Button", Place::Bottom(300, {360, 130}),
                             "SKIP", Color::Bytes(0, 0, 0, 120), 52);
-  skipButton->onClick.AddListener([mc] {
-    if (mc) mc->SkipTransition();
-  });
+  skipButton->onClick.AddListener(CallOn(mc, &MenuController::SkipTransition));
   auto* hideSkip = skipButton->gameObject().AddComponent<DelayedActivation>();
   hideSkip->deactivationDelay = kOpeningFlightSeconds;
   hideSkip->gameObjectsToDeactivate.push_back(&skipButton->gameObject());

@@ -8,6 +8,9 @@
 #include "menus/periodic_event.h"
 #include "platform/tween/tween_animation.h"
 #include "platform/ui/ui_builder.h"
+#include "scenes/menu_style.h"
+#include "ui/calls.h"
+#include "ui/punch_scale.h"
 
 namespace golf {
 
@@ -17,21 +20,14 @@ using eng::Color;
 using eng::GameObject;
 using eng::ui::Place;
 
-constexpr Color kInk = Color::Bytes(39, 51, 90);
-constexpr Color kPurple = Color::Bytes(142, 92, 247);
-constexpr Color kOrange = Color::Bytes(255, 159, 28);
+using menu_style::kInk;
+using menu_style::kOrange;
+using menu_style::kPurple;
 constexpr Color kCard = Color::Bytes(255, 255, 255, 235);
 
 eng::TweenAnimation* Nudge(GameObject& go, float delay) {
-  auto* t = go.AddComponent<eng::TweenAnimation>();
-  t->id = "nudge";
-  t->animationType = eng::TweenAnimationType::PunchScale;
-  t->endValueV3 = {0.12f, 0.12f, 0};
-  t->duration = 0.5f;
-  t->delay = delay;
-  t->vibrato = 5;
-  t->autoPlay = false;
-  return t;
+  return AddPunchScale(go, "nudge",
+                       {.duration = 0.5f, .amount = 0.12f, .vibrato = 5, .delay = delay});
 }
 
 // The small "watch a video" marker in a button's corner.
@@ -110,18 +106,13 @@ NewRewarded* BuildLevelOffers(GameObject& canvas, GameManager& gameManager) {
   rewarded->_trailTween = Nudge(*trail.button, 0.15f);
   rewarded->_shotsTween = Nudge(*shots.button, 0.f);
 
-  kit.button->GetComponent<eng::Button>()->onClick.AddListener([ref] {
-    if (ref) ref->TryKit();
-  });
-  trail.button->GetComponent<eng::Button>()->onClick.AddListener([ref] {
-    if (ref) ref->TryTrail();
-  });
-  skip.button->GetComponent<eng::Button>()->onClick.AddListener([ref] {
-    if (ref) ref->SkipLevel();
-  });
-  shots.button->GetComponent<eng::Button>()->onClick.AddListener([ref] {
-    if (ref) ref->ExtraShots();
-  });
+  kit.button->GetComponent<eng::Button>()->onClick.AddListener(CallOn(ref, &NewRewarded::TryKit));
+  trail.button->GetComponent<eng::Button>()->onClick.AddListener(
+      CallOn(ref, &NewRewarded::TryTrail));
+  skip.button->GetComponent<eng::Button>()->onClick.AddListener(
+      CallOn(ref, &NewRewarded::SkipLevel));
+  shots.button->GetComponent<eng::Button>()->onClick.AddListener(
+      CallOn(ref, &NewRewarded::ExtraShots));
 
   // The skip and extra-shots offers nudge themselves now and then while they show.
   auto* nudge = offers->AddComponent<PeriodicEvent>();

@@ -9,6 +9,7 @@
 #include "platform/ui/back_action.h"
 #include "platform/ui/ui_builder.h"
 #include "scenes/menu_style.h"
+#include "ui/calls.h"
 #include "ui/menu_clicks.h"
 
 namespace golf {
@@ -85,9 +86,8 @@ void BuildHourly(FreeRewards& rewards, GameObject& card, MenuAudio* audio) {
   if (eng::Transform* text = claim->transform().Find("Text"))
     rewards.hourlyRewardText = text->gameObject().GetComponent<eng::Text>();
   AddClickSound(claim, audio, true);
-  claim->onClick.AddListener([ref = eng::Ref<FreeRewards>(&rewards)] {
-    if (ref) ref->HourlyRewardClaim();
-  });
+  claim->onClick.AddListener(
+      CallOn(eng::Ref<FreeRewards>(&rewards), &FreeRewards::HourlyRewardClaim));
   rewards.hourlyReward = kHourlyCoins;
   rewards.hourlyRewardDelay = kHourlyRest;
 }

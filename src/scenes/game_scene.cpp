@@ -44,6 +44,7 @@
 #include "scenes/match_scene_parts.h"
 #include "services/device/render_pipeline_settings.h"
 #include "store/coins_controller.h"
+#include "ui/calls.h"
 
 namespace golf {
 
@@ -315,9 +316,8 @@ void BuildTutorialHints(eng::Scene& scene, GameObject& holder, GameManager& game
   tutorial->losePanel = gameManager.losePanel;
   // The tutorial starts at the ball: the opening flight is cut short.
   tutorial->_onTutorialLevel.AddListener(
-      [mc = eng::Ref<MenuController>(holder.GetComponent<MenuController>())] {
-        if (mc) mc->SkipTransition();
-      });
+      CallOn(eng::Ref<MenuController>(holder.GetComponent<MenuController>()),
+             &MenuController::SkipTransition));
   if (!Tutorial::IsTutorial) return;
   eng::Canvas* canvas = eng::ui::CreateCanvas("Tutorial Canvas", 5, &scene);
   eng::ui::FitAnyScreen(*canvas);

@@ -22,7 +22,9 @@
 #include "scenes/menu_style.h"
 #include "store/coins_controller.h"
 #include "store/store_tab.h"
+#include "ui/calls.h"
 #include "ui/menu_clicks.h"
+#include "ui/punch_scale.h"
 
 namespace golf {
 
@@ -210,16 +212,9 @@ void BuildSearchPanel(const MatchLobbyPlace& place, Lobby& lobby) {
                                             "PLAY", style::kGreen, 70);
   play->gameObject().SetActive(false);
   AddClickSound(play, place.audio, true);
-  play->onClick.AddListener([mr = Ref<PvP_Manager>(&m)] {
-    if (mr) mr->BeginMatch();
-  });
-  auto* bounce = play->gameObject().AddComponent<eng::TweenAnimation>();
-  bounce->id = "in";
-  bounce->animationType = eng::TweenAnimationType::PunchScale;
-  bounce->duration = 0.4f;
-  bounce->endValueV3 = {0.15f, 0.15f, 0};
-  bounce->vibrato = 5;
-  bounce->autoPlay = false;
+  play->onClick.AddListener(CallOn(Ref<PvP_Manager>(&m), &PvP_Manager::BeginMatch));
+  eng::TweenAnimation* bounce =
+      AddPunchScale(play->gameObject(), "in", {.duration = 0.4f, .amount = 0.15f, .vibrato = 5});
 
   // A search (from the picker or a retry) starts from a clean panel.
   auto begin = [mr = Ref<PvP_Manager>(&m), panels = lobby.panels, me = lobby.searchPanel,
@@ -247,12 +242,8 @@ void BuildSearchPanel(const MatchLobbyPlace& place, Lobby& lobby) {
     if (p) p->SetActive(true);
     if (b) b->Restart();
   });
-  m._coinsSound.AddListener([a = Ref<MenuAudio>(place.audio)] {
-    if (a) a->PlayCoinsSound();
-  });
-  m._coinSound.AddListener([a = Ref<MenuAudio>(place.audio)] {
-    if (a) a->PlayCoinSingleSound();
-  });
+  m._coinsSound.AddListener(CallOn(Ref<MenuAudio>(place.audio), &MenuAudio::PlayCoinsSound));
+  m._coinSound.AddListener(CallOn(Ref<MenuAudio>(place.audio), &MenuAudio::PlayCoinSingleSound));
 }
 
 // A card over the lobby with a message and two buttons; returns the card.
@@ -396,13 +387,7 @@ void BuildInvitation(const MatchLobbyPlace& place, const Lobby& lobby) {
     if (a) a->PlayCancelSound();
     if (h) h->SetActive(false);
   });
-  auto* in = holder.AddComponent<eng::TweenAnimation>();
-  in->id = "in";
-  in->animationType = eng::TweenAnimationType::PunchScale;
-  in->duration = 0.45f;
-  in->endValueV3 = {0.12f, 0.12f, 0};
-  in->vibrato = 5;
-  in->autoPlay = true;
+  AddPunchScale(holder, "in", {.duration = 0.45f, .amount = 0.12f, .vibrato = 5, .autoPlay = true});
   auto* popUp = holder.AddComponent<PvP_PopUp>();
   popUp->_betAmount = match::Stake(match::kLobbyPot);
   holder.SetActive(false);

@@ -280,8 +280,9 @@ void BuildMainScreen(MenuParts& parts) {
   parts.matchSeat =
       &eng::ui::CreateRect(*parts.tilesRow, "Match Seat", Place::Centered({0, 0}, {300, 330}))
            ->gameObject();
+  // Above the bottom banner (180 units on a 16:9 phone), below the tiles.
   parts.freeRewardsSeat =
-      &eng::ui::CreateRect(*parts.mainScreen, "Free Rewards Seat", Place::Bottom(185, {1000, 100}))
+      &eng::ui::CreateRect(*parts.mainScreen, "Free Rewards Seat", Place::Bottom(200, {1000, 100}))
            ->gameObject();
 }
 
@@ -430,6 +431,11 @@ PageDots DotsUnder(MenuParts& parts, GameObject& screen, float y) {
   return dots;
 }
 
+// What opens a locked course: finishing the one before it.
+std::string UnlockHint(int mode) {
+  return std::string("FINISH ") + style::ModeName(mode - 1) + " FIRST";
+}
+
 void BuildModeScreen(MenuParts& parts) {
   GameObject& screen = Screen(parts, "Mode Screen", "CHOOSE A COURSE", Color::Bytes(60, 120, 210),
                               Color::Bytes(130, 200, 255));
@@ -468,12 +474,16 @@ void BuildModeScreen(MenuParts& parts) {
   mode->onModeShown.AddListener([t = eng::Ref<eng::Text>(blurb), blurbs](int m) {
     if (t && m >= 0 && m < 3) t->text = blurbs[m];
   });
+  // A locked course: the lock between the icon and the blurb, and which course opens it.
   GameObject& locked = eng::ui::CreateRect(card, "Locked", Place::Fill())->gameObject();
-  eng::ui::CreateImage(locked, "Lock", Place::Centered({0, -250}, {150, 150}), "icon/lock",
+  eng::ui::CreateImage(locked, "Lock", Place::Centered({0, -120}, {100, 100}), "icon/lock",
                        Color::White())
       ->raycastTarget = false;
-  style::Caption(locked, "Hint", Place::Bottom(60, {700, 70}), "FINISH THE COURSE BEFORE", 38,
-                 Color::White());
+  eng::Text* hint = style::Caption(locked, "Hint", Place::Bottom(60, {700, 70}), UnlockHint(1), 38,
+                                   Color::White());
+  mode->onModeShown.AddListener([t = eng::Ref<eng::Text>(hint)](int m) {
+    if (t && m >= 1 && m < 3) t->text = UnlockHint(m);
+  });
   mode->lockedMark = &locked;
   auto* pop = AddTween(card, "pop", eng::TweenAnimationType::PunchScale, 0.3f, {0.06f, 0.06f, 0});
   pop->vibrato = 4;
@@ -641,11 +651,11 @@ void BuildKitScreen(MenuParts& parts) {
       [ref = eng::Ref<KitSelection>(kits), p = eng::Ref<eng::TweenAnimation>(pop)] {
         if (ref && ref->SlideNext() && p) p->Restart();
       });
-  kits->dots = DotsUnder(parts, screen, 470);
+  kits->dots = DotsUnder(parts, screen, 490);
 
-  // The mode's recommended kit, under the carousel.
+  // The mode's recommended kit, under the carousel and clear of a banner at the bottom.
   GameObject& recHolder =
-      eng::ui::CreateRect(screen, "Recommended Kit", Place::Bottom(60, {900, 290}))->gameObject();
+      eng::ui::CreateRect(screen, "Recommended Kit", Place::Bottom(190, {900, 250}))->gameObject();
   eng::Image* recCard = style::Card(recHolder, "Card", Place::Fill(), Color::Bytes(255, 248, 228));
   GameObject& r = recCard->gameObject();
   auto* rec = recHolder.AddComponent<RecommendedKit>();
@@ -662,7 +672,7 @@ void BuildKitScreen(MenuParts& parts) {
   rec->kitName = style::Caption(
       r, "Kit Name", Place{{0, 0.5f}, {1, 0.5f}, {40, 20}, {-460, 70}, {0.5f, 0.5f}}, "", 50);
   rec->kitDetails =
-      style::Caption(r, "Kit Details", Place{{0, 0}, {1, 0}, {90, 60}, {-300, 60}, {0.5f, 0.5f}},
+      style::Caption(r, "Kit Details", Place{{0, 0}, {1, 0}, {-15, 55}, {-550, 70}, {0.5f, 0.5f}},
                      "", 28, style::kInkSoft);
   eng::Button* recSelect = eng::ui::CreateButton(
       r, "Select Button", Place{{1, 0.5f}, {1, 0.5f}, {-150, 0}, {260, 120}, {0.5f, 0.5f}},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <limits>
 #include <set>
 
 namespace golf {
@@ -159,6 +160,64 @@ TEST(LevelChoiceTest, KindNumberAndScheduleForEachKind) {
     EXPECT_EQ(out.nextMiniGameLevel, c.expectedNextMiniGame);
     EXPECT_EQ(out.logStarted, c.logsStart);
   }
+}
+
+TEST(LevelChoiceTest, AScheduleTheCounterHasPassedMovesAheadInSteps) {
+  // A save whose counter went past the stored value (made before the schedule existed, or
+  // bumped by a skipped level) meets the next mini-game on the schedule's own rhythm (the
+  // gap is 7 here): the stored value moves ahead to the first step the counter has not
+  // passed, and a counter standing on that step plays the mini-game now.
+  struct Case {
+    const char* name;
+    int storedLevel;
+    int nextMiniGame;
+    int miniGameCourses;
+    Type expectedType;
+    std::optional<int> expectedNext;
+  };
+  const std::vector<Case> cases = {
+      {"exactly due", 5, 5, 5, Type::MINI_GAME, 12},
+      {"one past: the next step", 6, 5, 5, Type::NORMAL, 12},
+      {"past by two steps, standing on one", 19, 5, 5, Type::MINI_GAME, 26},
+      {"far past, between steps", 41, 5, 5, Type::NORMAL, 47},
+      {"one short", 4, 5, 5, Type::NORMAL, {}},
+      {"no schedule stored", 9, 0, 5, Type::NORMAL, {}},
+      {"no mini-game courses", 9, 5, 0, Type::NORMAL, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (Type asked : {Type::NORMAL, Type::MINI_GAME}) {
+      LevelChoiceInput in = Table();
+      in.type = asked;
+      in.storedLevel = c.storedLevel;
+      in.nextMiniGameLevel = c.nextMiniGame;
+      in.miniGameLevels = c.miniGameCourses;
+      in.selectedLevel = 3;
+      ScriptedDraws draws;
+      const LevelChoice out = ChooseLevel(in, draws.fn());
+      EXPECT_EQ(out.type, c.expectedType);
+      EXPECT_EQ(out.nextMiniGameLevel, c.expectedNext);
+      if (c.expectedType == Type::NORMAL) {
+        EXPECT_EQ(out.currentLevel, 3);
+      }
+    }
+  }
+  // Played on from a moved schedule, the counter meets the mini-game on the new step.
+  LevelChoiceInput in = Table();
+  in.storedLevel = 9;
+  ScriptedDraws draws;
+  const LevelChoice moved = ChooseLevel(in, draws.fn());
+  ASSERT_EQ(moved.type, Type::NORMAL);
+  ASSERT_EQ(moved.nextMiniGameLevel, 12);
+  in.nextMiniGameLevel = *moved.nextMiniGameLevel;
+  in.storedLevel = 12;
+  const LevelChoice due = ChooseLevel(in, draws.fn());
+  EXPECT_EQ(due.type, Type::MINI_GAME);
+  EXPECT_EQ(due.nextMiniGameLevel, 19);
+  // A counter past the largest step there is does not overflow: it plays the mini-game.
+  in.storedLevel = std::numeric_limits<int>::max();
+  in.nextMiniGameLevel = 5;
+  EXPECT_EQ(ChooseLevel(in, draws.fn()).type, Type::MINI_GAME);
 }
 
 TEST(LevelChoiceTest, DrawsComeFromTheKindsOwnRange) {

@@ -1,6 +1,7 @@
 // The power-ups in the real game, played headlessly: the counts on a fresh
 // installation and the ad refill, ball in hand's reach and refused spots, the rewind
-// back to where the last shot was struck, its ad refill, and a refill with no ad to show.
+// back to where the last shot was struck, its ad refill, a refill with no ad to show, and
+// no restore point carried over from one level to the next.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -63,6 +64,8 @@ const PowerUpCase kCases[] = {
      "no_fills",
      {R"({"line":15,"setting":"freeHands","value":0})", R"("gp_powerup_balinhand_rvd_click")"},
      {"gp_powerup_balinhand_rvd_received", "rewarded_showed"}},
+    // Level 2's tee (19) is where restoring the last shot's place leaves the ball (22).
+    {"powerups_restore_next_level", 1, nullptr, {}, {}, 19, 0, 22},
 };
 
 // The value a probe printed on a scenario line.

@@ -26,13 +26,13 @@ class PhysicsSystem : public EngineSystem {
     if (PhysicsWorld* w = PhysicsWorld::Of(scene)) w->Step(dt);
   }
   void OnComponentActivityChanged(Component& c, bool active) override {
-    if (auto* col = dynamic_cast<Collider*>(&c)) {
+    if (auto* col = ComponentCast<Collider>(&c)) {
       if (active) {
         if (PhysicsWorld* w = PhysicsWorld::Of(c.scene())) w->AddCollider(*col);
       } else if (PhysicsWorld* w = PhysicsWorld::Current(*col)) {
         w->RemoveCollider(*col);
       }
-    } else if (auto* rb = dynamic_cast<Rigidbody*>(&c)) {
+    } else if (auto* rb = ComponentCast<Rigidbody>(&c)) {
       if (active) {
         if (PhysicsWorld* w = PhysicsWorld::Of(c.scene())) w->AddBody(*rb);
       } else if (PhysicsWorld* w = PhysicsWorld::Current(*rb)) {
@@ -45,14 +45,14 @@ class PhysicsSystem : public EngineSystem {
     PhysicsWorld* target = PhysicsWorld::Of(to);
     // Bodies first: the colliders placed after them join them.
     for (auto& comp : go.components()) {
-      auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+      auto* rb = ComponentCast<Rigidbody>(comp.get());
       PhysicsWorld* from = rb ? PhysicsWorld::Current(*rb) : nullptr;
       if (!from) continue;
       from->RemoveBody(*rb);
       if (target && rb->lifecycle().enabledCalled) target->AddBody(*rb);
     }
     for (auto& comp : go.components()) {
-      auto* col = dynamic_cast<Collider*>(comp.get());
+      auto* col = ComponentCast<Collider>(comp.get());
       PhysicsWorld* from = col ? PhysicsWorld::Current(*col) : nullptr;
       if (!from) continue;
       from->RemoveCollider(*col);
