@@ -3,9 +3,11 @@
 #include <tuple>
 
 #include "level/coins_spawner.h"
+#include "level/game_manager.h"
 #include "level/game_names.h"
 #include "opponent/ai_manager.h"
 #include "opponent/match_avatars.h"
+#include "opponent/match_rules.h"
 #include "opponent/pvp_controller.h"
 #include "opponent/pvp_manager.h"
 #include "platform/core/game_object.h"
@@ -74,6 +76,22 @@ eng::Text* ShotsCounter(eng::GameObject& hud, const char* name, const Place& pla
   return t;
 }
 
+// The result panel as it opens (once a scene): the round is over, so the level's pause
+// button goes with it; and on a loss the doubling advert wins the stake back, which its
+// button says rather than doubling a pot of nothing.
+class MatchResultLook : public eng::Component {
+ public:
+  eng::Ref<PvP_Manager> manager;
+  eng::Ref<eng::Text> doubleLabel;
+
+  void Start() override {
+    if (GameManager::instance && GameManager::instance->pauseButton)
+      GameManager::instance->pauseButton->SetActive(false);
+    if (manager && doubleLabel && manager->_result == PvP_Manager::Result::Lose)
+      doubleLabel->text = "WIN BACK " + std::to_string(match::Stake(manager->_coins));
+  }
+};
+
 }  // namespace
 
 void BuildMatchParts(eng::Scene& scene, eng::GameObject* levelPanel) {
@@ -134,6 +152,10 @@ void BuildMatchParts(eng::Scene& scene, eng::GameObject* levelPanel) {
                                                 "x2 COINS", Color::Bytes(255, 150, 40));
   eng::Button* home =
       eng::ui::CreateButton(card, "Home", Place::Bottom(40, {620, 120}), "MENU", kGreen);
+  auto* look = resultGo.AddComponent<MatchResultLook>();
+  look->manager = manager;
+  if (eng::Transform* label = doubleIt->transform().Find("Text"))
+    look->doubleLabel = label->gameObject().GetComponent<eng::Text>();
   eng::Ref<PvP_Manager> mref(manager);
   doubleIt->onClick.AddListener([mref] {
     if (mref) mref->DoubleReward();

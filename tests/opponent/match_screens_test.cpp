@@ -11,6 +11,7 @@
 #include "level/level_manager.h"
 #include "level/level_type.h"
 #include "menus/menu_manager.h"
+#include "opponent/pvp_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/screen.h"
@@ -181,6 +182,31 @@ TEST_F(MatchScreensTest, TheStartOverlayAndTheResultPanelLieWholeOnTheScreen) {
         EXPECT_LE(ShownWidth(*t), t->rectTransform().rect().width + 0.5f) << title << " " << text;
       }
     }
+  }
+}
+
+// The result panel closes the round: the pause button goes, and the doubling button says
+// what it pays (on a loss, the stake back).
+TEST_F(MatchScreensTest, TheResultPanelTakesThePauseButtonAwayAndNamesWhatTheAdvertPays) {
+  const struct {
+    golf::PvP_Manager::Result result;
+    const char* label;
+  } kCases[] = {{golf::PvP_Manager::Result::Win, "x2 COINS"},
+                {golf::PvP_Manager::Result::Lose, "WIN BACK 50"},
+                {golf::PvP_Manager::Result::Draw, "x2 COINS"}};
+  for (const auto& c : kCases) {
+    eng::SceneManager::LoadSceneImmediate(golf::kGameSceneIndex);
+    Frames(2);
+    GameObject* pause = Get("In-Game Interface/Pause Button");
+    ASSERT_NE(pause, nullptr);
+    ASSERT_TRUE(pause->activeSelf());
+    auto* manager = Get("Match Canvas/Match Result")->GetComponent<golf::PvP_Manager>();
+    ASSERT_NE(manager, nullptr);
+    manager->GameEnd(static_cast<int>(c.result));
+    Frames(2);
+    EXPECT_FALSE(pause->activeSelf()) << c.label;
+    EXPECT_EQ(Get("Match Canvas/Match Result/Card/Double/Text")->GetComponent<eng::Text>()->text,
+              c.label);
   }
 }
 
