@@ -1,8 +1,11 @@
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "platform/render/draw2d.h"
 #include "platform/tween/tween_animation.h"
+#include "platform/ui/font.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/ui_sprites.h"
 #include "ui_fixture.h"
@@ -364,4 +367,34 @@ TEST_F(GraphicsTest, KeptScreenTrianglesFollowEveryChange) {
     EXPECT_TRUE(after != before);  // the change shows
     before = after;
   }
+}
+
+// Font atlases keep one byte of coverage a pixel and read as white with that alpha,
+// in memory and when saved.
+TEST_F(GraphicsTest, FontAtlasesAreCoverageOnlyAndReadAsWhite) {
+  const auto font = eng::Font::Default(true);
+  ASSERT_TRUE(font);
+  const auto& atlas = font->AtlasFor(40);
+  const auto& tex = *atlas.texture;
+  ASSERT_EQ(tex.format(), eng::PixelFormat::Alpha8);
+  ASSERT_EQ(tex.pixels().size(), size_t(tex.width()) * size_t(tex.height()));
+  // The pixel with the most coverage is white and opaque-ish; an empty corner is clear.
+  const auto most = std::max_element(tex.pixels().begin(), tex.pixels().end());
+  const int at = int(most - tex.pixels().begin());
+  const eng::Color c = tex.GetPixel(at % tex.width(), at / tex.width());
+  EXPECT_EQ(c, eng::Color::Bytes(255, 255, 255, *most));
+  EXPECT_GT(*most, 200);
+  EXPECT_EQ(tex.GetPixel(tex.width() - 1, 0).a, 0.f);
+
+  auto copy = eng::Texture::CreateAlpha(2, 1, nullptr);
+  copy->SetPixel(1, 0, eng::Color(0.2f, 0.4f, 0.6f, 0.5f));  // only the coverage is kept
+  EXPECT_EQ(copy->GetPixel(1, 0), eng::Color::Bytes(255, 255, 255, 128));
+  EXPECT_EQ(copy->GetPixel(0, 0), eng::Color::Bytes(255, 255, 255, 0));
+  const auto file = std::filesystem::path(testing::TempDir()) / "alpha_texture.png";
+  ASSERT_TRUE(copy->SavePng(file));
+  const auto back = eng::Texture::LoadFromFile(file);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->format(), eng::PixelFormat::Rgba8);
+  EXPECT_EQ(back->GetPixel(1, 0), eng::Color::Bytes(255, 255, 255, 128));
+  std::filesystem::remove(file);
 }
