@@ -21,7 +21,7 @@ void BindRunnerHooks() {
   eng::ScenarioHooks::interfacePoint = [](const eng::GameObject& go) -> std::optional<eng::Vec2> {
     const auto* rect = go.GetComponent<eng::RectTransform>();
     if (!rect) return std::nullopt;
-    return eng::RectTransformUtility::ElementScreenPoint(*rect);
+    return eng::RectTransformUtility::ElementScreenCentre(*rect);
   };
   eng::ScenarioHooks::advertisement = [](const std::string& how) {
     AdScreen* screen = AdScreen::Main.get();

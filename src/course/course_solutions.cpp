@@ -80,7 +80,7 @@ void BindScreenHooks() {
   eng::ScenarioHooks::interfacePoint = [](const eng::GameObject& go) -> std::optional<eng::Vec2> {
     const auto* rect = go.GetComponent<eng::RectTransform>();
     if (!rect) return std::nullopt;
-    return eng::RectTransformUtility::ElementScreenPoint(*rect);
+    return eng::RectTransformUtility::ElementScreenCentre(*rect);
   };
 }
 

@@ -517,7 +517,9 @@ eng::Routine GameManager::LuckyShotDelay() {
   LSReward = result.code;
   currentLSReward = result.coins;
   co_await eng::WaitForEndOfFrame{};
-  PutScreenshotOn({LuckyShotImage.get()});
+  // The result panels show the course as the shot ended behind their card, as every
+  // end-of-level panel does.
+  PutScreenshotOn({LuckyShotImage.get(), ScreenshotTarget(LSWin), ScreenshotTarget(LSLose)});
   OnLuckyShotEnd.Invoke();
 }
 

@@ -394,7 +394,7 @@ Screen LuckyShotResult(const Panels& p, const std::string& name, Color ribbon,
   const eng::Ref<MenuController> mc = p.mc;
   Screen s = MakeScreen(p.canvas, name, {860, 1080}, ribbon, title);
   countText = &Caption(*s.card, "Plays", 480, "", 50, kInkSoft)->gameObject();
-  eng::Button* again = WideButton(*s.card, "Replay Button", 250, "PLAY AGAIN", kGreen);
+  eng::Button* again = WideButton(*s.card, "Replay Button", 280, "PLAY AGAIN", kGreen);
   again->onClick.AddListener(CallOn(mc, &MenuController::LuckyShotReplay));
   eng::Button* back = WideButton(*s.card, "Continue Button", 70, "CONTINUE", kBlue, 460);
   back->onClick.AddListener(CallOn(mc, &MenuController::LuckShotBackBtn));

@@ -198,6 +198,7 @@ eng::Routine PvP_Manager::Search() {
   Remote().LogEvent("pvp_search");
   float time = 0;
   const float duration = eng::Random::Range(_minSearchDuration, _maxSearchDuration);
+  const int player = PlayerAvatarIndex();
   while (time < duration) {
     if (!Online()) {
       searching_ = false;
@@ -205,7 +206,14 @@ eng::Routine PvP_Manager::Search() {
       co_return;
     }
     if (!_avatars.empty()) {
-      _opponentAvatarIndex = eng::Random::Range(0, int(_avatars.size()));
+      // Any face but the player's own, so the two sides never look alike.
+      const int count = int(_avatars.size());
+      if (count < 2) {
+        _opponentAvatarIndex = 0;
+      } else {
+        _opponentAvatarIndex = eng::Random::Range(0, count - 1);
+        if (_opponentAvatarIndex >= player) ++_opponentAvatarIndex;
+      }
       if (_opponentAvatarImage) ShowAvatar(*_opponentAvatarImage, _opponentAvatarIndex);
     }
     time += eng::Time::deltaTime;
@@ -357,10 +365,9 @@ void PvP_Manager::RewardX2() {
   Credit(match::DoubledExtra(outcome, _coins));
   _coinsSound.Invoke();
   FlyCoins(_coinsBurst, _coinsTarget, _coinsInBurst);
-  if (_result == Result::Win)
-    counter_ = StartCoroutine(CountPot(_coins, 2 * _coins));
-  else
-    counter_ = StartCoroutine(CountPot(match::Stake(_coins), _coins));
+  // The pot counter ends on what the player has taken home in all.
+  const int shown = match::Payout(outcome, _coins);
+  counter_ = StartCoroutine(CountPot(shown, shown + match::DoubledExtra(outcome, _coins)));
 }
 
 void PvP_Manager::Interstitial() {

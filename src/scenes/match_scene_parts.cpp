@@ -3,9 +3,11 @@
 #include <tuple>
 
 #include "level/coins_spawner.h"
+#include "level/game_manager.h"
 #include "level/game_names.h"
 #include "opponent/ai_manager.h"
 #include "opponent/match_avatars.h"
+#include "opponent/match_rules.h"
 #include "opponent/pvp_controller.h"
 #include "opponent/pvp_manager.h"
 #include "platform/core/game_object.h"
@@ -27,6 +29,9 @@ using eng::ui::Place;
 
 const Color kInk = Color::Bytes(24, 32, 48, 190);
 const Color kGreen = Color::Bytes(88, 204, 92);
+// The heads-up panel's top edge below the screen's top and its width (canvas units).
+constexpr float kHudTop = 230.f;
+constexpr float kHudWidth = 960.f;
 
 // The opponent's tuning: a strike like the player's full pull, a ball that rolls like
 // the player's, and three presets from steady to wild.
@@ -60,6 +65,33 @@ eng::Image* Avatar(eng::GameObject& parent, const char* name, const Place& place
   return pic;
 }
 
+// "SHOTS : 00" between an avatar and the dial; a long count shrinks rather than runs
+// into either.
+eng::Text* ShotsCounter(eng::GameObject& hud, const char* name, const Place& place) {
+  eng::Text* t = eng::ui::CreateText(hud, name, place, "SHOTS : 00", 32);
+  t->horizontalOverflow = eng::HorizontalWrapMode::Overflow;
+  t->resizeTextForBestFit = true;
+  t->resizeTextMinSize = 20;
+  t->resizeTextMaxSize = 32;
+  return t;
+}
+
+// The result panel as it opens (once a scene): the round is over, so the level's pause
+// button goes with it; and on a loss the doubling advert wins the stake back, which its
+// button says rather than doubling a pot of nothing.
+class MatchResultLook : public eng::Component {
+ public:
+  eng::Ref<PvP_Manager> manager;
+  eng::Ref<eng::Text> doubleLabel;
+
+  void Start() override {
+    if (GameManager::instance && GameManager::instance->pauseButton)
+      GameManager::instance->pauseButton->SetActive(false);
+    if (manager && doubleLabel && manager->_result == PvP_Manager::Result::Lose)
+      doubleLabel->text = "WIN BACK " + std::to_string(match::Stake(manager->_coins));
+  }
+};
+
 }  // namespace
 
 void BuildMatchParts(eng::Scene& scene, eng::GameObject* levelPanel) {
@@ -89,7 +121,7 @@ void BuildMatchParts(eng::Scene& scene, eng::GameObject* levelPanel) {
   manager->_opponentAvatarImage =
       Avatar(card, "Opponent Avatar", Place::At({0.75f, 0.6f}, {0, 0}, {220, 220}));
   manager->_coinsText =
-      eng::ui::CreateText(card, "Pot", Place::At({0.5f, 0.425f}, {0, 0}, {820, 100}),
+      eng::ui::CreateText(card, "Pot", Place::At({0.5f, 0.405f}, {0, 0}, {820, 90}),
                           std::to_string(manager->_coins), 72, Color::Bytes(255, 214, 64));
   for (auto [name, x, text] : {std::tuple{"You", 0.25f, "YOU"}, {"Rival", 0.75f, "RIVAL"}})
     eng::ui::CreateText(card, name, Place::At({x, 0.6f}, {0, -140}, {300, 56}), text, 40)
@@ -97,7 +129,7 @@ void BuildMatchParts(eng::Scene& scene, eng::GameObject* levelPanel) {
   eng::ui::CreateText(card, "Versus", Place::At({0.5f, 0.6f}, {0, 0}, {200, 100}), "VS", 64,
                       Color::Bytes(255, 214, 64))
       ->raycastTarget = false;
-  eng::ui::CreateText(card, "Pot Caption", Place::At({0.5f, 0.425f}, {0, 60}, {300, 40}), "POT", 32,
+  eng::ui::CreateText(card, "Pot Caption", Place::At({0.5f, 0.405f}, {0, 60}, {300, 40}), "POT", 32,
                       Color(1, 1, 1, 0.7f))
       ->raycastTarget = false;
   // The pot flies out to whoever it goes to.
@@ -116,10 +148,14 @@ void BuildMatchParts(eng::Scene& scene, eng::GameObject* levelPanel) {
   manager->_playerWin = title("You Win", "YOU WIN!");
   manager->_opponentWin = title("You Lose", "YOU LOSE");
   manager->_matchDraw = title("Draw", "DRAW");
-  eng::Button* doubleIt = eng::ui::CreateButton(card, "Double", Place::Bottom(190, {620, 130}),
+  eng::Button* doubleIt = eng::ui::CreateButton(card, "Double", Place::Bottom(180, {620, 120}),
                                                 "x2 COINS", Color::Bytes(255, 150, 40));
   eng::Button* home =
-      eng::ui::CreateButton(card, "Home", Place::Bottom(40, {620, 130}), "MENU", kGreen);
+      eng::ui::CreateButton(card, "Home", Place::Bottom(40, {620, 120}), "MENU", kGreen);
+  auto* look = resultGo.AddComponent<MatchResultLook>();
+  look->manager = manager;
+  if (eng::Transform* label = doubleIt->transform().Find("Text"))
+    look->doubleLabel = label->gameObject().GetComponent<eng::Text>();
   eng::Ref<PvP_Manager> mref(manager);
   doubleIt->onClick.AddListener([mref] {
     if (mref) mref->DoubleReward();
@@ -145,36 +181,49 @@ void BuildMatchParts(eng::Scene& scene, eng::GameObject* levelPanel) {
   });
   resultGo.SetActive(false);
 
-  // The heads-up panel: both sides' avatars and strokes, the countdown between them.
+  // The heads-up panel: both sides' avatars and strokes, the countdown between them. It
+  // hangs below the row of the pause button, which keeps the top right corner, and is
+  // narrow enough for the thinnest screen the canvas shows (1000 units); it stays low
+  // so the cup at the far end of the view shows beneath it.
   eng::GameObject& hud =
-      eng::ui::CreateRect(root, "Match HUD", Place::Top(-175, {1000, 240}))->gameObject();
+      eng::ui::CreateRect(root, "Match HUD", Place::Top(-kHudTop, {kHudWidth, 160}))->gameObject();
   eng::ui::CreateImage(hud, "Back", Place::Fill(), "ui/rounded", kInk)->raycastTarget = false;
   auto* referee = scene.CreateGameObject("PvP Controller")->AddComponent<PvP_Controller>();
   referee->_pvpManager = manager;
   referee->_hudScreen = &hud;
-  referee->_playerAvatarImage = Avatar(hud, "Player", Place::At({0.1f, 0.55f}, {0, 0}, {150, 150}));
+  // Each side: the avatar against its end, the stroke counter between it and the dial.
+  referee->_playerAvatarImage = Avatar(hud, "Player", Place::At({0, 0.5f}, {80, 0}, {124, 124}));
   referee->_opponentAvatarImage =
-      Avatar(hud, "Opponent", Place::At({0.9f, 0.55f}, {0, 0}, {150, 150}));
-  referee->_playerShotsText = eng::ui::CreateText(
-      hud, "Player Shots", Place::At({0.28f, 0.5f}, {0, 0}, {250, 80}), "SHOTS : 00", 36);
-  referee->_opponentShotsText = eng::ui::CreateText(
-      hud, "Opponent Shots", Place::At({0.72f, 0.5f}, {0, 0}, {250, 80}), "SHOTS : 00", 36);
+      Avatar(hud, "Opponent", Place::At({1, 0.5f}, {-80, 0}, {124, 124}));
+  referee->_playerShotsText =
+      ShotsCounter(hud, "Player Shots", Place::At({0, 0.5f}, {270, 0}, {220, 70}));
+  referee->_opponentShotsText =
+      ShotsCounter(hud, "Opponent Shots", Place::At({1, 0.5f}, {-270, 0}, {220, 70}));
   referee->_timerImage =
-      eng::ui::CreateRadialDial(hud, "Dial", Place::At({0.5f, 0.55f}, {0, 0}, {210, 210}), kGreen);
+      eng::ui::CreateRadialDial(hud, "Dial", Place::Centered({0, 0}, {150, 150}), kGreen);
   referee->_timerText =
-      eng::ui::CreateText(hud, "Timer", Place::At({0.5f, 0.55f}, {0, 0}, {170, 70}), "02 : 00", 34);
+      eng::ui::CreateText(hud, "Timer", Place::Centered({0, 0}, {112, 50}), "02 : 00", 26);
   hud.SetActive(false);
 
   // The start overlay: who plays whom; PLAY starts the clock's opponent.
   eng::GameObject& start = eng::ui::CreateRect(root, "Match Start", Place::Fill())->gameObject();
   eng::ui::CreateImage(start, "Shade", Place::Fill(), "ui/white", Color::Bytes(10, 14, 24, 170));
   referee->_playerAvatarImage1 =
-      Avatar(start, "Player", Place::At({0.3f, 0.55f}, {0, 0}, {260, 260}));
+      Avatar(start, "Player", Place::At({0.28f, 0.55f}, {0, 0}, {240, 240}));
   referee->_opponentAvatarImage1 =
-      Avatar(start, "Opponent", Place::At({0.7f, 0.55f}, {0, 0}, {260, 260}));
-  eng::ui::CreateText(start, "Versus", Place::At({0.5f, 0.55f}, {0, 0}, {200, 120}), "VS", 96);
+      Avatar(start, "Opponent", Place::At({0.72f, 0.55f}, {0, 0}, {240, 240}));
+  eng::ui::CreateText(start, "Versus", Place::At({0.5f, 0.55f}, {0, 0}, {150, 120}), "VS", 96);
+  for (auto [name, x, text] : {std::tuple{"You", 0.28f, "YOU"}, {"Rival", 0.72f, "RIVAL"}})
+    eng::ui::CreateText(start, name, Place::At({x, 0.55f}, {0, -170}, {300, 60}), text, 44);
+  eng::ui::CreateText(start, "Title", Place::At({0.5f, 0.72f}, {0, 0}, {900, 130}), "MATCH", 110);
+  eng::ui::CreateText(start, "Prize", Place::At({0.5f, 0.72f}, {0, -115}, {900, 60}),
+                      "WINNER TAKES " + std::to_string(manager->_coins), 48,
+                      Color::Bytes(255, 214, 64));
   eng::Button* play = eng::ui::CreateButton(
       start, "Play", Place::At({0.5f, 0.35f}, {0, 0}, {560, 150}), "PLAY", kGreen);
+  eng::ui::CreateText(start, "Rules", Place::At({0.5f, 0.35f}, {0, -160}, {860, 110}),
+                      "Hole out in fewer strokes than your rival before the clock runs out.", 38,
+                      Color(1, 1, 1, 0.85f), eng::TextAnchor::UpperCenter, eng::FontStyle::Normal);
   play->onClick.AddListener([r = eng::Ref<PvP_Controller>(referee)] {
     if (r) r->StartMatch();
   });

@@ -223,22 +223,25 @@ void BuildLuckyShotTile(MenuParts& parts) {
   press->onClick.AddListener([ref = eng::Ref<MenuSceneHelper>(&h)] {
     if (ref) ref->LuckyShotButton();
   });
-  eng::Text* status = style::Caption(tile, "Status", Place::Bottom(24, {300, 60}),
-                                     "Lucky Shot Available!", 26, style::kInkSoft);
+  // The status (a ready line or a countdown) is one line that keeps a margin from the
+  // tile's sides.
+  eng::Text* status = style::Caption(tile, "Status", Place::Bottom(24, {272, 60}),
+                                     "Lucky Shot Available!", 21, style::kInkSoft);
   status->horizontalOverflow = eng::HorizontalWrapMode::Overflow;
   h.luckyShotTimer2 = status;
-  eng::Image* ready = eng::ui::CreateImage(tile, "Play Badge",
-                                           {{1, 1}, {1, 1}, {-10, -10}, {110, 110}, {0.5f, 0.5f}},
-                                           "ui/circle", style::kGreen);
+  // The play and watch badges sit inside the tile's top-right corner: above it they
+  // would slip under the quick-play button.
+  const Place cornerBadge{{1, 1}, {1, 1}, {-42, -42}, {72, 72}, {0.5f, 0.5f}};
+  eng::Image* ready =
+      eng::ui::CreateImage(tile, "Play Badge", cornerBadge, "ui/circle", style::kGreen);
   ready->raycastTarget = false;
-  eng::ui::CreateImage(ready->gameObject(), "Icon", Place::Fill(30), "icon/play", Color::White())
+  eng::ui::CreateImage(ready->gameObject(), "Icon", Place::Fill(20), "icon/play", Color::White())
       ->raycastTarget = false;
   h.luckyShotButton = &ready->gameObject();
-  eng::Image* video = eng::ui::CreateImage(tile, "Watch Badge",
-                                           {{1, 1}, {1, 1}, {-10, -10}, {110, 110}, {0.5f, 0.5f}},
-                                           "ui/circle", style::kOrange);
+  eng::Image* video =
+      eng::ui::CreateImage(tile, "Watch Badge", cornerBadge, "ui/circle", style::kOrange);
   video->raycastTarget = false;
-  eng::ui::CreateImage(video->gameObject(), "Icon", Place::Fill(28), "icon/video", Color::White())
+  eng::ui::CreateImage(video->gameObject(), "Icon", Place::Fill(18), "icon/video", Color::White())
       ->raycastTarget = false;
   h.watchVideo_LuckyShotButton = &video->gameObject();
   video->gameObject().SetActive(false);

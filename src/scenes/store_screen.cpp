@@ -124,8 +124,9 @@ std::vector<eng::Ref<eng::Image>> Bars(GameObject& parent, const std::string& na
 // ---- card templates -----------------------------------------------------------------
 
 // A card: the picture at the top, the name under it, and the button along the
-// bottom with a clear gap above it. Two rows fit above the banner on a phone.
-const eng::Vec2 kCardCell{470, 600};
+// bottom with a clear gap above it. Two rows fit above the banner on a phone, two
+// columns across the narrowest screen (1000 units).
+const eng::Vec2 kCardCell{460, 600};
 
 // Children: 0 back glow, 1 picture, 2 name, 3 button. (The name is the first text.)
 GameObject& KitCard(const StoreSeat& s) {
@@ -219,7 +220,7 @@ GameObject& List(GameObject& tab, int columns, eng::Vec2 cell) {
     vertical->SetEnabled(false);
   auto* grid = content.AddComponent<eng::GridLayoutGroup>();
   grid->cellSize = cell;
-  grid->spacing = {30, 30};
+  grid->spacing = {24, 30};
   grid->constraintCount = columns;
   grid->childAlignment = eng::TextAnchor::UpperCenter;
   grid->fitContent = true;
@@ -292,9 +293,13 @@ struct CoinPopUp {
       : popup(s.helper ? s.helper->coinPopup : eng::Ref<GameObject>()),
         machine(s.coinPopUp),
         animation(s.coinAnimation) {}
-  // Opens it on its "not enough coins" face.
+  // Opens it on its "not enough coins" face, over the detail panel that asked (built
+  // later, so otherwise drawn, and pressed, above it).
   void ShowNoCoins() const {
-    if (popup) popup->SetActive(true);
+    if (popup) {
+      popup->transform().SetAsLastSibling();
+      popup->SetActive(true);
+    }
     if (machine) machine->SetTransitionNoCoin();
     if (animation) animation->PlayForward();
     if (machine) machine->StartTransition();

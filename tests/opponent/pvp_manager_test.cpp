@@ -7,6 +7,8 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/core/transform.h"
+#include "platform/ui/text.h"
 #include "store/coins_controller.h"
 #include "support/engine_test.h"
 
@@ -75,6 +77,52 @@ TEST_F(PvPManagerTest, ADroppedConnectionHandsTheStakeBack) {
   EXPECT_EQ(coins->coins, 200);
   manager->ConnectionLost();  // nothing more to hand back
   EXPECT_EQ(coins->coins, 200);
+}
+
+// After the doubling advert the pot counter ends on what the player took home in all:
+// twice the pot for a win, twice the stake for a draw, the stake won back on a loss.
+TEST_F(PvPManagerTest, ThePotCounterEndsOnTheDoubledTakings) {
+  const struct {
+    PvP_Manager::Result result;
+    const char* before;
+    const char* after;
+  } kCases[] = {{PvP_Manager::Result::Win, "75", "150"},
+                {PvP_Manager::Result::Draw, "37", "74"},
+                {PvP_Manager::Result::Lose, "0", "37"}};
+  for (const auto& c : kCases) {
+    eng::GameObject* panel = scene().CreateGameObject("Panel");
+    auto* m = panel->AddComponent<PvP_Manager>();
+    m->_coins = 75;
+    m->_coinsDuration = 0.2f;
+    m->_coinsText = scene().CreateGameObject("Pot", &panel->transform())->AddComponent<eng::Text>();
+    m->OpponentReady();
+    m->GameEnd(static_cast<int>(c.result));
+    Frames(30);
+    EXPECT_EQ(m->_coinsText->text, c.before) << static_cast<int>(c.result);
+    m->RewardX2();
+    Frames(30);
+    EXPECT_EQ(m->_coinsText->text, c.after) << static_cast<int>(c.result);
+  }
+}
+
+// The opponent found in the lobby never wears the player's own face.
+TEST_F(PvPManagerTest, TheOpponentNeverWearsThePlayersAvatar) {
+  manager->_avatars = {"a", "b", "c", "d"};
+  manager->_minSearchDuration = manager->_maxSearchDuration = 1.f;
+  for (int player = 0; player < 4; ++player) {
+    manager->SetPlayerAvatarIndex(player);
+    int found = 0;
+    manager->_onOpponentFound.RemoveAllListeners();
+    manager->_onOpponentFound.AddListener([&found] { ++found; });
+    manager->FindOpponent();
+    for (int frame = 0; frame < 90 && found == 0; ++frame) {
+      Frames(1);
+      EXPECT_NE(PvP_Manager::_opponentAvatarIndex, player);
+      EXPECT_GE(PvP_Manager::_opponentAvatarIndex, 0);
+      EXPECT_LT(PvP_Manager::_opponentAvatarIndex, 4);
+    }
+    EXPECT_EQ(found, 1) << "the search ends with an opponent";
+  }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/core/screen.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
 #include "scenes/game_scene.h"
 #include "scenes/startup_scene.h"
 #include "store/coin_pop_up_state_machine.h"
@@ -172,6 +173,45 @@ TEST_F(MenuSceneTest, EveryMainScreenControlLiesWholeOnTheScreen) {
       EXPECT_LE(r.yMax(), screen.h + 0.5f) << where;
     }
     EXPECT_GT(checked, 5) << "the main screen's buttons were found";
+  }
+}
+
+// The lucky-shot tile: its play and watch badges sit inside the tile, clear of the
+// quick-play button above, and the status line ("Lucky Shot Available!", or the
+// countdown) fits on one line inside the tile's margins.
+TEST_F(MenuSceneTest, LuckyShotTileKeepsItsBadgesAndStatusInside) {
+  const struct { int w, h; } kScreens[] = {{540, 960}, {1080, 2400}, {1280, 720}};
+  for (const auto& screen : kScreens) {
+    eng::Screen::width = screen.w;
+    eng::Screen::height = screen.h;
+    OpenMenu();
+    const std::string where = std::to_string(screen.w) + "x" + std::to_string(screen.h);
+    const std::string tilePath = "Canvas/Main Screen/Tiles/Lucky Shot Tile";
+    auto* tile = At<eng::RectTransform>(tilePath);
+    auto* quick = At<eng::RectTransform>("Canvas/Main Screen/Quick Play Button");
+    ASSERT_NE(tile, nullptr) << where;
+    ASSERT_NE(quick, nullptr) << where;
+    const eng::Rect t = tile->worldRect(), q = quick->worldRect();
+    for (const char* badge : {"Play Badge", "Watch Badge"}) {
+      // Found under the tile whether shown or hidden (one of the two always is).
+      eng::Transform* found = tile->gameObject().transform().Find(badge);
+      auto* rect = found ? found->gameObject().GetComponent<eng::RectTransform>() : nullptr;
+      ASSERT_NE(rect, nullptr) << badge << " on " << where;
+      const eng::Rect b = rect->worldRect();
+      EXPECT_GE(b.xMin(), t.xMin()) << badge << " on " << where;
+      EXPECT_LE(b.xMax(), t.xMax()) << badge << " on " << where;
+      EXPECT_GE(b.yMin(), t.yMin()) << badge << " on " << where;
+      EXPECT_LE(b.yMax(), t.yMax()) << badge << " on " << where;
+      EXPECT_LT(b.yMax(), q.yMin()) << badge << " under the quick-play button on " << where;
+    }
+    auto* status = At<eng::Text>(tilePath + "/Status");
+    ASSERT_NE(status, nullptr) << where;
+    auto* statusRect = status->gameObject().GetComponent<eng::RectTransform>();
+    for (const char* text : {"Lucky Shot Available!", "FREE Shot Available!", "23 : 59 : 07"}) {
+      status->SetText(text);
+      EXPECT_LE(status->preferredWidth(), statusRect->rect().width) << text << " on " << where;
+      EXPECT_LT(statusRect->rect().width, tile->rect().width) << where;
+    }
   }
 }
 

@@ -29,6 +29,12 @@ Vec2 RectTransformUtility::ElementScreenPoint(const RectTransform& rect) {
   return Vec2(rect.transform().position());
 }
 
+Vec2 RectTransformUtility::ElementScreenCentre(const RectTransform& rect) {
+  Vec3 corners[4];
+  rect.GetWorldCorners(corners);
+  return (Vec2(corners[0]) + Vec2(corners[2])) * 0.5f;
+}
+
 bool RectTransformUtility::WorldToScreenPoint(const Vec3& world, Vec2& screen,
                                               const Camera* camera) {
   const Camera* cam = camera ? camera : Camera::main();

@@ -27,6 +27,9 @@ class RectTransformUtility {
   static bool RectangleContainsScreenPoint(const RectTransform& rect, const Vec2& screen);
   // Where an element's pivot is on the screen.
   static Vec2 ElementScreenPoint(const RectTransform& rect);
+  // The middle of an element's rectangle on the screen: where a finger presses it
+  // (its pivot may sit on an edge).
+  static Vec2 ElementScreenCentre(const RectTransform& rect);
   // A 3D point as the camera (default: the main camera) sees it; false when it is
   // behind the camera or there is no camera.
   static bool WorldToScreenPoint(const Vec3& world, Vec2& screen, const Camera* camera = nullptr);

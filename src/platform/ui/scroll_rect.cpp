@@ -7,6 +7,7 @@
 #include "platform/core/time.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
 
 namespace eng {
 
@@ -173,6 +174,12 @@ void ScrollRect::OnUiScroll(PointerEventData&, const Vec2& delta) {
 
 void ScrollRect::LateUpdate() {
   if (!content) return;
+  if (!laidOut_) {
+    // Just shown (or just built): the content and the viewport have not been laid out
+    // yet, and their stale rectangles would spring the content away from the top.
+    UiSystem::UpdateLayout();
+    laidOut_ = true;
+  }
   const float dt = Time::unscaledDeltaTime;
   if (dt > 0) {
     Vec2 pos = ContentPosition();

@@ -38,6 +38,7 @@ class ScrollRect : public Component, public UiPointerHandler {
   Event<Vec2> onValueChanged;       // the normalised position
 
   void Awake() override;
+  void OnEnable() override { laidOut_ = false; }
   void LateUpdate() override;
 
   // 0 at the bottom (left), 1 at the top (right) of the content.
@@ -71,6 +72,7 @@ class ScrollRect : public Component, public UiPointerHandler {
   Vec2 ContentPosition() const;
 
   bool dragging_ = false;
+  bool laidOut_ = false;  // the layout has been brought up to date since enabling
   Vec2 pointerStart_{0};
   Vec2 contentStart_{0};
   Vec2 velocity_{0};

@@ -51,6 +51,34 @@ TEST_F(ConversionsTest, ElementsOverWorldPointsAndBack) {
 }
 
 // Screens authored in templates set the same fields by name.
+// A finger (and a scenario's press) lands in an element's middle, wherever its pivot
+// is: a card hung from its top edge is pressed 60 pixels below that edge.
+TEST_F(ConversionsTest, AnElementIsPressedInItsMiddleWhereverItsPivotIs) {
+  auto* canvas = ui::CreateCanvas("Cards", 0);
+  canvas->uiScaleMode = eng::CanvasScaleMode::ConstantPixelSize;
+  struct Case {
+    ui::Place place;
+    Vec2 pivotAt, middle;
+  };
+  // The screen is 540 x 960; the canvas is one unit a pixel.
+  const Case cases[] = {
+      {ui::Place::Top(-100, {200, 120}), {270, 860}, {270, 800}},
+      {ui::Place::Bottom(40, {300, 80}), {270, 40}, {270, 80}},
+      {ui::Place::Centered({-50, 20}, {100, 100}), {220, 500}, {220, 500}},
+  };
+  for (const Case& c : cases) {
+    auto* rect = ui::CreateRect(canvas->gameObject(), "Card", c.place);
+    Frames(1);
+    const Vec2 pivot = eng::RectTransformUtility::ElementScreenPoint(*rect);
+    const Vec2 middle = eng::RectTransformUtility::ElementScreenCentre(*rect);
+    EXPECT_NEAR(pivot.x, c.pivotAt.x, 0.5f);
+    EXPECT_NEAR(pivot.y, c.pivotAt.y, 0.5f);
+    EXPECT_NEAR(middle.x, c.middle.x, 0.5f);
+    EXPECT_NEAR(middle.y, c.middle.y, 0.5f);
+    EXPECT_TRUE(eng::RectTransformUtility::RectangleContainsScreenPoint(*rect, middle));
+  }
+}
+
 TEST_F(ConversionsTest, ComponentsFromTemplateFields) {
   auto* canvas = ui::CreateCanvas("Menu", 0);
   auto* go = ui::CreateRect(canvas->gameObject(), "Timer", ui::Place::Centered({0, 0}, {200, 200}));
