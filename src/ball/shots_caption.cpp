@@ -1,12 +1,15 @@
 #include "ball/shots_caption.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 namespace golf::shots_caption {
 
 std::string Caption(int shotsAllowed, int shotsPlayed) {
-  const long left = long(shotsAllowed) - long(shotsPlayed);
+  // Levels without a shot limit (the tutorial, bonus courses) can be played past their
+  // allowance: the count stops at none left rather than going negative.
+  const long left = std::max(0L, long(shotsAllowed) - long(shotsPlayed));
   return "Shots " + std::to_string(left) + "/" + std::to_string(shotsAllowed);
 }
 

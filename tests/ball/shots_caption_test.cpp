@@ -25,7 +25,9 @@ TEST(ShotsCaption, CaptionAndBarTable) {
       {1, 0, "Shots 1/1", sc::BarColor::LastShot},  // lucky shot: one and only
       {7, 2, "Shots 5/7", sc::BarColor::Full},
       {7, 4, "Shots 3/7", sc::BarColor::Half},
-      {5, 6, "Shots -1/5", sc::BarColor::LastShot},
+      // Past the allowance (the tutorial has no shot limit): never a negative count.
+      {5, 6, "Shots 0/5", sc::BarColor::LastShot},
+      {3, 9, "Shots 0/3", sc::BarColor::LastShot},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.allowed << " allowed, " << c.played << " played");

@@ -315,11 +315,21 @@ struct GpuTexture {
   uint32_t revision = 0;
   const void* pixelsData = nullptr;
   int width = 0, height = 0;
+  PixelFormat format = PixelFormat::Rgba8;
   FilterMode filter = FilterMode::Bilinear;
   WrapMode wrap = WrapMode::Repeat;
   int baseLevel = 0;  // the global texture limit as applied
   long lastUsed = 0;
 };
+
+// Where the bound texture's channels are read from (one at a time: OpenGL ES has no
+// four-at-once form).
+void SetSwizzle(GLint r, GLint g, GLint b, GLint a) {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, r);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, g);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, b);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, a);
+}
 
 void SetMat4(GLint loc, const Mat4& m) {
   if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, &m[0][0]);
@@ -744,8 +754,8 @@ struct GLDevice::Impl {
     g.lastUsed = frame;
     const int limit = t->mipmaps ? QualitySettings::globalTextureLimit() : 0;
     if (g.id && g.revision == t->revision() && g.pixelsData == t->pixels().data() &&
-        g.width == t->width() && g.height == t->height() && g.filter == t->filterMode &&
-        g.wrap == t->wrapMode) {
+        g.width == t->width() && g.height == t->height() && g.format == t->format() &&
+        g.filter == t->filterMode && g.wrap == t->wrapMode) {
       if (g.baseLevel != limit) {
         // Only the mipmap level to start from changes.
         glBindTexture(GL_TEXTURE_2D, g.id);
@@ -757,8 +767,16 @@ struct GLDevice::Impl {
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 t->pixels().data());
+    if (t->format() == PixelFormat::Alpha8) {
+      // One channel, read back as white with that alpha.
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t->width(), t->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                   t->pixels().data());
+      SetSwizzle(GL_ONE, GL_ONE, GL_ONE, GL_RED);
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, t->pixels().data());
+      SetSwizzle(GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA);
+    }
     const bool linear = t->filterMode == FilterMode::Bilinear;
     if (t->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
@@ -774,6 +792,7 @@ struct GLDevice::Impl {
     g.pixelsData = t->pixels().data();
     g.width = t->width();
     g.height = t->height();
+    g.format = t->format();
     g.filter = t->filterMode;
     g.wrap = t->wrapMode;
     return g.id;

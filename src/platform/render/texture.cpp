@@ -34,8 +34,17 @@ std::shared_ptr<Texture> Texture::Create(int width, int height, const uint8_t* r
   return t;
 }
 
+std::shared_ptr<Texture> Texture::CreateAlpha(int width, int height, const uint8_t* alpha,
+                                              RowOrder order) {
+  auto t = std::make_shared<Texture>(0, 0);
+  t->format_ = PixelFormat::Alpha8;
+  t->Resize(width, height);
+  if (alpha) t->SetPixels(alpha, order);
+  return t;
+}
+
 void Texture::SetPixels(const uint8_t* rgba, RowOrder order) {
-  const size_t row = size_t(width_) * 4;
+  const size_t row = size_t(width_) * size_t(bytesPerPixel());
   for (int y = 0; y < height_; ++y) {
     const int src = order == RowOrder::BottomUp ? y : height_ - 1 - y;
     std::copy_n(rgba + row * size_t(src), row, pixels_.begin() + long(row * size_t(y)));
@@ -46,21 +55,28 @@ void Texture::SetPixels(const uint8_t* rgba, RowOrder order) {
 void Texture::Resize(int width, int height) {
   width_ = std::max(1, width);
   height_ = std::max(1, height);
-  pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);
+  pixels_.assign(size_t(width_) * size_t(height_) * size_t(bytesPerPixel()), 0);
   Apply();
 }
 
 Color Texture::GetPixel(int x, int y) const {
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
-  const uint8_t* p = &pixels_[(size_t(y) * size_t(width_) + size_t(x)) * 4];
+  const size_t at = size_t(y) * size_t(width_) + size_t(x);
+  if (format_ == PixelFormat::Alpha8) return Color::Bytes(255, 255, 255, pixels_[at]);
+  const uint8_t* p = &pixels_[at * 4];
   return Color::Bytes(p[0], p[1], p[2], p[3]);
 }
 
 void Texture::SetPixel(int x, int y, const Color& c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  uint8_t* p = &pixels_[(size_t(y) * size_t(width_) + size_t(x)) * 4];
+  const size_t at = size_t(y) * size_t(width_) + size_t(x);
   auto b = [](float v) { return uint8_t(std::lround(Clamp01(v) * 255.f)); };
+  if (format_ == PixelFormat::Alpha8) {
+    pixels_[at] = b(c.a);
+    return;
+  }
+  uint8_t* p = &pixels_[at * 4];
   p[0] = b(c.r);
   p[1] = b(c.g);
   p[2] = b(c.b);
@@ -94,6 +110,16 @@ std::shared_ptr<Texture> Texture::LoadFromFile(const std::filesystem::path& file
 }
 
 bool Texture::SavePng(const std::filesystem::path& file) const {
+  if (format_ == PixelFormat::Alpha8) {
+    // Saved as it is drawn: white with the coverage as alpha.
+    auto rgba = std::make_shared<Texture>(width_, height_);
+    for (size_t i = 0; i < pixels_.size(); ++i) {
+      uint8_t* p = &rgba->pixels_[i * 4];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = pixels_[i];
+    }
+    return rgba->SavePng(file);
+  }
   const int stride = width_ * 4;
   // PNG rows run top to bottom: start at the last row and step backwards.
   const uint8_t* last = pixels_.data() + size_t(stride) * size_t(height_ - 1);

@@ -45,6 +45,9 @@ struct Rect {
 enum class FilterMode { Point, Bilinear };
 enum class WrapMode { Clamp, Repeat };
 enum class RowOrder { BottomUp, TopDown };
+// Rgba8: four bytes a pixel. Alpha8: one byte of coverage a pixel, drawn as white
+// with that alpha (font atlases: a quarter of the memory, the same look).
+enum class PixelFormat { Rgba8, Alpha8 };
 
 class Texture {
  public:
@@ -52,6 +55,9 @@ class Texture {
   // rgba holds width * height * 4 bytes (nullptr: transparent black).
   static std::shared_ptr<Texture> Create(int width, int height, const uint8_t* rgba,
                                          RowOrder order = RowOrder::BottomUp);
+  // alpha holds width * height bytes (nullptr: transparent).
+  static std::shared_ptr<Texture> CreateAlpha(int width, int height, const uint8_t* alpha,
+                                              RowOrder order = RowOrder::BottomUp);
   // A PNG/JPEG file; nullptr (and a log message) when it cannot be read.
   static std::shared_ptr<Texture> LoadFromFile(const std::filesystem::path& file);
   // An encoded image in memory (decoded downloads); nullptr when it cannot be decoded.
@@ -69,15 +75,19 @@ class Texture {
 
   int width() const { return width_; }
   int height() const { return height_; }
+  PixelFormat format() const { return format_; }
+  int bytesPerPixel() const { return format_ == PixelFormat::Alpha8 ? 1 : 4; }
   std::string name;
   FilterMode filterMode = FilterMode::Bilinear;
   WrapMode wrapMode = WrapMode::Repeat;
   bool mipmaps = false;
 
+  // bytesPerPixel() bytes a pixel, bottom row first.
   const std::vector<uint8_t>& pixels() const { return pixels_; }
   std::vector<uint8_t>& mutablePixels() { return pixels_; }
   Color GetPixel(int x, int y) const;
   void SetPixel(int x, int y, const Color& c);
+  // bytesPerPixel() bytes a pixel.
   void SetPixels(const uint8_t* rgba, RowOrder order = RowOrder::BottomUp);
   // Changes the size (pixels are cleared).
   void Resize(int width, int height);
@@ -90,6 +100,7 @@ class Texture {
  private:
   int width_;
   int height_;
+  PixelFormat format_ = PixelFormat::Rgba8;
   std::vector<uint8_t> pixels_;
   uint32_t revision_ = 1;
 };

@@ -145,12 +145,7 @@ const Font::Atlas& Font::AtlasFor(float pixelSize) {
   }
   if (!packed) Log::Error("ui", "font '", name_, "' did not fit an atlas at ", size, " px");
 
-  std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
-  for (size_t i = 0; i < alpha.size(); ++i) {
-    rgba[i * 4 + 0] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
-    rgba[i * 4 + 3] = alpha[i];
-  }
-  atlas->texture = Texture::Create(w, h, rgba.data(), RowOrder::TopDown);
+  atlas->texture = Texture::CreateAlpha(w, h, alpha.data(), RowOrder::TopDown);
   atlas->texture->name = name_ + " " + std::to_string(size) + "px";
 
   auto add = [&](uint32_t cp, const stbtt_packedchar& c) {

@@ -1,6 +1,7 @@
 #include "platform/ui/graphic.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -117,6 +118,13 @@ void Graphic::PopulateMesh(UiMesh& out) const {
   out.AddQuad(r.min(), r.max(), {0, 0, 1, 1}, color);
 }
 
+bool Graphic::AddMeshInputs(MeshInputs& in) const {
+  if (typeid(*this) != typeid(Graphic)) return false;
+  in.Add(rectTransform().rect());
+  in.Add(color);
+  return true;
+}
+
 bool Graphic::RaycastLocal(const Vec2& p) const {
   const Rect r = rectTransform().rect();
   return p.x >= r.x && p.y >= r.y && p.x <= r.xMax() && p.y <= r.yMax();
@@ -182,6 +190,36 @@ void Image::PopulateMesh(UiMesh& out) const {
       Filled(out, r);
       break;
   }
+}
+
+bool Image::AddMeshInputs(MeshInputs& in) const {
+  if (typeid(*this) != typeid(Image)) return false;
+  const RectTransform& rt = rectTransform();
+  in.Add(rt.rect());
+  in.Add(rt.pivot);
+  in.Add(color);
+  in.Add(type);
+  in.Add(fillMethod);
+  in.Add(fillAmount);
+  in.Add(fillOrigin);
+  in.Add(fillClockwise);
+  in.Add(preserveAspect);
+  in.Add(fillCenter);
+  in.Add(pixelsPerUnitMultiplier);
+  const Sprite* s = sprite.get();
+  in.Add(s);
+  if (s) {
+    const Texture* t = s->texture.get();
+    in.Add(t);
+    if (t) {
+      in.Add(t->width());
+      in.Add(t->height());
+    }
+    in.Add(s->rect);
+    in.Add(s->pixelsPerUnit);
+    in.Add(s->border);
+  }
+  return true;
 }
 
 void Image::Sliced(UiMesh& out, const Rect& r) const {
@@ -286,6 +324,14 @@ void RawImage::PopulateMesh(UiMesh& out) const {
   out.AddQuad(r.min(), r.max(), uvRect, color);
 }
 
+bool RawImage::AddMeshInputs(MeshInputs& in) const {
+  if (typeid(*this) != typeid(RawImage)) return false;
+  in.Add(rectTransform().rect());
+  in.Add(uvRect);
+  in.Add(color);
+  return true;
+}
+
 // ---- effects -----------------------------------------------------------------
 
 UiMesh Shadow::Copy(const UiMesh& mesh, const Vec2& offset) const {
@@ -304,6 +350,16 @@ void Shadow::Prepend(UiMesh& mesh, const UiMesh& under) {
   merged.vertices.insert(merged.vertices.end(), mesh.vertices.begin(), mesh.vertices.end());
   for (uint32_t i : mesh.indices) merged.indices.push_back(i + shift);
   mesh = std::move(merged);
+}
+
+bool Shadow::AddMeshInputs(MeshInputs& in) const {
+  const auto& kind = typeid(*this);
+  if (kind != typeid(Shadow) && kind != typeid(Outline)) return false;
+  in.Add(kind == typeid(Outline));
+  in.Add(effectColor);
+  in.Add(effectDistance);
+  in.Add(useGraphicAlpha);
+  return true;
 }
 
 void Shadow::ModifyMesh(UiMesh& mesh) const {

@@ -5,8 +5,11 @@
 // draw order. Graphics with raycastTarget set take pointer presses on their
 // rectangle (a fully transparent image still does: that is how press blockers work).
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -36,6 +39,22 @@ struct UiMesh {
   Rect Bounds() const;
 };
 
+// What a graphic's triangles are made from, as raw bytes: the same bytes make the
+// same triangles, so a mesh built from them can be drawn again as it is.
+struct MeshInputs {
+  std::vector<uint8_t> bytes;
+
+  void Clear() { bytes.clear(); }
+  template <class T>
+  void Add(const T& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    const size_t at = bytes.size();
+    bytes.resize(at + sizeof v);
+    std::memcpy(bytes.data() + at, &v, sizeof v);
+  }
+  bool operator==(const MeshInputs&) const = default;
+};
+
 class Graphic : public Component {
  public:
   eng::Color color = eng::Color::White();
@@ -55,8 +74,23 @@ class Graphic : public Component {
   // Local-space triangles with vertex colours from `color` (tint and alpha of the
   // groups above are applied when drawing).
   virtual void PopulateMesh(UiMesh& out) const;
+  // Adds everything PopulateMesh reads; false where the triangles cannot be kept from
+  // one frame to the next (a kind of graphic that builds them its own way).
+  virtual bool AddMeshInputs(MeshInputs& in) const;
   // Whether a point in local space takes the press (the rectangle by default).
   virtual bool RaycastLocal(const Vec2& local) const;
+  // Whether the triangles last drawn are kept for the next frame.
+  bool keepsScreenMesh() const { return screenMesh_.valid; }
+
+ private:
+  friend class UiSystem;
+  // The triangles as last drawn on screen and what they were made from.
+  struct ScreenMesh {
+    MeshInputs inputs;
+    UiMesh mesh;
+    bool valid = false;
+  };
+  mutable ScreenMesh screenMesh_;
 };
 
 enum class ImageType { Simple, Sliced, Filled };
@@ -87,6 +121,7 @@ class Image : public Graphic {
 
   std::shared_ptr<const Texture> mainTexture() const override;
   void PopulateMesh(UiMesh& out) const override;
+  bool AddMeshInputs(MeshInputs& in) const override;
 
  private:
   Rect DrawingRect() const;
@@ -102,6 +137,7 @@ class RawImage : public Graphic {
 
   std::shared_ptr<const Texture> mainTexture() const override { return texture; }
   void PopulateMesh(UiMesh& out) const override;
+  bool AddMeshInputs(MeshInputs& in) const override;
 };
 
 // Effects that add to a graphic's triangles on the same object: a drop shadow, or
@@ -109,6 +145,8 @@ class RawImage : public Graphic {
 class MeshEffect : public Component {
  public:
   virtual void ModifyMesh(UiMesh& mesh) const = 0;
+  // Adds everything ModifyMesh reads; false for effects that cannot say.
+  virtual bool AddMeshInputs(MeshInputs&) const { return false; }
 };
 
 class Shadow : public MeshEffect {
@@ -117,6 +155,7 @@ class Shadow : public MeshEffect {
   Vec2 effectDistance{4, -4};
   bool useGraphicAlpha = true;
   void ModifyMesh(UiMesh& mesh) const override;
+  bool AddMeshInputs(MeshInputs& in) const override;
 
  protected:
   // The mesh moved by offset in the effect's colour.

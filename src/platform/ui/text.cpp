@@ -1,6 +1,7 @@
 #include "platform/ui/text.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/core/game_object.h"
 #include "platform/core/reflection.h"
@@ -269,9 +270,16 @@ void Text::PopulateMesh(UiMesh& out) const {
   cachedSize_ = shownFontSize();
   cachedMesh_ = mesh;
   cachedKey_ = std::move(key);
+  ++meshBuilds_;
   const auto base = static_cast<uint32_t>(out.vertices.size());
   out.vertices.insert(out.vertices.end(), mesh.vertices.begin(), mesh.vertices.end());
   for (uint32_t i : mesh.indices) out.indices.push_back(base + i);
+}
+
+bool Text::AddMeshInputs(MeshInputs& in) const {
+  if (typeid(*this) != typeid(Text) || !CacheFits()) return false;
+  in.Add(meshBuilds_);
+  return true;
 }
 
 void Text::BuildMesh(UiMesh& out) const {

@@ -66,6 +66,9 @@ class Text : public Graphic {
 
   std::shared_ptr<const Texture> mainTexture() const override;
   void PopulateMesh(UiMesh& out) const override;
+  // The text's own mesh, while it fits what the text is now (false before it is
+  // built again).
+  bool AddMeshInputs(MeshInputs& in) const override;
 
  private:
   struct Layout;
@@ -92,6 +95,7 @@ class Text : public Graphic {
   mutable std::optional<CacheKey> cachedKey_;
   mutable UiMesh cachedMesh_;
   mutable int cachedSize_ = 0;
+  mutable uint64_t meshBuilds_ = 0;  // counts the meshes built
 };
 
 }  // namespace eng

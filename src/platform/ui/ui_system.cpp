@@ -386,13 +386,45 @@ void UiSystem::BuildScreenMesh(const UiDrawItem& item, UiMesh& out) {
   }
 }
 
+namespace {
+
+// Everything BuildScreenMesh reads for an item; false when some part cannot say.
+bool ScreenMeshInputs(const UiDrawItem& item, MeshInputs& in) {
+  const Graphic& g = *item.graphic;
+  if (!g.AddMeshInputs(in)) return false;
+  bool known = true;
+  ForEachOf<MeshEffect>(g.gameObject(), [&](MeshEffect* e) {
+    if (e->enabled()) known = known && e->AddMeshInputs(in);
+  });
+  if (!known) return false;
+  Color k = g.tint;
+  k.a *= item.alpha * g.alphaMultiplier;
+  in.Add(k);
+  in.Add(item.matrix);
+  return true;
+}
+
+}  // namespace
+
+const UiMesh& UiSystem::ScreenMeshOf(const UiDrawItem& item) {
+  static MeshInputs inputs;
+  Graphic::ScreenMesh& kept = item.graphic->screenMesh_;
+  inputs.Clear();
+  if (kept.valid && ScreenMeshInputs(item, inputs) && inputs == kept.inputs) return kept.mesh;
+  BuildScreenMesh(item, kept.mesh);
+  // Read after building: a text knows what its triangles are made from once built.
+  inputs.Clear();
+  kept.valid = ScreenMeshInputs(item, inputs);
+  if (kept.valid) std::swap(kept.inputs, inputs);
+  return kept.mesh;
+}
+
 void UiSystem::Draw() {
   UpdateLayout();
-  UiMesh mesh;
   for (const UiDrawItem& item : DrawList()) {
     if (item.alpha <= 0.f || item.graphic->alphaMultiplier <= 0.f) continue;
     if (item.clip && (item.clip->width <= 0 || item.clip->height <= 0)) continue;
-    BuildScreenMesh(item, mesh);
+    const UiMesh& mesh = ScreenMeshOf(item);
     if (mesh.empty()) continue;
     auto tex = item.graphic->mainTexture();
     if (tex) Draw2D::KeepAlive(tex);

@@ -38,6 +38,9 @@ class UiSystem {
   static void Draw();
   // The triangles of one item as drawn: placed on screen, tinted, faded.
   static void BuildScreenMesh(const UiDrawItem& item, UiMesh& out);
+  // The same, kept on the graphic and built again only when something it is made
+  // from changed since the last call.
+  static const UiMesh& ScreenMeshOf(const UiDrawItem& item);
 };
 
 }  // namespace eng

@@ -1,5 +1,11 @@
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+
 #include "platform/render/draw2d.h"
 #include "platform/tween/tween_animation.h"
+#include "platform/ui/font.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/ui_sprites.h"
 #include "ui_fixture.h"
@@ -271,3 +277,124 @@ TEST_F(GraphicsTest, FadeTweensOnGroupsAndImagesById) {
 }
 
 }  // namespace
+
+// Screen triangles are kept on each graphic between frames: after every kind of change
+// below, what is drawn must be exactly what a fresh build makes, and a frame with
+// nothing changed must draw the kept triangles.
+TEST_F(GraphicsTest, KeptScreenTrianglesFollowEveryChange) {
+  auto* panel = ui::CreateImage(canvas->gameObject(), "Panel",
+                                ui::Place::Centered({0, 0}, {600, 400}), "ui/panel");
+  auto* bar = Bar();
+  bar->transform().SetParent(&panel->transform(), false);
+  auto* title = ui::CreateText(panel->gameObject(), "Title",
+                               ui::Place::Centered({0, 100}, {500, 120}), "LEVEL 05", 60);
+  auto* outline = title->gameObject().AddComponent<eng::Outline>();
+  auto* group = panel->gameObject().AddComponent<eng::CanvasGroup>();
+  auto* raw = canvas->gameObject().AddComponent<eng::RawImage>();
+
+  auto bytes = [](const eng::UiMesh& m) {
+    std::string s(reinterpret_cast<const char*>(m.vertices.data()),
+                  m.vertices.size() * sizeof(eng::Vertex2D));
+    s.append(reinterpret_cast<const char*>(m.indices.data()), m.indices.size() * sizeof(uint32_t));
+    return s;
+  };
+  // Every drawn graphic: kept triangles against a fresh build; all of them as one string.
+  auto drawn = [&] {
+    eng::UiSystem::UpdateLayout();
+    std::string all;
+    eng::UiMesh fresh;
+    for (const eng::UiDrawItem& item : eng::UiSystem::DrawList()) {
+      SCOPED_TRACE(item.graphic->gameObject().name);
+      const std::string kept = bytes(eng::UiSystem::ScreenMeshOf(item));
+      eng::UiSystem::BuildScreenMesh(item, fresh);
+      EXPECT_TRUE(kept == bytes(fresh));
+      EXPECT_TRUE(item.graphic->keepsScreenMesh());  // every graphic here can be kept
+      all += kept;
+    }
+    return all;
+  };
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"colour", [&] { panel->color = eng::Color(0.2f, 0.4f, 0.9f, 1); }},
+      {"fill amount", [&] { bar->SetFillAmount(0.3f); }},
+      {"fill method", [&] { bar->fillMethod = eng::FillMethod::Horizontal; }},
+      {"sprite", [&] { panel->SetSpriteName("ui/white"); }},
+      {"sprite back", [&] { panel->SetSpriteName("ui/panel"); }},
+      {"slice scale", [&] { panel->pixelsPerUnitMultiplier = 2.f; }},
+      {"size",
+       [&] {
+         panel->rectTransform().sizeDelta = {700, 300};
+       }},
+      {"pivot",
+       [&] {
+         bar->preserveAspect = true;
+         bar->SetSpriteName("ui/panel");
+         bar->rectTransform().pivot = {0, 1};
+       }},
+      {"text", [&] { title->SetText("LEVEL 06"); }},
+      {"font size", [&] { title->fontSize = 72; }},
+      {"text colour", [&] { title->color = eng::Color(1, 0.8f, 0, 1); }},
+      {"outline distance",
+       [&] {
+         outline->effectDistance = {5, -5};
+       }},
+      {"outline colour", [&] { outline->effectColor = eng::Color(0, 0, 1, 1); }},
+      {"outline off", [&] { outline->SetEnabled(false); }},
+      {"tint", [&] { panel->tint = eng::Color(0.5f, 0.5f, 0.5f, 1); }},
+      {"alpha multiplier", [&] { title->alphaMultiplier = 0.5f; }},
+      {"group alpha", [&] { group->alpha = 0.25f; }},
+      {"moved",
+       [&] {
+         panel->transform().SetLocalPosition(panel->transform().localPosition() +
+                                             eng::Vec3(40, -60, 0));
+       }},
+      {"picture part",
+       [&] {
+         raw->uvRect = {0, 0, 0.5f, 0.5f};
+       }},
+      {"screen", [&] { eng::Screen::width = 720; }},
+  };
+  std::string before = drawn();
+  EXPECT_TRUE(drawn() == before);
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.apply();
+    const std::string after = drawn();
+    EXPECT_TRUE(after != before);  // the change shows
+    before = after;
+  }
+}
+
+// Font atlases keep one byte of coverage a pixel and read as white with that alpha,
+// in memory and when saved.
+TEST_F(GraphicsTest, FontAtlasesAreCoverageOnlyAndReadAsWhite) {
+  const auto font = eng::Font::Default(true);
+  ASSERT_TRUE(font);
+  const auto& atlas = font->AtlasFor(40);
+  const auto& tex = *atlas.texture;
+  ASSERT_EQ(tex.format(), eng::PixelFormat::Alpha8);
+  ASSERT_EQ(tex.pixels().size(), size_t(tex.width()) * size_t(tex.height()));
+  // The pixel with the most coverage is white and opaque-ish; an empty corner is clear.
+  const auto most = std::max_element(tex.pixels().begin(), tex.pixels().end());
+  const int at = int(most - tex.pixels().begin());
+  const eng::Color c = tex.GetPixel(at % tex.width(), at / tex.width());
+  EXPECT_EQ(c, eng::Color::Bytes(255, 255, 255, *most));
+  EXPECT_GT(*most, 200);
+  EXPECT_EQ(tex.GetPixel(tex.width() - 1, 0).a, 0.f);
+
+  auto copy = eng::Texture::CreateAlpha(2, 1, nullptr);
+  copy->SetPixel(1, 0, eng::Color(0.2f, 0.4f, 0.6f, 0.5f));  // only the coverage is kept
+  EXPECT_EQ(copy->GetPixel(1, 0), eng::Color::Bytes(255, 255, 255, 128));
+  EXPECT_EQ(copy->GetPixel(0, 0), eng::Color::Bytes(255, 255, 255, 0));
+  const auto file = std::filesystem::path(testing::TempDir()) / "alpha_texture.png";
+  ASSERT_TRUE(copy->SavePng(file));
+  const auto back = eng::Texture::LoadFromFile(file);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->format(), eng::PixelFormat::Rgba8);
+  EXPECT_EQ(back->GetPixel(1, 0), eng::Color::Bytes(255, 255, 255, 128));
+  std::filesystem::remove(file);
+}
