@@ -32,6 +32,9 @@ const Color kGreen = Color::Bytes(88, 204, 92);
 // The heads-up panel's top edge below the screen's top and its width (canvas units).
 constexpr float kHudTop = 230.f;
 constexpr float kHudWidth = 960.f;
+// How far each side's avatar on the start overlay stands from the middle, so the pair
+// stays together on a wide window.
+constexpr float kStartSpread = 230.f;
 
 // The opponent's tuning: a strike like the player's full pull, a ball that rolls like
 // the player's, and three presets from steady to wild.
@@ -209,12 +212,13 @@ void BuildMatchParts(eng::Scene& scene, eng::GameObject* levelPanel) {
   eng::GameObject& start = eng::ui::CreateRect(root, "Match Start", Place::Fill())->gameObject();
   eng::ui::CreateImage(start, "Shade", Place::Fill(), "ui/white", Color::Bytes(10, 14, 24, 170));
   referee->_playerAvatarImage1 =
-      Avatar(start, "Player", Place::At({0.28f, 0.55f}, {0, 0}, {240, 240}));
+      Avatar(start, "Player", Place::At({0.5f, 0.55f}, {-kStartSpread, 0}, {240, 240}));
   referee->_opponentAvatarImage1 =
-      Avatar(start, "Opponent", Place::At({0.72f, 0.55f}, {0, 0}, {240, 240}));
+      Avatar(start, "Opponent", Place::At({0.5f, 0.55f}, {kStartSpread, 0}, {240, 240}));
   eng::ui::CreateText(start, "Versus", Place::At({0.5f, 0.55f}, {0, 0}, {150, 120}), "VS", 96);
-  for (auto [name, x, text] : {std::tuple{"You", 0.28f, "YOU"}, {"Rival", 0.72f, "RIVAL"}})
-    eng::ui::CreateText(start, name, Place::At({x, 0.55f}, {0, -170}, {300, 60}), text, 44);
+  for (auto [name, x, text] :
+       {std::tuple{"You", -kStartSpread, "YOU"}, {"Rival", kStartSpread, "RIVAL"}})
+    eng::ui::CreateText(start, name, Place::At({0.5f, 0.55f}, {x, -170}, {300, 60}), text, 44);
   eng::ui::CreateText(start, "Title", Place::At({0.5f, 0.72f}, {0, 0}, {900, 130}), "MATCH", 110);
   eng::ui::CreateText(start, "Prize", Place::At({0.5f, 0.72f}, {0, -115}, {900, 60}),
                       "WINNER TAKES " + std::to_string(manager->_coins), 48,

@@ -40,19 +40,29 @@ struct UiMesh {
 };
 
 // What a graphic's triangles are made from, as raw bytes: the same bytes make the
-// same triangles, so a mesh built from them can be drawn again as it is.
+// same triangles, so a mesh built from them can be drawn again as it is. Filled in
+// place every frame, so it holds a fixed number of bytes; more mark it full (and
+// the triangles are built again each frame).
 struct MeshInputs {
-  std::vector<uint8_t> bytes;
+  static constexpr size_t kCapacity = 512;
+  uint8_t bytes[kCapacity];
+  size_t size = 0;
+  bool full = false;
 
-  void Clear() { bytes.clear(); }
+  void Clear() {
+    size = 0;
+    full = false;
+  }
   template <class T>
   void Add(const T& v) {
     static_assert(std::is_trivially_copyable_v<T>);
-    const size_t at = bytes.size();
-    bytes.resize(at + sizeof v);
-    std::memcpy(bytes.data() + at, &v, sizeof v);
+    if (size + sizeof v > kCapacity) {
+      full = true;
+      return;
+    }
+    std::memcpy(bytes + size, &v, sizeof v);
+    size += sizeof v;
   }
-  bool operator==(const MeshInputs&) const = default;
 };
 
 class Graphic : public Component {
@@ -86,7 +96,7 @@ class Graphic : public Component {
   friend class UiSystem;
   // The triangles as last drawn on screen and what they were made from.
   struct ScreenMesh {
-    MeshInputs inputs;
+    std::vector<uint8_t> inputs;
     UiMesh mesh;
     bool valid = false;
   };

@@ -1,6 +1,7 @@
 #include "platform/ui/ui_system.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/core/engine.h"
@@ -401,7 +402,7 @@ bool ScreenMeshInputs(const UiDrawItem& item, MeshInputs& in) {
   k.a *= item.alpha * g.alphaMultiplier;
   in.Add(k);
   in.Add(item.matrix);
-  return true;
+  return !in.full;
 }
 
 }  // namespace
@@ -409,13 +410,17 @@ bool ScreenMeshInputs(const UiDrawItem& item, MeshInputs& in) {
 const UiMesh& UiSystem::ScreenMeshOf(const UiDrawItem& item) {
   static MeshInputs inputs;
   Graphic::ScreenMesh& kept = item.graphic->screenMesh_;
+  auto same = [&] {
+    return inputs.size == kept.inputs.size() &&
+           std::memcmp(inputs.bytes, kept.inputs.data(), inputs.size) == 0;
+  };
   inputs.Clear();
-  if (kept.valid && ScreenMeshInputs(item, inputs) && inputs == kept.inputs) return kept.mesh;
+  if (kept.valid && ScreenMeshInputs(item, inputs) && same()) return kept.mesh;
   BuildScreenMesh(item, kept.mesh);
   // Read after building: a text knows what its triangles are made from once built.
   inputs.Clear();
   kept.valid = ScreenMeshInputs(item, inputs);
-  if (kept.valid) std::swap(kept.inputs, inputs);
+  if (kept.valid) kept.inputs.assign(inputs.bytes, inputs.bytes + inputs.size);
   return kept.mesh;
 }
 
