@@ -119,14 +119,21 @@ eng::Button* WideButton(GameObject& parent, const std::string& name, float fromB
 eng::Button* WithVideoSign(eng::Button* button) {
   GameObject& go = button->gameObject();
   eng::Image* sign = eng::ui::CreateImage(
-      go, "Video Sign", Place{{0, 0.5f}, {0, 0.5f}, {74, 6}, {76, 76}, {0.5f, 0.5f}}, "icon/video",
+      go, "Video Sign", Place{{0, 0.5f}, {0, 0.5f}, {64, 6}, {68, 68}, {0.5f, 0.5f}}, "icon/video",
       Color::White());
   sign->raycastTarget = false;
   sign->preserveAspect = true;
   if (eng::Transform* label = go.transform().Find("Text")) {
     if (auto* rt = label->gameObject().GetComponent<eng::RectTransform>()) {
-      rt->SetAnchoredPosition({rt->anchoredPosition().x + 50, rt->anchoredPosition().y});
-      rt->SetSizeDelta({rt->sizeDelta.x - 100, rt->sizeDelta.y});
+      rt->SetAnchoredPosition({rt->anchoredPosition().x + 46, rt->anchoredPosition().y});
+      rt->SetSizeDelta({rt->sizeDelta.x - 92, rt->sizeDelta.y});
+    }
+    // A long label shrinks to stay on one line beside the sign.
+    if (auto* text = label->gameObject().GetComponent<eng::Text>()) {
+      text->horizontalOverflow = eng::HorizontalWrapMode::Overflow;
+      text->resizeTextForBestFit = true;
+      text->resizeTextMaxSize = text->fontSize;
+      text->resizeTextMinSize = text->fontSize * 2 / 3;
     }
   }
   return button;
