@@ -84,7 +84,14 @@ void Inventory::Start() { Refresh(); }
 void Inventory::Refresh() {
   const bool offered = OfferedInThisLevel();
   if (_buttons) _buttons->SetActive(offered);
-  if (_popUp) _popUp->SetActive(offered && !PopUpDisplayed());
+  // The note comes up once in the game's life: the first level that offers power-ups
+  // stores it as shown at once, so leaving that level without a tap does not bring it
+  // back on the next one.
+  if (offered && !_popUpShowing && !PopUpDisplayed()) {
+    _popUpShowing = true;
+    SetPopUpDisplayed(true);
+  }
+  if (_popUp) _popUp->SetActive(offered && _popUpShowing);
   UpdateDisplay();
 }
 
@@ -110,6 +117,7 @@ void Inventory::UpdateDisplay() {
 }
 
 void Inventory::ClosePopUp() {
+  _popUpShowing = false;
   if (_popUp) _popUp->SetActive(false);
   if (!PopUpDisplayed()) SetPopUpDisplayed(true);
 }

@@ -43,6 +43,9 @@ class Inventory : public eng::Component {
 
   // Run-time state: a power-up is being used.
   bool _inProcess = false;
+  // The introducing note came up in this level and has not been closed yet: it stays
+  // while the level lasts, though it is already stored as shown.
+  bool _popUpShowing = false;
 
   void OnEnable() override;
   void Start() override;

@@ -49,8 +49,16 @@ PowerUpButton MakeButton(GameObject& strip, const std::string& name, Vec2 anchor
   b.button =
       eng::ui::CreateIconButton(strip, name, Place::At(anchor, {x, 20}, {170, 170}), icon, face);
   GameObject& go = b.button->gameObject();
-  eng::Text* label = eng::ui::CreateText(go, "Caption", Place::Bottom(-52, {320, 50}), caption, 30);
+  // The name sits on a dark pill: the ground under the strip can be ice, sand or a
+  // wall's white edge, and bare white letters vanish on those.
+  eng::Image* plate =
+      eng::ui::CreateImage(go, "Caption", Place::Bottom(-56, {250, 54}), "ui/pill", kInk);
+  plate->raycastTarget = false;
+  eng::Text* label = eng::ui::CreateText(plate->gameObject(), "Text", Place::Fill(4), caption, 28);
   label->raycastTarget = false;
+  label->resizeTextForBestFit = true;
+  label->resizeTextMinSize = 18;
+  label->resizeTextMaxSize = 28;
   // An orange sticker: a white rim around the count, or the ad sign in its place.
   eng::Image* sticker = eng::ui::CreateImage(go, "Badge", Place::At({1, 1}, {-14, -14}, {80, 80}),
                                              "ui/circle", kBadge);

@@ -114,6 +114,24 @@ eng::Button* WideButton(GameObject& parent, const std::string& name, float fromB
                                60);
 }
 
+// The video sign at the left end of a button that plays a rewarded video; the label
+// moves over to make room for it.
+eng::Button* WithVideoSign(eng::Button* button) {
+  GameObject& go = button->gameObject();
+  eng::Image* sign = eng::ui::CreateImage(
+      go, "Video Sign", Place{{0, 0.5f}, {0, 0.5f}, {74, 6}, {76, 76}, {0.5f, 0.5f}}, "icon/video",
+      Color::White());
+  sign->raycastTarget = false;
+  sign->preserveAspect = true;
+  if (eng::Transform* label = go.transform().Find("Text")) {
+    if (auto* rt = label->gameObject().GetComponent<eng::RectTransform>()) {
+      rt->SetAnchoredPosition({rt->anchoredPosition().x + 50, rt->anchoredPosition().y});
+      rt->SetSizeDelta({rt->sizeDelta.x - 100, rt->sizeDelta.y});
+    }
+  }
+  return button;
+}
+
 // A row with a label on the left and a counter on the right.
 eng::Text* CounterRow(GameObject& card, const std::string& name, float fromTop,
                       const std::string& label, Color counterColor) {
@@ -276,7 +294,7 @@ GameObject* BuildOutOfShots(const Panels& p) {
   eng::ui::CreateImage(*oos.card, "Ball", Place::Top(-270, {200, 200}), "icon/ball", kOrange);
   Caption(*oos.card, "Offer", 470, "Watch a video for 2 more shots", 54, kInk, 760, 150)
       ->horizontalOverflow = eng::HorizontalWrapMode::Wrap;
-  WideButton(*oos.card, "Extra Shots Button", 250, "+2 SHOTS", kPurple)
+  WithVideoSign(WideButton(*oos.card, "Extra Shots Button", 250, "+2 SHOTS", kPurple))
       ->onClick.AddListener(CallOn(mc, &MenuController::GetExtraShotCall));
   WideButton(*oos.card, "No Thanks Button", 70, "NO THANKS", Color::Bytes(170, 178, 196), 460)
       ->onClick.AddListener([mc] {
@@ -301,8 +319,9 @@ GameObject* BuildLose(const Panels& p) {
   Caption(*lose.card, "Hint", 480, "So close! Try it again?", 54, kInk);
   WideButton(*lose.card, "Retry Button", 250, "TRY AGAIN", kGreen)
       ->onClick.AddListener(CallOn(mc, &MenuController::RestartScene));
-  eng::Button* skip = eng::ui::CreateButton(
-      *lose.card, "Skip Button", Shifted(Place::Bottom(70, {300, 160}), -170), "SKIP", kPurple, 56);
+  eng::Button* skip = WithVideoSign(
+      eng::ui::CreateButton(*lose.card, "Skip Button", Shifted(Place::Bottom(70, {300, 160}), -170),
+                            "SKIP", kPurple, 56));
   skip->onClick.AddListener(CallOn(mc, &MenuController::SkipLevelCall));
   eng::Button* loseHome = eng::ui::CreateButton(
       *lose.card, "Home Button", Shifted(Place::Bottom(70, {300, 160}), 170), "HOME", kBlue, 56);
@@ -357,9 +376,9 @@ GameObject* BuildWin(const Panels& p) {
     else
       mc->NextLevel();
   });
-  eng::Button* doubleButton =
+  eng::Button* doubleButton = WithVideoSign(
       eng::ui::CreateButton(*win.card, "Double Button",
-                            Shifted(Place::Bottom(80, {420, 160}), -110), "x2 COINS", kPurple, 56);
+                            Shifted(Place::Bottom(80, {420, 160}), -110), "x2 COINS", kPurple, 56));
   doubleButton->onClick.AddListener(CallOn(mc, &MenuController::GetDoubleRewardCall));
   gameManager.doubleButton = &doubleButton->gameObject();
   eng::Button* winHome = eng::ui::CreateIconButton(

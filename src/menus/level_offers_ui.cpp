@@ -47,14 +47,22 @@ struct Offer {
   GameObject* label = nullptr;
 };
 
-// A card with a picture, a caption under it and the video badge.
+// A card with a picture, a caption under it and the video badge. Pictures that take
+// the player's own colours (a white ball, a pale trail) sit on a dark disc so they
+// stand out from the white card.
 Offer OfferCard(GameObject& parent, const std::string& name, const Place& place,
-                const std::string& icon, Color iconColor, const std::string& caption) {
+                const std::string& icon, Color iconColor, const std::string& caption,
+                bool onDisc = false) {
   eng::Image* card = eng::ui::CreateImage(parent, name, place, "ui/rounded", kCard);
   auto* button = card->gameObject().AddComponent<eng::Button>();
   button->targetGraphic = card;
   Offer o;
   o.button = &card->gameObject();
+  if (onDisc) {
+    eng::Image* disc = eng::ui::CreateImage(*o.button, "Picture Backing",
+                                            Place::Top(-12, {132, 132}), "ui/circle", kInk);
+    disc->raycastTarget = false;
+  }
   eng::Image* picture =
       eng::ui::CreateImage(*o.button, "Picture", Place::Top(-18, {120, 120}), icon, iconColor);
   picture->preserveAspect = true;
@@ -83,9 +91,9 @@ NewRewarded* BuildLevelOffers(GameObject& canvas, GameManager& gameManager) {
   Place below = left;
   below.position.y -= 240;
   const Offer kit =
-      OfferCard(*offers, "Try Kit Button", left, "icon/ball", Color::White(), "TRY KIT");
+      OfferCard(*offers, "Try Kit Button", left, "icon/ball", Color::White(), "TRY KIT", true);
   const Offer trail =
-      OfferCard(*offers, "Try Trail Button", below, "icon/star", kOrange, "TRY TRAIL");
+      OfferCard(*offers, "Try Trail Button", below, "icon/star", kOrange, "TRY TRAIL", true);
   Place right = left;
   right.anchorMin = right.anchorMax = {1, 1};
   right.position.x = -125;

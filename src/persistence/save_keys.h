@@ -154,10 +154,11 @@ ComposedDateTimeKey FreeReward(int slot);  // "Free Reward " + slot (zero-based,
 inline constexpr IntKey MyRewardKey{"MY_REWARD_KEY", 0, true};  // running total claimed; flushed
 
 // Power-ups.
-// Flushed: a use bought with an ad must survive the game being closed straight after.
+// Flushed: a use bought with an ad must survive the game being closed straight after,
+// and the one-time note must not come back after a quick quit.
 inline constexpr IntKey FreeHands{"freeHands", 2, true};
 inline constexpr IntKey Rewinds{"rewinds", 2, true};
-inline constexpr IntKey InventoryPopUp{"inventoryPopUp", 0};
+inline constexpr IntKey InventoryPopUp{"inventoryPopUp", 0, true};
 
 // Match.
 inline constexpr IntKey PlayerAvatar{"PlayerAvatar", 0};

@@ -228,6 +228,39 @@ TEST_F(PowerUpsTest, AnAdGrantThatArrivesTooLateIsKeptAsAStoredUse) {
   }
 }
 
+TEST_F(PowerUpsTest, TheIntroducingNoteComesUpOnceInTheGamesLife) {
+  // The fixture's panel is the first level with power-ups on a fresh installation.
+  EXPECT_TRUE(popUp->activeSelf());
+  EXPECT_TRUE(Inventory::PopUpDisplayed());
+  EXPECT_FALSE(eng::StoredSettings::HasUnsavedChanges()) << "the note is stored as shown at once";
+  // It stays up for the rest of this level until tapped, even across a re-enable.
+  inventory->gameObject().SetActive(false);
+  inventory->gameObject().SetActive(true);
+  EXPECT_TRUE(popUp->activeSelf());
+
+  // The player leaves without tapping it, and the game is killed straight after.
+  eng::StoredSettings::DiscardInMemoryState();
+  EXPECT_TRUE(Inventory::PopUpDisplayed());
+
+  // The next level's panel never shows it.
+  eng::GameObject* next = scene().CreateGameObject("Next Inventory");
+  eng::GameObject* nextNote = scene().CreateGameObject("Pop-up", &next->transform());
+  next->SetActive(false);
+  auto* later = next->AddComponent<Inventory>();
+  later->_popUp = nextNote;
+  later->_playerController = pc;
+  next->SetActive(true);
+  EXPECT_FALSE(nextNote->activeSelf());
+
+  // Where power-ups are not offered the note waits for a level that offers them.
+  eng::StoredSettings::DeleteKey("inventoryPopUp");
+  golf::LevelType::type = golf::LevelType::Type::LUCKY_SHOT;
+  next->SetActive(false);
+  next->SetActive(true);
+  EXPECT_FALSE(nextNote->activeSelf());
+  EXPECT_FALSE(Inventory::PopUpDisplayed());
+}
+
 TEST_F(PowerUpsTest, OnlyTheNumberedLevelsOfferPowerUps) {
   using Type = golf::LevelType::Type;
   struct Case {
