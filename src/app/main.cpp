@@ -7,11 +7,11 @@
 #include <string>
 
 #include "app/course_check.h"
-#include "app/web_links.h"
 #include "app/game_app.h"
 #include "app/render_demo.h"
 #include "app/runner_bindings.h"
 #include "app/ui_demo.h"
+#include "app/web_links.h"
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
