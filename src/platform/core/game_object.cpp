@@ -159,26 +159,13 @@ void GameObject::BroadcastMessage(std::string_view method) const {
 }
 
 GameObject* GameObject::FindIncludingInactive(std::string_view path) {
-  if (GameObject* active = Find(path)) return active;  // an active match wins
-  const bool rootOnly = path.starts_with('/');
-  if (rootOnly) path.remove_prefix(1);
-  const size_t slash = path.find('/');
-  const std::string_view first = path.substr(0, slash);
-  const std::string_view rest =
-      slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-  for (auto& scene : Engine::Get().scenes()) {
-    for (auto& o : scene->objects()) {
-      if (o->destroyPending_ || o->name != first) continue;
-      if (rootOnly && o->transform().parent()) continue;
-      if (rest.empty()) return o.get();
-      Transform* t = o->transform().Find(rest);
-      if (t && !t->gameObject().destroyPending_) return &t->gameObject();
-    }
-  }
-  return nullptr;
+  if (GameObject* active = FindPath(path, true)) return active;  // an active match wins
+  return FindPath(path, false);
 }
 
-GameObject* GameObject::Find(std::string_view path) {
+GameObject* GameObject::Find(std::string_view path) { return FindPath(path, true); }
+
+GameObject* GameObject::FindPath(std::string_view path, bool activeOnly) {
   const bool rootOnly = path.starts_with('/');
   if (rootOnly) path.remove_prefix(1);
   const size_t slash = path.find('/');
@@ -187,11 +174,14 @@ GameObject* GameObject::Find(std::string_view path) {
       slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
   for (auto& scene : Engine::Get().scenes()) {
     for (auto& o : scene->objects()) {
-      if (!o->activeInHierarchy() || o->destroyPending_ || o->name != first) continue;
+      if ((activeOnly && !o->activeInHierarchy()) || o->destroyPending_ || o->name != first)
+        continue;
       if (rootOnly && o->transform().parent()) continue;
       if (rest.empty()) return o.get();
       Transform* t = o->transform().Find(rest);
-      if (t && t->gameObject().activeInHierarchy()) return &t->gameObject();
+      if (!t) continue;
+      const GameObject& found = t->gameObject();
+      if (activeOnly ? found.activeInHierarchy() : !found.destroyPending_) return &t->gameObject();
     }
   }
   return nullptr;

@@ -209,6 +209,8 @@ class GameObject : public Object {
   void UpdateActiveInHierarchy(bool parentActive);
   void RemoveDestroyedComponents();
   std::unique_ptr<Component> TakeComponent(Component* c);
+  // The path search behind Find (active objects only) and FindIncludingInactive.
+  static GameObject* FindPath(std::string_view path, bool activeOnly);
 
   bool dying_ = false;
   Scene* scene_;
